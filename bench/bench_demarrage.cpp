@@ -1,0 +1,80 @@
+// Starts the hub repeatedly and measures the time from the process start to the first paint of
+// its main window, which the hub reports on its standard output when asked to.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+double demarreUneFois(const QProcessEnvironment &pEnvironnement)
+{
+    QProcess vHub;
+    vHub.setProcessEnvironment(pEnvironnement);
+    vHub.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer vChrono;
+    vChrono.start();
+    vHub.start(QStringLiteral(ZELVO_HUB_EXE), {});
+    double vMs = -1;
+    while (vHub.waitForReadyRead(20000)) {
+        if (vHub.readAllStandardOutput().contains("premier-affichage")) {
+            vMs = vChrono.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    if (!vHub.waitForFinished(20000))
+        vHub.kill();
+    return vMs;
+}
+
+// Asks the kernel to forget its file cache, so the next start reads the libraries from disk.
+bool videLeCacheDesFichiers()
+{
+    QFile vDrop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (!vDrop.open(QIODevice::WriteOnly))
+        return false;
+    ::sync();
+    return vDrop.write("3\n") == 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication vApplication(argc, argv);
+    const int vRepetitions = argc > 1 ? std::max(3, atoi(argv[1])) : 20;
+
+    QTemporaryDir vDossier;
+    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
+    vEnvironnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vEnvironnement.insert(QStringLiteral("XDG_DATA_HOME"), vDossier.filePath(QStringLiteral("data")));
+    vEnvironnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), vDossier.path());
+    vEnvironnement.insert(QStringLiteral("ZELVO_QUITTER_APRES_AFFICHAGE"), QStringLiteral("1"));
+    if (!vEnvironnement.contains(QStringLiteral("ZELVO_NETWORK")))
+        vEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("offline"));
+
+    const bool vFroid = videLeCacheDesFichiers();
+    const double vPremier = demarreUneFois(vEnvironnement);
+    std::printf("first start (%s): %.1f ms\n", vFroid ? "cold, file cache dropped" : "file cache could not be dropped", vPremier);
+
+    std::vector<double> vMesures;
+    for (int vIndex = 0; vIndex < vRepetitions; ++vIndex) {
+        const double vMs = demarreUneFois(vEnvironnement);
+        if (vMs < 0) {
+            std::fprintf(stderr, "the hub did not report its first paint\n");
+            return 1;
+        }
+        vMesures.push_back(vMs);
+    }
+    std::sort(vMesures.begin(), vMesures.end());
+    std::printf("warm starts (%d): median %.1f ms, min %.1f ms, max %.1f ms\n", vRepetitions,
+                vMesures[vMesures.size() / 2], vMesures.front(), vMesures.back());
+    return 0;
+}

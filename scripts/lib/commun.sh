@@ -1,0 +1,40 @@
+# Shared by the scripts: the Debian packages the hub needs, and the build.
+# shellcheck shell=bash
+
+RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+PAQUETS=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
+    libqt6sql6-sqlite libgl-dev
+    xvfb xauth dbus fonts-roboto ca-certificates openssl
+)
+
+# Installs what is missing, and only that.
+installe_paquets() {
+    local manquants=()
+    local paquet
+    for paquet in "${PAQUETS[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q 'install ok installed'; then
+            manquants+=("$paquet")
+        fi
+    done
+    if [ "${#manquants[@]}" -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${manquants[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+}
+
+# construit DOSSIER [options cmake...]: configures once, then builds.
+construit() {
+    local dossier="$1"
+    shift
+    cmake -S "$RACINE" -B "$dossier" -G Ninja "$@" >/dev/null
+    cmake --build "$dossier" -- -j"$(nproc)"
+}

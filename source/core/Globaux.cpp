@@ -1,0 +1,7 @@
+#include "Globaux.h"
+
+TGlobaux &globaux()
+{
+    static TGlobaux vGlobaux;
+    return vGlobaux;
+}

@@ -1,0 +1,97 @@
+#include "Http.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+Q_LOGGING_CATEGORY(lcHttp, "zelvo.http")
+
+namespace http {
+
+namespace {
+
+// Extra certificates trusted for the maker's servers (ZELVO_CA_FILE), read once.
+QSslConfiguration configurationTls()
+{
+    static const QSslConfiguration CONFIGURATION = [] {
+        QSslConfiguration vConfiguration = QSslConfiguration::defaultConfiguration();
+        const QString vFichier = qEnvironmentVariable("ZELVO_CA_FILE");
+        if (!vFichier.isEmpty()) {
+            const auto vCertificats = QSslCertificate::fromPath(vFichier, QSsl::Pem);
+            if (vCertificats.isEmpty())
+                qCWarning(lcHttp) << "no certificate could be read from ZELVO_CA_FILE" << vFichier;
+            vConfiguration.addCaCertificates(vCertificats);
+        }
+        return vConfiguration;
+    }();
+    return CONFIGURATION;
+}
+
+} // namespace
+
+QByteArray userAgent()
+{
+    return QByteArrayLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:60.0) Gecko/20100101 Firefox/60.0");
+}
+
+QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions)
+{
+    QNetworkRequest vRequete(pUrl);
+    vRequete.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    vRequete.setRawHeader("Accept", pOptions.accept);
+    // Redirects are followed, but never from HTTPS down to HTTP.
+    vRequete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    vRequete.setTransferTimeout(pOptions.delaiMs);
+    if (pUrl.scheme() == QLatin1String("https"))
+        vRequete.setSslConfiguration(configurationTls());
+    return vRequete;
+}
+
+TReponse get(const QUrl &pUrl, const TOptions &pOptions)
+{
+    TReponse vReponse;
+    if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https"))) {
+        vReponse.erreur = QStringLiteral("invalid address");
+        return vReponse;
+    }
+
+    QNetworkAccessManager vClient;
+    QNetworkReply *vReply = vClient.get(prepareRequete(pUrl, pOptions));
+    QEventLoop vBoucle;
+    QString vAbandon;
+
+    QObject::connect(vReply, &QNetworkReply::downloadProgress, vReply, [&](qint64 pRecus, qint64 pTotal) {
+        if (!vAbandon.isEmpty())
+            return;
+        // The announced size is refused before its bytes arrive; an endless answer when it passes the cap.
+        if (pRecus > pOptions.tailleMax || pTotal > pOptions.tailleMax) {
+            vAbandon = QStringLiteral("answer larger than allowed");
+            vReply->abort();
+        } else if (pOptions.progression && !pOptions.progression(pRecus, pTotal)) {
+            vAbandon = QStringLiteral("cancelled");
+            vReply->abort();
+        }
+    });
+    QObject::connect(vReply, &QNetworkReply::finished, &vBoucle, &QEventLoop::quit);
+    if (!vReply->isFinished())
+        vBoucle.exec();
+
+    vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!vAbandon.isEmpty())
+        vReponse.erreur = vAbandon;
+    else if (vReply->error() != QNetworkReply::NoError)
+        vReponse.erreur = vReply->errorString();
+    else if (vReponse.statut < 200 || vReponse.statut > 299)
+        vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);
+    else
+        vReponse.corps = vReply->readAll();
+    if (!vReponse.ok())
+        qCDebug(lcHttp) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << vReponse.erreur;
+    return vReponse;
+}
+
+} // namespace http

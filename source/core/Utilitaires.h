@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QLocale;
+
+// Language numbers used everywhere in the hub (settings, translation columns, catalogue texts).
+enum : int {
+    LANGUE_FR = 1, LANGUE_EN = 2, LANGUE_DE = 3, LANGUE_NL = 4, LANGUE_ES = 5, LANGUE_IT = 6, LANGUE_CA = 7,
+    LANGUE_BE = 8, LANGUE_RU = 9, LANGUE_DK = 10, LANGUE_NO = 11, LANGUE_SE = 12, LANGUE_FI = 13, LANGUE_PL = 14,
+    LANGUE_MIN = LANGUE_FR, LANGUE_MAX = LANGUE_PL,
+};
+
+// Two-letter code of a language number ("FR" for 1); empty outside 1..14.
+QString getCodeLangue(int pLangue);
+bool estUnNumeroDeLangue(int pLangue);
+
+// Name of the per-user hub folder under the roaming application-data folder.
+inline constexpr const char *NOM_DOSSIER_HUB = "ZelvoDigitalToolsHub";
+
+// Asks the system once whether a network connection exists; the start-up keeps the answer.
+bool testConnexionInternet();
+
+// Folder of the running executable, with its trailing separator.
+QString getRepertoireApplication();
+
+// Full path of a file in the per-user hub folder (created when missing); empty when the folder
+// cannot be created or the name would lead outside it.
+QString getCheminImageCache(const QString &pNomFichier);
+
+// The part of pTexte after the last of the delimiter characters, percent-decoded.
+QString getNomFichierFromUrl(const QString &pTexte, const QString &pDelimiteurs = QStringLiteral("/"));
+
+// Name of the cache file of a remote picture: a hash of the whole address, so that two pictures
+// with the same file name at different addresses never share a file, and no address can name a
+// file outside the hub folder. Keeps a known picture extension.
+QString getNomFichierCacheImage(const QString &pUrl);
+
+// Version of a file ("%d.%d.%d.%d"), empty when it has none.
+QString getVersionFichier(const QString &pChemin);
+
+// Full path of a program under the program-files folder; empty when the relative path would
+// leave that folder. Feeds may write the path with backslashes.
+QString getCheminLogicielInstalle(const QString &pCheminRelatif);
+
+// Version of an installed program given by its path relative to the program-files folder.
+QString getVersionLogicielInstalle(const QString &pCheminRelatif);
+
+// Opens an installed program with the desktop when its file exists.
+void ouvreLogicielInstalle(const QString &pCheminRelatif);
+
+// The hub's own version with 1 to 4 parts; "0.0.0.0" when the build carries none.
+QString getVersionApplication(int pNombreDeParties);
+
+// True when version A is strictly newer than version B (dotted texts, see the comparison rule).
+bool estCeQueLaVersionEstPlusRecente(const QString &pVersionA, const QString &pVersionB);
+
+// Appends the pieces of pTexte split on pDelimiteur to pListe; CR and LF become NUL characters.
+void decoupeChaine(QChar pDelimiteur, const QString &pTexte, QStringList &pListe);
+
+// Language number of the user's locale (2 when the language is not one of the hub's).
+int getLangueSysteme();
+int getLangueSysteme(const QLocale &pLocale);
+
+// "$FF" followed by the text, read as a hexadecimal colour; with pSwap the text's BGR pairs are
+// read in RGB order. Empty when the text is not a valid 32-bit hexadecimal number.
+std::optional<QRgb> getCouleurFromHexa(const QString &pTexte, bool pSwap);

@@ -1,0 +1,131 @@
+#include "Plateforme.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QNetworkInterface>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace plateforme {
+
+namespace {
+
+QString variableOuDefaut(const char *pNom, const QString &pDefaut)
+{
+    const QString vValeur = qEnvironmentVariable(pNom);
+    return vValeur.isEmpty() ? pDefaut : vValeur;
+}
+
+QString sansSeparateurFinal(QString pChemin)
+{
+    while (pChemin.size() > 1 && pChemin.endsWith(QLatin1Char('/')))
+        pChemin.chop(1);
+    return pChemin;
+}
+
+bool uneInterfaceEstActive()
+{
+    const auto vInterfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &vInterface : vInterfaces) {
+        const auto vDrapeaux = vInterface.flags();
+        if (vDrapeaux.testFlag(QNetworkInterface::IsUp) && vDrapeaux.testFlag(QNetworkInterface::IsRunning)
+            && !vDrapeaux.testFlag(QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString dossierSpecial(DossierSpecial pDossier)
+{
+    switch (pDossier) {
+    case DossierSpecial::DonneesApplication:
+        return sansSeparateurFinal(variableOuDefaut("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")));
+    case DossierSpecial::DonneesCommunes: {
+        const QString vListe = variableOuDefaut("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+        return sansSeparateurFinal(vListe.section(QLatin1Char(':'), 0, 0));
+    }
+    case DossierSpecial::Windows:
+        return sansSeparateurFinal(variableOuDefaut("ZELVO_WINDOWS_DIR", QStringLiteral("/etc")));
+    case DossierSpecial::ProgrammesX86:
+        return sansSeparateurFinal(variableOuDefaut("ZELVO_PROGRAM_FILES", QStringLiteral("/opt")));
+    }
+    return {};
+}
+
+bool estConnecteAuReseau()
+{
+    const QString vForce = qEnvironmentVariable("ZELVO_NETWORK").toLower();
+    if (vForce == QLatin1String("online"))
+        return true;
+    if (vForce == QLatin1String("offline"))
+        return false;
+
+    // The network-manager backend answers over D-Bus; an unknown reachability counts as connected
+    // so that a desktop without a network manager still loads its feeds.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        const auto vAccessibilite = QNetworkInformation::instance()->reachability();
+        if (vAccessibilite == QNetworkInformation::Reachability::Unknown)
+            return uneInterfaceEstActive();
+        return vAccessibilite != QNetworkInformation::Reachability::Disconnected;
+    }
+    return uneInterfaceEstActive();
+}
+
+QLocale localeUtilisateur()
+{
+    return QLocale::system();
+}
+
+QString nomAbregeLangue(const QLocale &pLocale)
+{
+    const QString vLangue = pLocale.name().section(QLatin1Char('_'), 0, 0).toUpper();
+    if (vLangue.size() != 2)
+        return {};
+    // Windows gives each country variant its own last letter; only the French variants matter to
+    // the hub (French of Canada has its own language number), the others take the primary letter.
+    QChar vVariante = QLatin1Char('A');
+    if (vLangue == QLatin1String("FR")) {
+        switch (pLocale.territory()) {
+        case QLocale::Canada: vVariante = QLatin1Char('C'); break;
+        case QLocale::Belgium: vVariante = QLatin1Char('B'); break;
+        case QLocale::Switzerland: vVariante = QLatin1Char('S'); break;
+        case QLocale::Luxembourg: vVariante = QLatin1Char('L'); break;
+        case QLocale::Monaco: vVariante = QLatin1Char('M'); break;
+        default: break;
+        }
+    }
+    return vLangue + vVariante;
+}
+
+QString versionFichier(const QString &pChemin)
+{
+    QFile vFichier(pChemin + QStringLiteral(".version"));
+    if (!vFichier.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // A version line is short; reading a bounded line keeps a huge or binary file harmless.
+    return QString::fromUtf8(vFichier.readLine(256)).trimmed();
+}
+
+bool ouvreAvecLeBureau(const QString &pCheminOuUrl)
+{
+    const QUrl vUrl = QFileInfo(pCheminOuUrl).isAbsolute() ? QUrl::fromLocalFile(pCheminOuUrl)
+                                                            : QUrl::fromUserInput(pCheminOuUrl);
+    return QDesktopServices::openUrl(vUrl);
+}
+
+QString urlServeurDistribution()
+{
+    return sansSeparateurFinal(variableOuDefaut("ZELVO_DISTRIBUTION_URL", QStringLiteral(ZELVO_DISTRIBUTION_URL_DEFAUT)));
+}
+
+QString urlServiceCloud()
+{
+    return sansSeparateurFinal(variableOuDefaut("ZELVO_CLOUD_URL", QStringLiteral(ZELVO_CLOUD_URL_DEFAUT)));
+}
+
+} // namespace plateforme

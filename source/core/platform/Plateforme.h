@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// Everything the hub takes from the operating system goes through here, so the rest of the
+// code speaks of what it needs ("the roaming data folder") rather than of how Linux gives it.
+namespace plateforme {
+
+enum class DossierSpecial {
+    DonneesApplication, // per-user roaming application data
+    DonneesCommunes,    // all users' application data
+    Windows,            // where the legacy profile of older programs lives
+    ProgrammesX86,      // where the maker's programs are installed
+};
+
+// Absolute path of the folder, without trailing separator; empty when it cannot be determined.
+QString dossierSpecial(DossierSpecial pDossier);
+
+// True when the system reports a usable network connection. ZELVO_NETWORK=online|offline forces it.
+bool estConnecteAuReseau();
+
+// The user's locale, as the system gives it.
+QLocale localeUtilisateur();
+
+// The three-letter abbreviated language name of a locale, as Windows spells it: two letters of
+// language and one of country, such as "FRA" for French of France and "FRC" for French of Canada.
+QString nomAbregeLangue(const QLocale &pLocale);
+
+// Version text stored beside an installed program's main file ("<file>.version", first line);
+// empty when the file is absent or unreadable.
+QString versionFichier(const QString &pChemin);
+
+// Asks the desktop to open a file or an address with its default handler.
+bool ouvreAvecLeBureau(const QString &pCheminOuUrl);
+
+// Base addresses of the maker's servers: compiled in, overridable by the environment.
+QString urlServeurDistribution();
+QString urlServiceCloud();
+
+} // namespace plateforme

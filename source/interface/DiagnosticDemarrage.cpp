@@ -1,0 +1,52 @@
+#include "DiagnosticDemarrage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+void TDiagnosticDemarrage::installeSiDemande(QWidget *pFenetre)
+{
+    const QString vCapture = qEnvironmentVariable("ZELVO_CAPTURE");
+    const bool vQuitter = qEnvironmentVariableIntValue("ZELVO_QUITTER_APRES_AFFICHAGE") == 1;
+    if (vCapture.isEmpty() && !vQuitter)
+        return;
+    pFenetre->installEventFilter(new TDiagnosticDemarrage(pFenetre, vCapture, vQuitter));
+}
+
+TDiagnosticDemarrage::TDiagnosticDemarrage(QWidget *pFenetre, const QString &pCapture, bool pQuitter)
+    : QObject(pFenetre), FFenetre(pFenetre), FCapture(pCapture), FQuitter(pQuitter)
+{
+}
+
+bool TDiagnosticDemarrage::eventFilter(QObject *pObjet, QEvent *pEvent)
+{
+    if (pObjet == FFenetre && pEvent->type() == QEvent::Paint) {
+        FFenetre->removeEventFilter(this);
+        if (FQuitter) {
+            std::fputs("premier-affichage\n", stdout);
+            std::fflush(stdout);
+            // exit(), not quit(): quit() asks the main window to close, which may only hide it.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        if (!FCapture.isEmpty())
+            // Leave the pictures and fonts a moment to settle before the picture is taken.
+            QTimer::singleShot(1500, this, &TDiagnosticDemarrage::capture);
+    }
+    return false;
+}
+
+void TDiagnosticDemarrage::capture()
+{
+    const QString vChemin = QFileInfo(FCapture).absoluteFilePath();
+    QDir().mkpath(QFileInfo(vChemin).absolutePath());
+    if (FFenetre->grab().save(vChemin, "PNG"))
+        std::printf("capture: %s\n", qPrintable(vChemin));
+    else
+        std::fprintf(stderr, "capture could not be written: %s\n", qPrintable(vChemin));
+    std::fflush(stdout);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+// A small HTTP/1.1 server on 127.0.0.1 for network tests: each path (as sent, percent-encoded)
+// answers with a fixed status, headers and body, possibly after a delay; requests are counted.
+class TServeurHttpTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct TReponse {
+        int statut = 200;
+        QByteArray corps;
+        QByteArray typeContenu = "application/octet-stream";
+        int delaiMs = 0;
+        qint64 longueurAnnoncee = -1; // Content-Length to announce instead of the body's size
+    };
+
+    explicit TServeurHttpTest(QObject *pParent = nullptr);
+
+    bool demarre();
+    QUrl url(const QByteArray &pChemin) const;
+    void ajoute(const QByteArray &pChemin, const TReponse &pReponse) { FReponses.insert(pChemin, pReponse); }
+    int requetes(const QByteArray &pChemin) const { return FCompteurs.value(pChemin); }
+
+private:
+    void traite(QTcpSocket *pSocket);
+    void repond(QTcpSocket *pSocket, const QByteArray &pChemin);
+
+    QTcpServer FServeur;
+    QHash<QByteArray, TReponse> FReponses;
+    QHash<QByteArray, int> FCompteurs;
+};
