@@ -1,3 +1,5 @@
+#include "BoiteMessageQt.h"
+#include "FenetresDuProgramme.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
 #include "platform/InstanceUnique.h"
@@ -5,35 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include <memory>
-#include <vector>
-
-#include "Fenetre.h"
-
 namespace {
-
-// The windows that lend their content to the main window, in their creation order, with the
-// name of their background panel.
-struct TDefinitionFenetre {
-    const char *nom;
-    const char *fond;
-};
-constexpr TDefinitionFenetre FENETRES_SECONDAIRES[] = {
-    {"frmApplications", "lyFondApplications"},
-    {"frmApplicationsDesktop", "lyFondApplicationsDesktop"},
-    {"frmTutoriels", "lyFondTutoriels"},
-    {"frmTutorielsVideo", "lyFondTutorielsVideo"},
-    {"frmNews", "lyFondHome"},
-    {"frmDownload", "lyFondDownload"},
-    {"frmSettings", "lyFondSettings"},
-    {"frmPopupUser", "lyFondUser"},
-    {"frmPopupBurger", "lyFondBurger"},
-    {"frmApplicationsSmartphone", "lyFondSmartphone"},
-    {"frmProjets", "lyFondProjets"},
-    {"Frm_Translation", ""},
-    {"frmQuitter", "lyFondQuitter"},
-    {"frmActualites", "lyFondActualites"},
-};
 
 QStringList argumentsSansProgramme(int pArgc, char **pArgv)
 {
@@ -66,16 +40,9 @@ int main(int argc, char **argv)
     // Closing the main window may only hide it: the program ends when the main window says so.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Destroyed in reverse order, so the main window, created first, goes last.
-    std::vector<std::unique_ptr<QWidget>> vFenetres;
-    auto *vMain = new TfrmMain(vArguments);
-    vFenetres.emplace_back(vMain);
-    for (const auto &vDefinition : FENETRES_SECONDAIRES)
-        vFenetres.emplace_back(new TFenetre(QString::fromLatin1(vDefinition.nom), QString::fromLatin1(vDefinition.fond)));
+    installeBoitesMessageQt();
 
-    vMain->show();
-    const int vCode = QApplication::exec();
-    while (!vFenetres.empty())
-        vFenetres.pop_back();
-    return vCode;
+    TFenetresDuProgramme vFenetres(vArguments);
+    vFenetres.frmMain->show();
+    return QApplication::exec();
 }

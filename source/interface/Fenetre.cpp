@@ -1,5 +1,7 @@
 #include "Fenetre.h"
 
+#include "Fenetres.h"
+
 TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParent) : QWidget(pParent)
 {
     setObjectName(pNom);
@@ -7,6 +9,8 @@ TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParen
     if (!pNomFond.isEmpty()) {
         FFond = new QWidget(this);
         FFond->setObjectName(pNomFond);
+        // The panel keeps its window's translation keys while it is lent to the main window.
+        fenetres::declarePanneau(this, FFond);
     }
 }
 

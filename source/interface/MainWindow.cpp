@@ -5,6 +5,7 @@
 #include "ImageDistante.h"
 #include "Interface.h"
 #include "Parametres.h"
+#include "Translation.h"
 #include "Utilitaires.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ void TfrmMain::FormCreate()
     vGlobaux.interface = FInterface.get();
     FListeImagesCache = std::make_unique<QStringList>();
     vGlobaux.listeImagesCache = FListeImagesCache.get();
+    FTranslation = std::make_unique<TTranslation>();
+    vGlobaux.translation = FTranslation.get();
 
     FTimerRefresh->start();
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -108,12 +111,15 @@ void TfrmMain::setVisible(bool pVisible)
 
 void TfrmMain::FormShow()
 {
+    FTranslation->rechargeLesTables(getRepertoireApplication() + QStringLiteral("res/traductions/"));
     if (!FInterface->backAppToLife()) {
         FParametres->readParametres();
         for (const QString &vArgument : std::as_const(FArguments)) {
             if (estArgumentMini(vArgument))
                 FInterface->fermePourMinimiser();
         }
+        FTranslation->TranslateLesMessages(FParametres->langue());
+        FTranslation->TranslateLesControls(FParametres->langue());
     }
     FInterface->setBackAppToLife(false);
 }
@@ -161,6 +167,8 @@ void TfrmMain::FormDestroy()
     FParametres.reset();
     vGlobaux.listeImagesCache = nullptr;
     FListeImagesCache.reset();
+    vGlobaux.translation = nullptr;
+    FTranslation.reset();
 }
 
 void TfrmMain::RefreshTimer()

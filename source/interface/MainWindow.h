@@ -10,6 +10,7 @@ class QSystemTrayIcon;
 class QTimer;
 class TInterface;
 class TParametres;
+class TTranslation;
 
 // The hub's main window: it owns the program-wide objects, runs the start-up sequence at its
 // first show, and hides to the notification area or ends the program when closed.
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<TParametres> FParametres;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
+    std::unique_ptr<TTranslation> FTranslation;
 
     QTimer *FTimerRefresh = nullptr;
     QSystemTrayIcon *FTrayIcon = nullptr;

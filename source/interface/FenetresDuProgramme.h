@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class TfrmMain;
+
+// The fifteen windows of the program, created in their fixed order and registered in it, since
+// the translation walks visit them in that order.
+struct TFenetresDuProgramme {
+    // Destroyed in reverse order, so the main window, created first, goes last.
+    std::vector<std::unique_ptr<QWidget>> fenetres;
+    TfrmMain *frmMain = nullptr;
+
+    explicit TFenetresDuProgramme(const QStringList &pArguments);
+    ~TFenetresDuProgramme();
+    TFenetresDuProgramme(const TFenetresDuProgramme &) = delete;
+    TFenetresDuProgramme &operator=(const TFenetresDuProgramme &) = delete;
+};
