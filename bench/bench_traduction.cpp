@@ -41,7 +41,8 @@ TMesure mesure(int pRepetitions, const std::function<void()> &pAction)
 
 void affiche(const char *pTitre, const TMesure &pMesure)
 {
-    std::printf("%s: median %.2f ms, min %.2f ms, max %.2f ms\n", pTitre, pMesure.mediane, pMesure.minimum, pMesure.maximum);
+    std::printf("%s: median %.2f ms, min %.2f ms, max %.2f ms\n", pTitre, pMesure.mediane, pMesure.minimum,
+                pMesure.maximum);
 }
 
 void mesureUnCas(const char *pCas, const QString &pDossier, int pRepetitions)
@@ -50,7 +51,8 @@ void mesureUnCas(const char *pCas, const QString &pDossier, int pRepetitions)
     vTranslation.rechargeLesTables(pDossier);
     std::printf("== %s: %zu messages, %zu controls collected from %lld windows\n", pCas, vTranslation.Messages().size(),
                 vTranslation.Controls().size(), static_cast<long long>(fenetres::liste().size()));
-    affiche("show step (clear, load, collect, synchronise)", mesure(pRepetitions, [&] { vTranslation.rechargeLesTables(pDossier); }));
+    affiche("show step (clear, load, collect, synchronise)",
+            mesure(pRepetitions, [&] { vTranslation.rechargeLesTables(pDossier); }));
     affiche("first show only (messages, then controls)", mesure(pRepetitions, [&] {
                 vTranslation.TranslateLesMessages(LANGUE_ES);
                 vTranslation.TranslateLesControls(LANGUE_ES);
@@ -87,8 +89,9 @@ int main(int argc, char **argv)
         for (int vIndex = 0; vIndex < 70; ++vIndex, ++vNumero) {
             auto *vLabel = new QLabel(QStringLiteral("Texte %1").arg(vNumero), vFenetre);
             vLabel->setObjectName(QStringLiteral("lbTexte%1").arg(vNumero));
-            vTables.AddLigneControl({}, vFenetre->objectName() + QLatin1Char('.') + vLabel->objectName() + QStringLiteral(".Text"),
-                                    vLabel->text(), true);
+            vTables.AddLigneControl(
+                {}, vFenetre->objectName() + QLatin1Char('.') + vLabel->objectName() + QStringLiteral(".Text"),
+                vLabel->text(), true);
             auto &vLigne = *vTables.Controls().back();
             vLigne.texte(LANGUE_FR) = vLabel->text();
             vLigne.texte(LANGUE_EN) = QStringLiteral("Text %1").arg(vNumero);
@@ -100,6 +103,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the enlarged tables could not be written\n");
         return 1;
     }
-    mesureUnCas("with 70 more labels in each window and their rows", vDossier.filePath(QStringLiteral("tables")), vRepetitions);
+    mesureUnCas("with 70 more labels in each window and their rows", vDossier.filePath(QStringLiteral("tables")),
+                vRepetitions);
     return 0;
 }

@@ -36,7 +36,8 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     frmMain = new TfrmMain(pArguments);
     fenetres.emplace_back(frmMain);
     for (const auto &vDefinition : FENETRES_SECONDAIRES)
-        fenetres.emplace_back(new TFenetre(QString::fromLatin1(vDefinition.nom), QString::fromLatin1(vDefinition.fond)));
+        fenetres.emplace_back(
+            new TFenetre(QString::fromLatin1(vDefinition.nom), QString::fromLatin1(vDefinition.fond)));
     for (const auto &vFenetre : fenetres)
         fenetres::enregistre(vFenetre.get());
 }

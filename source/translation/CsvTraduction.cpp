@@ -19,7 +19,8 @@ QList<QStringView> decoupeEnLignes(QStringView pTexte)
         if (vCaractere != QLatin1Char('\r') && vCaractere != QLatin1Char('\n'))
             continue;
         vLignes.append(pTexte.sliced(vDebut, vPosition - vDebut));
-        if (vCaractere == QLatin1Char('\r') && vPosition + 1 < pTexte.size() && pTexte[vPosition + 1] == QLatin1Char('\n'))
+        if (vCaractere == QLatin1Char('\r') && vPosition + 1 < pTexte.size() &&
+            pTexte[vPosition + 1] == QLatin1Char('\n'))
             ++vPosition;
         vDebut = vPosition + 1;
     }
@@ -76,8 +77,8 @@ QStringList lisLigne(QStringView pLigne)
 
 TTableCsv lis(const QByteArray &pContenu)
 {
-    const QByteArrayView vOctets = pContenu.startsWith(BOM_UTF8) ? QByteArrayView(pContenu).sliced(BOM_UTF8.size())
-                                                                 : QByteArrayView(pContenu);
+    const QByteArrayView vOctets =
+        pContenu.startsWith(BOM_UTF8) ? QByteArrayView(pContenu).sliced(BOM_UTF8.size()) : QByteArrayView(pContenu);
     const QString vTexte = QString::fromUtf8(vOctets);
     TTableCsv vTable;
     for (const QStringView vLigne : decoupeEnLignes(vTexte)) {

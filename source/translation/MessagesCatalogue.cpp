@@ -10,6 +10,7 @@ ZELVO_MESSAGES_LOGIN(ZELVO_DEFINIT_MESSAGE)
 
 std::span<const TMessageDuCatalogue> catalogueDesMessages()
 {
+    // clang-format off
 #define ZELVO_ENTREE_MESSAGE(cle) {QString::fromUtf8(#cle), &cle},
     static const std::vector<TMessageDuCatalogue> CATALOGUE = {
         ZELVO_MESSAGES_HUB(ZELVO_ENTREE_MESSAGE)
@@ -17,6 +18,7 @@ std::span<const TMessageDuCatalogue> catalogueDesMessages()
         ZELVO_MESSAGES_LOGIN(ZELVO_ENTREE_MESSAGE)
     };
 #undef ZELVO_ENTREE_MESSAGE
+    // clang-format on
     return CATALOGUE;
 }
 

@@ -12,6 +12,7 @@
 // The three groups are filled in this order; the position of a country in its group is the
 // country number stored by the account.
 
+// clang-format off
 // The hub's own messages.
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
@@ -370,6 +371,8 @@
     X(lb_userLogin_Vousnavezpasdecompteunifiéàcejourmerc) \
     X(lb_userLogin_Votrecompteunifiénestpasfinaliséillui) \
     X(lb_userLogin_userInconnu)
+
+// clang-format on
 
 #define ZELVO_DECLARE_MESSAGE(cle) extern QString cle;
 ZELVO_MESSAGES_HUB(ZELVO_DECLARE_MESSAGE)

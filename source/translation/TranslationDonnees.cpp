@@ -148,15 +148,18 @@ bool TTranslationDonnees::SaveCsv() const
     }
     if (!QDir().mkpath(FPathcsv))
         boiteMessage::affiche(boiteMessage::TGenre::Erreur, QStringLiteral("problème création ") + FPathcsv);
-    const bool vMessages = ecritOuSupprime(FPathcsv + FICHIER_MESSAGES, contenuDeLaTable(FMessages, NB_COLONNES_MESSAGES));
-    const bool vControls = ecritOuSupprime(FPathcsv + FICHIER_CONTROLS, contenuDeLaTable(FControls, NB_COLONNES_CONTROLS));
-    const bool vLibrary = ecritOuSupprime(FPathcsv + FICHIER_LIBRARY,
-                                          FListeLibrary.isEmpty() ? std::nullopt
-                                                                  : std::optional(csvTraduction::ecrisLignesSimples(FListeLibrary)));
+    const bool vMessages =
+        ecritOuSupprime(FPathcsv + FICHIER_MESSAGES, contenuDeLaTable(FMessages, NB_COLONNES_MESSAGES));
+    const bool vControls =
+        ecritOuSupprime(FPathcsv + FICHIER_CONTROLS, contenuDeLaTable(FControls, NB_COLONNES_CONTROLS));
+    const bool vLibrary = ecritOuSupprime(
+        FPathcsv + FICHIER_LIBRARY,
+        FListeLibrary.isEmpty() ? std::nullopt : std::optional(csvTraduction::ecrisLignesSimples(FListeLibrary)));
     return vMessages && vControls && vLibrary;
 }
 
-void TTranslationDonnees::AddLigneControl(const QString &pOldid, const QString &pId, const QString &pTextefiche, bool pIscsv)
+void TTranslationDonnees::AddLigneControl(const QString &pOldid, const QString &pId, const QString &pTextefiche,
+                                          bool pIscsv)
 {
     auto vLigne = std::make_unique<TTranslationLigne>();
     vLigne->isCsv = pIscsv;

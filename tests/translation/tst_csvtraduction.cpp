@@ -56,14 +56,19 @@ void TestCsvTraduction::ecritureDUnChamp_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("champ");
 
-    QTest::newRow("simple") << "Annuler" << "Annuler";
-    QTest::newRow("vide: rien, pas deux guillemets") << "" << "";
-    QTest::newRow("point-virgule") << "a;b" << R"("a;b")";
-    QTest::newRow("guillemet") << R"(le "Home")" << R"("le ""Home""")";
+    QTest::newRow("simple") << "Annuler"
+                            << "Annuler";
+    QTest::newRow("vide: rien, pas deux guillemets") << ""
+                                                     << "";
+    QTest::newRow("point-virgule") << "a;b"
+                                   << R"("a;b")";
+    QTest::newRow("guillemet") << R"(le "Home")"
+                               << R"("le ""Home""")";
     QTest::newRow("CR LF") << "a\r\nb" << QString("\"a\u000Bb\"");
     QTest::newRow("LF seul") << "a\nb" << QString("\"a\u000Bb\"");
     QTest::newRow("CR seul") << "a\rb" << QString("\"a\u000Bb\"");
-    QTest::newRow("espaces gardés") << " a b " << " a b ";
+    QTest::newRow("espaces gardés") << " a b "
+                                    << " a b ";
 }
 
 void TestCsvTraduction::ecritureDUnChamp()
@@ -150,7 +155,8 @@ void TestCsvTraduction::decoupageEnLignes()
 void TestCsvTraduction::ecritureDUneTable()
 {
     const QByteArray vContenu = csvTraduction::ecris({{"Id", "FR"}, {"lb_a", "x;y"}, {"lb_b", ""}});
-    QCOMPARE(vContenu, QByteArray("\xEF\xBB\xBF" "Id;FR\r\nlb_a;\"x;y\"\r\nlb_b;\r\n"));
+    QCOMPARE(vContenu, QByteArray("\xEF\xBB\xBF"
+                                  "Id;FR\r\nlb_a;\"x;y\"\r\nlb_b;\r\n"));
 }
 
 void TestCsvTraduction::utf8Invalide()

@@ -34,8 +34,7 @@ QByteArray ligneControl(const QByteArray &pCle, const QByteArray &pFr, const QBy
     return pCle + ";natif;" + pFr + ';' + pEn + ";;;" + pEs + ";;;;;;;;;\r\n";
 }
 
-template<typename T>
-T *ajoute(QWidget *pParent, const char *pNom, const QString &pTexte = {})
+template <typename T> T *ajoute(QWidget *pParent, const char *pNom, const QString &pTexte = {})
 {
     auto *vControle = new T(pParent);
     vControle->setObjectName(QString::fromLatin1(pNom));
@@ -82,8 +81,8 @@ std::unique_ptr<QWidget> fenetreDEssai(const QString &pNom)
     return vFenetre;
 }
 
-const QStringList CLES_DE_LA_FENETRE_DESSAI = {
-    "lbTitre", "btValider", "checkNePlusAfficher", "edNom", "lbVide", "tabPremier", "tabSecond", "lbDansLOnglet", "mnuQuitter"};
+const QStringList CLES_DE_LA_FENETRE_DESSAI = {"lbTitre",    "btValider", "checkNePlusAfficher", "edNom",     "lbVide",
+                                               "tabPremier", "tabSecond", "lbDansLOnglet",       "mnuQuitter"};
 
 QStringList cles(const TTranslation &pTranslation)
 {
@@ -205,7 +204,8 @@ void TestTranslation::fenetresDansLOrdreDeCreation()
     QCOMPARE(fenetres::liste(), (QList<QWidget *>{vA.get(), vC.get()}));
     TTranslation vTranslation;
     vTranslation.GetTextesDesFiches();
-    QCOMPARE(cles(vTranslation), prefixees("frmA", CLES_DE_LA_FENETRE_DESSAI) + prefixees("frmC", CLES_DE_LA_FENETRE_DESSAI));
+    QCOMPARE(cles(vTranslation),
+             prefixees("frmA", CLES_DE_LA_FENETRE_DESSAI) + prefixees("frmC", CLES_DE_LA_FENETRE_DESSAI));
 }
 
 void TestTranslation::fenetreExclue()
@@ -233,10 +233,18 @@ void TestTranslation::traductionAppliquee_data()
     QTest::addColumn<QString>("onglet");
     QTest::addColumn<QString>("menu");
 
-    QTest::newRow("français") << int(LANGUE_FR) << "Titre FR" << "Onglet FR" << "Quitter FR";
-    QTest::newRow("anglais") << int(LANGUE_EN) << "Title" << "Tab" << "Quit";
-    QTest::newRow("espagnol") << int(LANGUE_ES) << "Título" << "Pestaña" << "Salir";
-    QTest::newRow("allemand vide: anglais") << int(LANGUE_DE) << "Title" << "Tab" << "Quit";
+    QTest::newRow("français") << int(LANGUE_FR) << "Titre FR"
+                              << "Onglet FR"
+                              << "Quitter FR";
+    QTest::newRow("anglais") << int(LANGUE_EN) << "Title"
+                             << "Tab"
+                             << "Quit";
+    QTest::newRow("espagnol") << int(LANGUE_ES) << "Título"
+                              << "Pestaña"
+                              << "Salir";
+    QTest::newRow("allemand vide: anglais") << int(LANGUE_DE) << "Title"
+                                            << "Tab"
+                                            << "Quit";
 }
 
 void TestTranslation::traductionAppliquee()

@@ -17,7 +17,8 @@ const QByteArray ENTETE_MESSAGES = "Id;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI;PL
 const QByteArray ENTETE_CONTROLS = "Id;Native;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI;PL\r\n";
 
 // A message row: key, FR, EN, then ES in its column.
-QByteArray ligneMessage(const QByteArray &pCle, const QByteArray &pFr, const QByteArray &pEn, const QByteArray &pEs = {})
+QByteArray ligneMessage(const QByteArray &pCle, const QByteArray &pFr, const QByteArray &pEn,
+                        const QByteArray &pEs = {})
 {
     return pCle + ';' + pFr + ';' + pEn + ";;;" + pEs + ";;;;;;;;;\r\n";
 }
@@ -82,7 +83,8 @@ void TestTranslationDonnees::init()
     QVERIFY(FDossier->isValid());
     FTranslation = std::make_unique<TTranslationDonnees>();
     FBoites.clear();
-    FAfficheurPrecedent = boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
+    FAfficheurPrecedent =
+        boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
 }
 
 void TestTranslationDonnees::cleanup()
@@ -156,16 +158,31 @@ void TestTranslationDonnees::chargementDesMessages_data()
     QTest::addColumn<QString>("espagnolDuPremier");
 
     const QByteArray vLignes = ligneMessage("lb_a", "A fr", "A en", "A es") + ligneMessage("lb_b", "B fr", "B en");
-    QTest::newRow("15 colonnes") << ENTETE_MESSAGES + vLignes << QStringList{"lb_a", "lb_b"} << "A en" << "A es";
-    QTest::newRow("avec marque d'ordre") << "\xEF\xBB\xBF" + ENTETE_MESSAGES + vLignes << QStringList{"lb_a", "lb_b"} << "A en" << "A es";
-    QTest::newRow("en-tête aux noms quelconques") << "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\r\n" + vLignes
-                                                 << QStringList{"lb_a", "lb_b"} << "A en" << "A es";
-    QTest::newRow("lignes courtes") << ENTETE_MESSAGES + "lb_a;A fr;A en\r\nlb_b\r\n" << QStringList{"lb_a", "lb_b"} << "A en" << "";
-    QTest::newRow("lignes finissant par ;") << ENTETE_MESSAGES + "lb_a;A fr;A en;\r\n" << QStringList{"lb_a"} << "A en" << "";
-    QTest::newRow("16 colonnes: rien") << "Id;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI;PL;XX\r\n" + vLignes << QStringList{} << "" << "";
-    QTest::newRow("16 champs sur une ligne: rien") << ENTETE_MESSAGES + vLignes + "lb_c;;;;;;;;;;;;;;;x\r\n" << QStringList{} << "" << "";
-    QTest::newRow("14 colonnes: rien") << QByteArray("Id;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI\r\nlb_a;A fr;A en\r\n") << QStringList{} << "" << "";
-    QTest::newRow("en-tête seul") << ENTETE_MESSAGES << QStringList{} << "" << "";
+    QTest::newRow("15 colonnes") << ENTETE_MESSAGES + vLignes << QStringList{"lb_a", "lb_b"} << "A en"
+                                 << "A es";
+    QTest::newRow("avec marque d'ordre") << "\xEF\xBB\xBF" + ENTETE_MESSAGES + vLignes << QStringList{"lb_a", "lb_b"}
+                                         << "A en"
+                                         << "A es";
+    QTest::newRow("en-tête aux noms quelconques")
+        << "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\r\n" + vLignes << QStringList{"lb_a", "lb_b"} << "A en"
+        << "A es";
+    QTest::newRow("lignes courtes") << ENTETE_MESSAGES + "lb_a;A fr;A en\r\nlb_b\r\n"
+                                    << QStringList{"lb_a", "lb_b"} << "A en"
+                                    << "";
+    QTest::newRow("lignes finissant par ;") << ENTETE_MESSAGES + "lb_a;A fr;A en;\r\n"
+                                            << QStringList{"lb_a"} << "A en"
+                                            << "";
+    QTest::newRow("16 colonnes: rien") << "Id;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI;PL;XX\r\n" + vLignes
+                                       << QStringList{} << ""
+                                       << "";
+    QTest::newRow("16 champs sur une ligne: rien") << ENTETE_MESSAGES + vLignes + "lb_c;;;;;;;;;;;;;;;x\r\n"
+                                                   << QStringList{} << ""
+                                                   << "";
+    QTest::newRow("14 colonnes: rien") << QByteArray("Id;FR;EN;DE;NL;ES;IT;CA;BE;RU;DK;NO;SE;FI\r\nlb_a;A fr;A en\r\n")
+                                       << QStringList{} << ""
+                                       << "";
+    QTest::newRow("en-tête seul") << ENTETE_MESSAGES << QStringList{} << ""
+                                  << "";
 }
 
 void TestTranslationDonnees::chargementDesMessages()
@@ -198,7 +215,8 @@ void TestTranslationDonnees::chargementDesControls_data()
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<int>("lignes");
 
-    QTest::newRow("16 colonnes") << ENTETE_CONTROLS + ligneControl("frmA.btOk.Text", "Valider", "Valider", "Confirm") << 1;
+    QTest::newRow("16 colonnes") << ENTETE_CONTROLS + ligneControl("frmA.btOk.Text", "Valider", "Valider", "Confirm")
+                                 << 1;
     QTest::newRow("15 colonnes: rien") << ENTETE_MESSAGES + ligneMessage("frmA.btOk.Text", "a", "b") << 0;
     QTest::newRow("17 colonnes: rien") << ENTETE_CONTROLS.chopped(2) + ";XX\r\n" << 0;
 }
@@ -258,17 +276,28 @@ void TestTranslationDonnees::rechercheDeMessage_data()
     QTest::addColumn<QString>("texte");
 
     const QByteArray vAnnuler = ligneMessage("LB_ANNULER", "Annuler", "Cancel", "Cancelar");
-    QTest::newRow("langue choisie") << vAnnuler << int(LANGUE_ES) << "LB_ANNULER" << "Cancelar";
-    QTest::newRow("casse ASCII ignorée") << vAnnuler << int(LANGUE_FR) << "lb_annuler" << "Annuler";
-    QTest::newRow("casse des accents gardée") << ligneMessage("lb_É", "oui", "yes") << int(LANGUE_FR) << "lb_é" << "lb_é";
-    QTest::newRow("accent de même casse") << ligneMessage("lb_É", "oui", "yes") << int(LANGUE_FR) << "lb_É" << "oui";
-    QTest::newRow("première ligne gagne") << ligneMessage("lb_x", "premier", "first") + ligneMessage("LB_X", "second", "second")
-                                          << int(LANGUE_FR) << "lb_x" << "premier";
-    QTest::newRow("anglais si la langue est vide") << vAnnuler << int(LANGUE_DE) << "lb_annuler" << "Cancel";
-    QTest::newRow("la clé si tout est vide") << ligneMessage("lb_vide", "", "") << int(LANGUE_FR) << "lb_vide" << "lb_vide";
-    QTest::newRow("la clé sans ligne") << vAnnuler << int(LANGUE_FR) << "lb_inconnu" << "lb_inconnu";
-    QTest::newRow("langue hors table: anglais") << vAnnuler << 0 << "lb_annuler" << "Cancel";
-    QTest::newRow("sans ligne vide pour la clé vide") << vAnnuler << int(LANGUE_FR) << "" << "";
+    QTest::newRow("langue choisie") << vAnnuler << int(LANGUE_ES) << "LB_ANNULER"
+                                    << "Cancelar";
+    QTest::newRow("casse ASCII ignorée") << vAnnuler << int(LANGUE_FR) << "lb_annuler"
+                                         << "Annuler";
+    QTest::newRow("casse des accents gardée") << ligneMessage("lb_É", "oui", "yes") << int(LANGUE_FR) << "lb_é"
+                                              << "lb_é";
+    QTest::newRow("accent de même casse") << ligneMessage("lb_É", "oui", "yes") << int(LANGUE_FR) << "lb_É"
+                                          << "oui";
+    QTest::newRow("première ligne gagne")
+        << ligneMessage("lb_x", "premier", "first") + ligneMessage("LB_X", "second", "second") << int(LANGUE_FR)
+        << "lb_x"
+        << "premier";
+    QTest::newRow("anglais si la langue est vide") << vAnnuler << int(LANGUE_DE) << "lb_annuler"
+                                                   << "Cancel";
+    QTest::newRow("la clé si tout est vide") << ligneMessage("lb_vide", "", "") << int(LANGUE_FR) << "lb_vide"
+                                             << "lb_vide";
+    QTest::newRow("la clé sans ligne") << vAnnuler << int(LANGUE_FR) << "lb_inconnu"
+                                       << "lb_inconnu";
+    QTest::newRow("langue hors table: anglais") << vAnnuler << 0 << "lb_annuler"
+                                                << "Cancel";
+    QTest::newRow("sans ligne vide pour la clé vide") << vAnnuler << int(LANGUE_FR) << ""
+                                                      << "";
 }
 
 void TestTranslationDonnees::rechercheDeMessage()
@@ -294,7 +323,8 @@ void TestTranslationDonnees::rechercheDeControl_data()
 
     const QByteArray vBouton = ligneControl("frmA.btOk.Text", "Valider", "Valider", "Confirm");
     QTest::newRow("langue choisie") << vBouton << int(LANGUE_FR) << "frmA.btOk.Text" << true << "Valider";
-    QTest::newRow("anglais si la langue est vide") << vBouton << int(LANGUE_IT) << "frmA.btOk.Text" << true << "Confirm";
+    QTest::newRow("anglais si la langue est vide")
+        << vBouton << int(LANGUE_IT) << "frmA.btOk.Text" << true << "Confirm";
     QTest::newRow("vide sans anglais, pas de texte natif")
         << ligneControl("frmA.btOk.Text", "Valider", "", "") << int(LANGUE_FR) << "frmA.btOk.Text" << true << "";
     QTest::newRow("vide quand le natif est vide")
@@ -302,7 +332,7 @@ void TestTranslationDonnees::rechercheDeControl_data()
     QTest::newRow("casse respectée") << vBouton << int(LANGUE_FR) << "frma.btok.text" << false << "";
     QTest::newRow("sans ligne") << vBouton << int(LANGUE_FR) << "frmA.btAutre.Text" << false << "";
     QTest::newRow("première ligne du fichier") << vBouton + ligneControl("frmA.btOk.Text", "x", "Autre", "Other")
-                                              << int(LANGUE_FR) << "frmA.btOk.Text" << true << "Valider";
+                                               << int(LANGUE_FR) << "frmA.btOk.Text" << true << "Valider";
 }
 
 void TestTranslationDonnees::rechercheDeControl()
@@ -383,7 +413,8 @@ void TestTranslationDonnees::remplissageDesMessages()
     QFETCH(QString, attendu);
 
     if (avecFichier)
-        ecrit("Messages.csv", ENTETE_MESSAGES + ligneMessage("LB_TELECHARGEMENTENATTENTE", "En attente", "Waiting", "En espera"));
+        ecrit("Messages.csv",
+              ENTETE_MESSAGES + ligneMessage("LB_TELECHARGEMENTENATTENTE", "En attente", "Waiting", "En espera"));
     FTranslation->LoadCsv(dossier());
     FTranslation->TranslateLesMessages(langue);
     QCOMPARE(FTranslation->language(), langue);
@@ -438,8 +469,12 @@ void TestTranslationDonnees::vingtEtUniemeFormeExclue()
 void TestTranslationDonnees::sauvegardeAllerRetour()
 {
     const QByteArray vMessages = "\xEF\xBB\xBF" + ENTETE_MESSAGES +
-                                 ligneMessage("lb_a", "\"a;b\"", "\"\"\"c\"\"\"", "\"d\x0B" "e\"") + ligneMessage("lb_b", "", "x");
-    const QByteArray vControls = "\xEF\xBB\xBF" + ENTETE_CONTROLS + ligneControl("frmA.b.Text", "Natif", "Texte", "Text");
+                                 ligneMessage("lb_a", "\"a;b\"", "\"\"\"c\"\"\"",
+                                              "\"d\x0B"
+                                              "e\"") +
+                                 ligneMessage("lb_b", "", "x");
+    const QByteArray vControls =
+        "\xEF\xBB\xBF" + ENTETE_CONTROLS + ligneControl("frmA.b.Text", "Natif", "Texte", "Text");
     const QByteArray vLibrary = "unit1.pas\r\n\r\nunit2.pas\r\n";
     ecrit("Messages.csv", vMessages);
     ecrit("Controls.csv", vControls);
@@ -525,7 +560,8 @@ void TestTranslationDonnees::messagesLivresComplets()
         const TTranslationLigne *vLigne = vParCle.value(vMessage.cle);
         QVERIFY2(vLigne, qPrintable("no row: " + vMessage.cle));
         for (const int vLangue : {LANGUE_FR, LANGUE_EN, LANGUE_ES})
-            QVERIFY2(!vLigne->texte(vLangue).trimmed().isEmpty(), qPrintable(getCodeLangue(vLangue) + " missing: " + vMessage.cle));
+            QVERIFY2(!vLigne->texte(vLangue).trimmed().isEmpty(),
+                     qPrintable(getCodeLangue(vLangue) + " missing: " + vMessage.cle));
     }
 
     FTranslation->TranslateLesMessages(LANGUE_FR);

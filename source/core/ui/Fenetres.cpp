@@ -27,8 +27,7 @@ std::vector<TPanneauPrete> &panneaux()
     return vPanneaux;
 }
 
-template<typename T, typename TEstMort>
-void oublieLesMorts(std::vector<T> &pListe, TEstMort pEstMort)
+template <typename T, typename TEstMort> void oublieLesMorts(std::vector<T> &pListe, TEstMort pEstMort)
 {
     pListe.erase(std::remove_if(pListe.begin(), pListe.end(), pEstMort), pListe.end());
 }
