@@ -3,7 +3,7 @@
 // (then, at the first show only, fill the messages and translate the controls). Once with the
 // windows as they are, once with a thousand more labels and their rows, to see the margin.
 #include "FenetresDuProgramme.h"
-#include "Fenetres.h"
+#include "RegistreFenetres.h"
 #include "Translation.h"
 #include "Utilitaires.h"
 

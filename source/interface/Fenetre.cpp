@@ -1,6 +1,6 @@
 #include "Fenetre.h"
 
-#include "Fenetres.h"
+#include "RegistreFenetres.h"
 
 TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParent) : QWidget(pParent)
 {

@@ -1,8 +1,8 @@
 #include "FenetresDuProgramme.h"
 
 #include "Fenetre.h"
-#include "Fenetres.h"
 #include "MainWindow.h"
+#include "RegistreFenetres.h"
 
 namespace {
 

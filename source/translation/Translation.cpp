@@ -1,6 +1,6 @@
 #include "Translation.h"
 
-#include "Fenetres.h"
+#include "RegistreFenetres.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -123,18 +123,23 @@ void TTranslation::GetTextesDesComponents(QObject *pMycontrol, const QString &pF
 void TTranslation::TranslateControls(int pPlang)
 {
     setLanguage(pPlang);
+    const TIndexControls vIndex = indexeLesControls(false);
     for (QWidget *vFenetre : fenetres::liste()) {
         if (!estFormeExclue(vFenetre->objectName()))
-            SetTextesDesComponents(vFenetre, vFenetre->objectName());
+            appliqueLesTextes(vFenetre, vFenetre->objectName(), vIndex);
     }
 }
 
 void TTranslation::SetTextesDesComponents(QObject *pMycontrol, const QString &pFormName)
 {
-    const TIndexControls vIndex = indexeLesControls(false);
-    parcoursLesControles(pMycontrol, pFormName, [this, &vIndex](QObject *pControle, const QString &pCle) {
+    appliqueLesTextes(pMycontrol, pFormName, indexeLesControls(false));
+}
+
+void TTranslation::appliqueLesTextes(QObject *pMycontrol, const QString &pFormName, const TIndexControls &pIndex)
+{
+    parcoursLesControles(pMycontrol, pFormName, [this, &pIndex](QObject *pControle, const QString &pCle) {
         bool vOk = false;
-        const QString vTexte = texteDuControl(vIndex.cherche(pCle), vOk);
+        const QString vTexte = texteDuControl(pIndex.cherche(pCle), vOk);
         if (vOk)
             changeTexteDuControle(pControle, vTexte);
     });

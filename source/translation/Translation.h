@@ -30,4 +30,8 @@ public:
     // What the main window does at each show: empty the lists, read the tables of the folder,
     // leave the editor out, collect the windows' texts and merge them with the control table.
     void rechargeLesTables(const QString &pDossier);
+
+private:
+    // SetTextesDesComponents with the control rows indexed once for all the windows.
+    void appliqueLesTextes(QObject *pMycontrol, const QString &pFormName, const TIndexControls &pIndex);
 };

@@ -179,6 +179,8 @@ TTranslationLigne *TTranslationDonnees::TIndexControls::cherche(const QString &p
 TTranslationDonnees::TIndexControls TTranslationDonnees::indexeLesControls(bool pCollecteesSeulement) const
 {
     TIndexControls vIndex;
+    vIndex.parOldid.reserve(static_cast<qsizetype>(FControls.size()));
+    vIndex.parId.reserve(static_cast<qsizetype>(FControls.size()));
     for (const auto &vLigne : FControls) {
         if (pCollecteesSeulement && vLigne->isCsv)
             continue;

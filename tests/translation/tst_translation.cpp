@@ -1,11 +1,11 @@
 #include "Fenetre.h"
-#include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
+#include "RegistreFenetres.h"
 #include "Translation.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "Fenetres.h"
+#include "RegistreFenetres.h"
 
 #include <QPointer>
 #include <QWidget>
