@@ -66,9 +66,16 @@ bool estUnControleFerme(const QObject *pObjet)
            qobject_cast<const QAbstractItemView *>(pObjet);
 }
 
+// A typed password is never read into the tables (the editor would save it) nor overwritten.
+bool estUnMotDePasse(const QObject *pObjet)
+{
+    const auto *vEdition = qobject_cast<const QLineEdit *>(pObjet);
+    return vEdition && vEdition->echoMode() != QLineEdit::Normal;
+}
+
 bool porteUnTexte(QObject *pObjet)
 {
-    if (pObjet->objectName().isEmpty() || estUnePartieDeQt(pObjet) || estUneImage(pObjet))
+    if (pObjet->objectName().isEmpty() || estUnePartieDeQt(pObjet) || estUneImage(pObjet) || estUnMotDePasse(pObjet))
         return false;
     return ongletsDeLaPage(pObjet) || proprieteTexte(pObjet);
 }

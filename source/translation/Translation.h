@@ -11,8 +11,8 @@ class QObject;
 // it: raising a widget moves it after its siblings), keyed "window.control.Text" by their object
 // names. A control bears a text when it has a writable string property "text" (labels, buttons,
 // check boxes, line edits, actions of menus) or is a page of a tab widget (its tab's text);
-// layouts, frames, pictures, grids, list and combo boxes bear none, nor do the parts Qt builds
-// inside its widgets.
+// layouts, frames, pictures, grids, list and combo boxes bear none, nor do password edits and the
+// parts Qt builds inside its widgets.
 class TTranslation : public TTranslationDonnees
 {
 public:

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcTraduction, "zelvo.translation")
 
@@ -132,6 +133,11 @@ TTranslationDonnees::~TTranslationDonnees() = default;
 
 void TTranslationDonnees::LoadCsv(const QString &pPath)
 {
+    // An empty folder would read the tables of the current folder, or of "/" once completed.
+    if (pPath.isEmpty()) {
+        qCWarning(lcTraduction) << "no folder to read the translation tables from";
+        return;
+    }
     FPathcsv = pPath.endsWith(QLatin1Char('/')) ? pPath : pPath + QLatin1Char('/');
     ajouteLesLignes(FMessages, FPathcsv + FICHIER_MESSAGES, NB_COLONNES_MESSAGES);
     ajouteLesLignes(FControls, FPathcsv + FICHIER_CONTROLS, NB_COLONNES_CONTROLS);

@@ -56,6 +56,7 @@ std::unique_ptr<QWidget> fenetreDEssai(const QString &pNom)
     auto *lyFond = ajoute<QWidget>(vPanneau, "lyFond");
     ajoute<QCheckBox>(lyFond, "checkNePlusAfficher", "Ne plus afficher");
     ajoute<QLineEdit>(lyFond, "edNom", "Dupont")->setClearButtonEnabled(true);
+    ajoute<QLineEdit>(lyFond, "edMdp", "secret")->setEchoMode(QLineEdit::Password);
     ajoute<QLabel>(lyFond, "lbVide");
     ajoute<QLabel>(lyFond, "")->setText("sans nom");
     QPixmap vImage(4, 4);
@@ -288,6 +289,7 @@ void TestTranslation::sansFichierLesTextesSontVides()
     // No fallback to the design text: every text-bearing control is emptied.
     QCOMPARE(vFenetre->findChild<QLabel *>("lbTitre")->text(), QString());
     QCOMPARE(vFenetre->findChild<QLineEdit *>("edNom")->text(), QString());
+    QCOMPARE(vFenetre->findChild<QLineEdit *>("edMdp")->text(), QString("secret"));
     QCOMPARE(vFenetre->findChild<QTabWidget *>("tabOnglets")->tabText(1), QString());
     QCOMPARE(vFenetre->findChild<QLabel *>("lbDansLOnglet")->text(), QString());
     QCOMPARE(vFenetre->findChild<QLabel *>("")->text(), QString("sans nom"));

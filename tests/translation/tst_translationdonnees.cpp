@@ -520,6 +520,9 @@ void TestTranslationDonnees::sauvegardeSansChargement()
 {
     FTranslation->AddLigneControl("k", "k", "t", true);
     QVERIFY(!FTranslation->SaveCsv());
+    FTranslation->LoadCsv(QString());
+    QVERIFY(FTranslation->pathcsv().isEmpty());
+    QVERIFY(!FTranslation->SaveCsv());
 }
 
 void TestTranslationDonnees::tablesLivrees()
