@@ -2,6 +2,8 @@
 
 #include "RegistreFenetres.h"
 
+#include <QGridLayout>
+
 TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParent) : QWidget(pParent)
 {
     setObjectName(pNom);
@@ -11,10 +13,27 @@ TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParen
         FFond->setObjectName(pNomFond);
         // The panel keeps its window's translation keys while it is lent to the main window.
         fenetres::declarePanneau(this, FFond);
+        auto *vGrille = new QGridLayout(FFond);
+        vGrille->setContentsMargins(0, 0, 0, 0);
+        vGrille->setSpacing(0);
     }
 }
 
 bool TFenetre::estPrete() const
 {
     return FFond && FFond->parentWidget() != this;
+}
+
+void TFenetre::reprend()
+{
+    if (!estPrete())
+        return;
+    if (QWidget *vHote = FFond->parentWidget(); vHote && vHote->layout())
+        vHote->layout()->removeWidget(FFond);
+    FFond->setParent(this);
+}
+
+QGridLayout *TFenetre::dispositionFond() const
+{
+    return FFond ? qobject_cast<QGridLayout *>(FFond->layout()) : nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QGridLayout;
+
 // A window that is never shown itself: its whole content sits on one background panel (the
 // "lyFond..." widget) that the interface controller lends to the main window and takes back.
 class TFenetre : public QWidget
@@ -14,8 +16,17 @@ public:
 
     // The background panel, wherever it currently sits.
     QWidget *fond() const { return FFond; }
-    // True while the background panel is lent to another window.
+    // True while the background panel is lent to another window: the page is on screen.
     bool estPrete() const;
+    // Takes the background panel back from wherever it is lent.
+    void reprend();
+
+    // Prepares the page before it is shown; pages with content override it.
+    virtual void initForm() {}
+
+protected:
+    // The background panel's layout: a grid whose one cell the content fills or is aligned in.
+    QGridLayout *dispositionFond() const;
 
 private:
     QWidget *FFond = nullptr;

@@ -1,49 +1,65 @@
 #include "FenetresDuProgramme.h"
 
 #include "Fenetre.h"
+#include "Fenetres.h"
 #include "MainWindow.h"
+#include "PopupBurger.h"
+#include "PopupUser.h"
+#include "Projets.h"
+#include "Quitter.h"
 #include "RegistreFenetres.h"
+
+TFenetres &lesFenetres()
+{
+    static TFenetres vFenetres;
+    return vFenetres;
+}
 
 namespace {
 
-// The windows that lend their content to the main window, in their creation order, with the
-// name of their background panel.
-struct TDefinitionFenetre {
-    const char *nom;
-    const char *fond;
-};
-constexpr TDefinitionFenetre FENETRES_SECONDAIRES[] = {
-    {"frmApplications", "lyFondApplications"},
-    {"frmApplicationsDesktop", "lyFondApplicationsDesktop"},
-    {"frmTutoriels", "lyFondTutoriels"},
-    {"frmTutorielsVideo", "lyFondTutorielsVideo"},
-    {"frmNews", "lyFondHome"},
-    {"frmDownload", "lyFondDownload"},
-    {"frmSettings", "lyFondSettings"},
-    {"frmPopupUser", "lyFondUser"},
-    {"frmPopupBurger", "lyFondBurger"},
-    {"frmApplicationsSmartphone", "lyFondSmartphone"},
-    {"frmProjets", "lyFondProjets"},
-    {"Frm_Translation", ""},
-    {"frmQuitter", "lyFondQuitter"},
-    {"frmActualites", "lyFondActualites"},
-};
+template <typename T> T *ajoute(std::vector<std::unique_ptr<QWidget>> &pListe, T *pFenetre)
+{
+    pListe.emplace_back(pFenetre);
+    fenetres::enregistre(pFenetre);
+    return pFenetre;
+}
+
+TFenetre *page(std::vector<std::unique_ptr<QWidget>> &pListe, const char *pNom, const char *pFond)
+{
+    return ajoute(pListe, new TFenetre(QString::fromLatin1(pNom), QString::fromLatin1(pFond)));
+}
 
 } // namespace
 
 TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
 {
-    frmMain = new TfrmMain(pArguments);
-    fenetres.emplace_back(frmMain);
-    for (const auto &vDefinition : FENETRES_SECONDAIRES)
-        fenetres.emplace_back(
-            new TFenetre(QString::fromLatin1(vDefinition.nom), QString::fromLatin1(vDefinition.fond)));
-    for (const auto &vFenetre : fenetres)
-        fenetres::enregistre(vFenetre.get());
+    TFenetres &v = lesFenetres();
+    v = TFenetres{};
+    v.frmMain = frmMain = ajoute(fenetres, new TfrmMain(pArguments));
+    v.frmApplications = page(fenetres, "frmApplications", "lyFondApplications");
+    v.frmApplicationsDesktop = page(fenetres, "frmApplicationsDesktop", "lyFondApplicationsDesktop");
+    v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
+    v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
+    v.frmNews = page(fenetres, "frmNews", "lyFondHome");
+    v.frmDownload = page(fenetres, "frmDownload", "lyFondDownload");
+    v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
+    v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
+    v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
+    v.frmApplicationsSmartphone = page(fenetres, "frmApplicationsSmartphone", "lyFondSmartphone");
+    v.frmProjets = ajoute(fenetres, new TfrmProjets);
+    v.Frm_Translation = page(fenetres, "Frm_Translation", "");
+    v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
+    v.frmActualites = page(fenetres, "frmActualites", "lyFondActualites");
 }
 
 TFenetresDuProgramme::~TFenetresDuProgramme()
 {
+    // The pages lent to the main window go home first, so each is destroyed with its own window.
+    for (const auto &vFenetre : fenetres) {
+        if (auto *vPage = qobject_cast<TFenetre *>(vFenetre.get()))
+            vPage->reprend();
+    }
     while (!fenetres.empty())
         fenetres.pop_back();
+    lesFenetres() = TFenetres{};
 }

@@ -8,8 +8,8 @@
 
 class TfrmMain;
 
-// The fifteen windows of the program, created in their fixed order and registered in it, since
-// the translation walks visit them in that order.
+// The fifteen windows of the program, created in their fixed order, registered in it (the
+// translation walks visit them in that order) and named in lesFenetres().
 struct TFenetresDuProgramme {
     // Destroyed in reverse order, so the main window, created first, goes last.
     std::vector<std::unique_ptr<QWidget>> fenetres;

@@ -1,11 +1,207 @@
 #include "Interface.h"
 
+#include "Controles.h"
+#include "Design.h"
+#include "Fenetre.h"
+#include "Fenetres.h"
 #include "Globaux.h"
+#include "MainWindow.h"
+#include "Parametres.h"
+#include "PanneauEchelle.h"
+#include "PopupBurger.h"
+#include "PopupUser.h"
+#include "Projets.h"
+#include "Quitter.h"
 
+#include <QGridLayout>
 #include <QSystemTrayIcon>
-#include <QWidget>
 
-TInterface::TInterface(QWidget *pFenetrePrincipale) : FFenetrePrincipale(pFenetrePrincipale) {}
+TInterface::TInterface(TfrmMain *pFenetrePrincipale) : FFenetrePrincipale(pFenetrePrincipale) {}
+
+TInterface::~TInterface() = default;
+
+void TInterface::placeAuCentre(TFenetre *pFenetre, QWidget *pParent)
+{
+    if (!pFenetre || !pFenetre->fond() || !pParent)
+        return;
+    QWidget *vFond = pFenetre->fond();
+    auto *vGrille = qobject_cast<QGridLayout *>(pParent->layout());
+    // A page with a designed size keeps it in the middle of the body; one without fills it.
+    const bool vTailleDesign = vFond->minimumSize() == vFond->maximumSize();
+    vGrille->addWidget(vFond, 0, 0, vTailleDesign ? Qt::AlignCenter : Qt::Alignment());
+    FFenetrePrincipale->lyScaled()->appliqueEchelle(vFond);
+    vFond->show();
+}
+
+void TInterface::placeDevant(TFenetre *pFenetre)
+{
+    if (!pFenetre || !pFenetre->fond())
+        return;
+    QWidget *vFond = pFenetre->fond();
+    auto *vGrille = qobject_cast<QGridLayout *>(FFenetrePrincipale->lyScaled()->layout());
+    vGrille->addWidget(vFond, 0, 0);
+    FFenetrePrincipale->lyScaled()->appliqueEchelle(vFond);
+    vFond->show();
+    vFond->raise();
+}
+
+void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications, const QString &pFiltreMarches)
+{
+    TfrmMain *vMain = FFenetrePrincipale;
+    for (TRectangle *vSouligne : {vMain->rectApps(), vMain->rectTutos(), vMain->rectProjets(), vMain->rectActualites()})
+        vSouligne->setContour(design::BLANC, 2, Qt::BottomEdge);
+
+    const int vPage = tagDeControle(Sender);
+    if (vPage < 0)
+        return;
+    fermeFormsMain();
+    switch (vPage) {
+    case 0:
+    case 1:
+        vMain->rectApps()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
+        afficheFormEnfantApplications(vMain->lyBody(), pFiltreApplications, pFiltreMarches);
+        break;
+    case 2:
+        vMain->rectTutos()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
+        afficheFormEnfantTutoriels(vMain->lyBody());
+        break;
+    case 3:
+        vMain->rectProjets()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
+        afficheFormEnfantProjets(vMain->lyBody());
+        break;
+    case 4:
+        afficheFormEnfantSettings();
+        break;
+    case 5:
+        // Signing out: the settings are kept first; the sign-in controller takes over from here.
+        if (globaux().parametres)
+            globaux().parametres->saveParametres();
+        break;
+    case 6:
+        afficheFormQuitter();
+        break;
+    case 7:
+        vMain->rectActualites()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
+        afficheFormEnfantActualites(vMain->lyBody());
+        break;
+    default:
+        break;
+    }
+}
+
+void TInterface::fermeFormsMain()
+{
+    const TFenetres &vFenetres = lesFenetres();
+    for (TFenetre *vFenetre :
+         {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmApplications, vFenetres.frmTutoriels, vFenetres.frmSettings,
+          static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
+          vFenetres.frmApplicationsDesktop, vFenetres.frmApplicationsSmartphone, static_cast<TFenetre *>(vFenetres.frmProjets),
+          static_cast<TFenetre *>(vFenetres.frmQuitter), vFenetres.frmActualites}) {
+        if (vFenetre)
+            vFenetre->reprend();
+    }
+}
+
+void TInterface::fermeFormsVolantes()
+{
+    const TFenetres &vFenetres = lesFenetres();
+    for (TFenetre *vFenetre : {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmSettings,
+                               static_cast<TFenetre *>(vFenetres.frmPopupUser),
+                               static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
+        if (vFenetre)
+            vFenetre->reprend();
+    }
+}
+
+void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &, const QString &)
+{
+    if (TFenetre *vPage = lesFenetres().frmApplications) {
+        vPage->initForm();
+        placeAuCentre(vPage, pParent);
+    }
+}
+
+void TInterface::afficheFormEnfantTutoriels(QWidget *pParent)
+{
+    if (TFenetre *vPage = lesFenetres().frmTutoriels) {
+        vPage->initForm();
+        placeAuCentre(vPage, pParent);
+    }
+}
+
+void TInterface::afficheFormEnfantActualites(QWidget *pParent)
+{
+    if (TFenetre *vPage = lesFenetres().frmActualites) {
+        vPage->initForm();
+        placeAuCentre(vPage, pParent);
+    }
+}
+
+void TInterface::afficheFormEnfantProjets(QWidget *pParent)
+{
+    if (TFenetre *vPage = lesFenetres().frmProjets) {
+        vPage->initForm();
+        placeAuCentre(vPage, pParent);
+    }
+}
+
+void TInterface::afficheFormEnfantSettings()
+{
+    if (TFenetre *vPage = lesFenetres().frmSettings) {
+        vPage->initForm();
+        placeDevant(vPage);
+    }
+}
+
+void TInterface::afficheFormPopupBurger()
+{
+    placeDevant(lesFenetres().frmPopupBurger);
+}
+
+void TInterface::afficheFormPopupUser()
+{
+    placeDevant(lesFenetres().frmPopupUser);
+}
+
+void TInterface::afficheFormQuitter()
+{
+    placeDevant(lesFenetres().frmQuitter);
+}
+
+void TInterface::closePopupBurger()
+{
+    if (lesFenetres().frmPopupBurger)
+        lesFenetres().frmPopupBurger->reprend();
+}
+
+void TInterface::closePopupUser()
+{
+    if (lesFenetres().frmPopupUser)
+        lesFenetres().frmPopupUser->reprend();
+}
+
+void TInterface::closeQuitter()
+{
+    if (lesFenetres().frmQuitter)
+        lesFenetres().frmQuitter->reprend();
+}
+
+void TInterface::closeSettings()
+{
+    if (lesFenetres().frmSettings)
+        lesFenetres().frmSettings->reprend();
+}
+
+void TInterface::closeApplicationsSmartphone()
+{
+    if (lesFenetres().frmApplicationsSmartphone)
+        lesFenetres().frmApplicationsSmartphone->reprend();
+}
+
+void TInterface::selectVueAffichage(QObject *)
+{
+    FVueAffichage = FVueAffichage == 0 ? 1 : 0;
+}
 
 void TInterface::fermePourMinimiser()
 {

@@ -1,32 +1,78 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QWidget;
+class TFenetre;
+class TfrmMain;
 
-// Navigation controller of the hub: which page fills the main window, and how the hub hides to
-// the notification area and comes back.
+using TListeDeFiltres = QStringList;
+
+// Navigation controller of the hub: which page fills the main window's body, which floating
+// panel lies over the whole window, and how the hub hides to the notification area and comes
+// back. Whether a page is on screen is read from where its background panel sits, never kept
+// aside.
 class TInterface : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TInterface(QWidget *pFenetrePrincipale);
+    explicit TInterface(TfrmMain *pFenetrePrincipale);
+    ~TInterface() override;
 
-    // True only while the main window is being shown again from the notification area.
+    int vueAffichage() const { return FVueAffichage; }
+    TListeDeFiltres &filtresApplications() { return FFiltresApplications; }
+    TListeDeFiltres &filtresMarches() { return FFiltresMarches; }
+    TListeDeFiltres &filtresTutoriels() { return FFiltresTutoriels; }
+    const QString &filtreApplicationDesktop() const { return FFiltreApplicationDesktop; }
+    void setFiltreApplicationDesktop(const QString &pValeur) { FFiltreApplicationDesktop = pValeur; }
     bool backAppToLife() const { return FBackAppToLife; }
     void setBackAppToLife(bool pValeur) { FBackAppToLife = pValeur; }
+
+    // Main navigation: the page number is the Tag of the clicked layout, picture or text.
+    void selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications = {}, const QString &pFiltreMarches = {});
+    void fermeFormsMain();
+    void fermeFormsVolantes();
+
+    void afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications, const QString &pFiltreMarches);
+    void afficheFormEnfantTutoriels(QWidget *pParent);
+    void afficheFormEnfantActualites(QWidget *pParent);
+    void afficheFormEnfantProjets(QWidget *pParent);
+    void afficheFormEnfantSettings();
+    void afficheFormPopupBurger();
+    void afficheFormPopupUser();
+    void afficheFormQuitter();
+    void closePopupBurger();
+    void closePopupUser();
+    void closeQuitter();
+    void closeSettings();
+    void closeApplicationsSmartphone();
+
+    // Switches the software and tutorial pages between cards and lines.
+    void selectVueAffichage(QObject *Sender);
 
     // Hides the main window (and so its taskbar entry); the hub keeps running in the notification
     // area. Without a notification area the window is minimised, so it can always be reached.
     void fermePourMinimiser();
-    // Shows the main window again, brings it to the front.
+    // Shows the main window again and brings it to the front.
     void backToLife(QWidget *pFenetre);
 
     // The five-minute refresh.
     void refresh();
 
+    // Places a page's background panel in the body, centred, or over the whole window, in front.
+    void placeAuCentre(TFenetre *pFenetre, QWidget *pParent);
+    void placeDevant(TFenetre *pFenetre);
+
 private:
-    QWidget *FFenetrePrincipale;
+    TfrmMain *FFenetrePrincipale;
+    int FVueAffichage = 0;
+    TListeDeFiltres FFiltresApplications;
+    TListeDeFiltres FFiltresMarches;
+    TListeDeFiltres FFiltresTutoriels;
+    QString FFiltreApplicationDesktop;
     bool FBackAppToLife = false;
+    int FImageApplicationEnCours = 0;
+    int FImageNewsEnCours = 0;
 };

@@ -1,16 +1,27 @@
 #include "MainWindow.h"
 
+#include "Controles.h"
+#include "Design.h"
 #include "DiagnosticDemarrage.h"
+#include "Fenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "PanneauEchelle.h"
 #include "Parametres.h"
+#include "PopupBurger.h"
+#include "PopupUser.h"
 #include "Translation.h"
 #include "Utilitaires.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +29,9 @@
 namespace {
 constexpr int INTERVALLE_REFRESH_MS = 300000;
 const QString LIBELLE_LOGICIEL = QStringLiteral("Zelvo Digital Tools Hub");
+
+
+
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &pArguments, QWidget *pParent) : QWidget(pParent), FArguments(pArguments)
@@ -36,23 +50,42 @@ TfrmMain::~TfrmMain()
 void TfrmMain::construitFenetre()
 {
     setWindowTitle(LIBELLE_LOGICIEL);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zelvo.svg")));
-    resize(1280, 720);
+    setWindowIcon(QIcon(design::icone(QStringLiteral("zelvo"))));
+    design::couleurFond(this, design::GRIS_MENU);
+    resize(design::LARGEUR, design::HAUTEUR);
 
-    auto *vRacine = new QVBoxLayout(this);
-    vRacine->setContentsMargins(0, 0, 0, 0);
-    auto *lyScaled = new QWidget(this);
-    lyScaled->setObjectName(QStringLiteral("lyScaled"));
-    vRacine->addWidget(lyScaled);
+    // lyScaled holds the whole design; pages and floating panels join its one grid cell.
+    FScaled = new TPanneauEchelle(QSize(design::LARGEUR, design::HAUTEUR), this);
+    FScaled->setObjectName(QStringLiteral("lyScaled"));
+    FScaled->setFont(design::police(14));
+    auto *vGrille = new QGridLayout(FScaled);
+    vGrille->setContentsMargins(0, 0, 0, 0);
+    vGrille->setSpacing(0);
 
-    auto *vDisposition = new QVBoxLayout(lyScaled);
-    vDisposition->setContentsMargins(0, 0, 0, 0);
-    auto *lyBody = new QWidget(lyScaled);
-    lyBody->setObjectName(QStringLiteral("lyBody"));
-    vDisposition->addWidget(lyBody);
+    auto *vPrincipal = new QWidget(FScaled);
+    vPrincipal->setObjectName(QStringLiteral("lyPrincipal"));
+    auto *vColonne = new QVBoxLayout(vPrincipal);
+    vColonne->setContentsMargins(0, 0, 0, 0);
+    vColonne->setSpacing(0);
+    vColonne->addWidget(construitEntete(vPrincipal));
 
-    auto *lyImageTemp = new QWidget(lyScaled);
+    FBody = new TCalque(vPrincipal);
+    FBody->setObjectName(QStringLiteral("lyBody"));
+    design::couleurFond(FBody, QColor(255, 255, 255, 178));
+    auto *vGrilleBody = new QGridLayout(FBody);
+    vGrilleBody->setContentsMargins(0, 0, 0, 0);
+    vGrilleBody->setSpacing(0);
+    vColonne->addWidget(FBody, 1);
+    vGrille->addWidget(vPrincipal, 0, 0);
+
+    // Template pictures that the pages copy: never shown themselves.
+    auto *lyImageTemp = new TCalque(this);
     lyImageTemp->setObjectName(QStringLiteral("lyImageTemp"));
+    for (const char *vNom : {"imgTuto", "imgMore", "imgFamilleDesktop", "imgFamilleSmartphone", "imgFamilleWeb", "imgVueCard",
+                             "imgVueListe", "imgAll", "imgSupprimerFiltre", "imgLogoZelvo"}) {
+        const QString vNomImage = QString::fromLatin1(vNom);
+        nouvelleImage(lyImageTemp, vNomImage, vNomImage.mid(3).toLower(), 32, 32);
+    }
 
     FTimerRefresh = new QTimer(this);
     FTimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
@@ -73,6 +106,136 @@ void TfrmMain::construitFenetre()
     });
 }
 
+QWidget *TfrmMain::construitEntete(QWidget *pParent)
+{
+    auto *lyHeader = new TCalque(pParent);
+    lyHeader->setObjectName(QStringLiteral("lyHeader"));
+    lyHeader->setFixedHeight(design::HAUTEUR_ENTETE);
+    auto *vColonne = new QVBoxLayout(lyHeader);
+    vColonne->setContentsMargins(0, 0, 0, 0);
+    vColonne->setSpacing(0);
+
+    auto *lyTitre = new TRectangle(lyHeader);
+    lyTitre->setObjectName(QStringLiteral("lyTitre"));
+    lyTitre->setRemplissage(design::BLEU_ZELVO);
+    lyTitre->setFixedHeight(50);
+    auto *vLigneTitre = new QHBoxLayout(lyTitre);
+    vLigneTitre->setContentsMargins(0, 0, 0, 0);
+    vLigneTitre->setSpacing(0);
+
+    auto *lyHome = new TCalque(lyTitre);
+    lyHome->setObjectName(QStringLiteral("lyHome"));
+    lyHome->setTag(2);
+    lyHome->setFixedWidth(200);
+    auto *vLigneHome = new QHBoxLayout(lyHome);
+    vLigneHome->setContentsMargins(14, 10, 0, 10);
+    vLigneHome->setSpacing(14);
+    auto *imgHome = nouvelleImage(lyHome, QStringLiteral("imgHome"), QStringLiteral("menu"), 30, 30);
+    imgHome->setCursor(Qt::PointingHandCursor);
+    vLigneHome->addWidget(imgHome);
+    vLigneHome->addWidget(nouvelleImage(lyHome, QStringLiteral("Image2"), QStringLiteral("logo-blanc"), 120, 30));
+    vLigneHome->addStretch();
+    connect(clics(imgHome), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupBurger(); });
+    connect(clics(lyHome), &TSurveillantClic::clicked, this, [this, lyHome] { selectLayout(lyHome); });
+    vLigneTitre->addWidget(lyHome);
+
+    auto *lbTitre = nouveauTexte(lyTitre, QStringLiteral("lbTitre"), QStringLiteral("Zelvo Software Hub"), 32, false, design::BLANC);
+    lbTitre->setAlignment(Qt::AlignCenter);
+    vLigneTitre->addWidget(lbTitre, 1);
+
+    FBtTrads = new QPushButton(QStringLiteral("Traductions"), lyTitre);
+    FBtTrads->setObjectName(QStringLiteral("btTrads"));
+    vLigneTitre->addWidget(FBtTrads);
+
+    auto *lyUser = new TCalque(lyTitre);
+    lyUser->setObjectName(QStringLiteral("lyUser"));
+    lyUser->setFixedWidth(200);
+    lyUser->setCursor(Qt::PointingHandCursor);
+    auto *vLigneUser = new QHBoxLayout(lyUser);
+    vLigneUser->setContentsMargins(0, 6, 14, 6);
+    vLigneUser->setSpacing(10);
+    auto *vTextesUser = new QVBoxLayout;
+    vTextesUser->setSpacing(0);
+    FInitiales = nouveauTexte(lyUser, QStringLiteral("lbInitiales"), QString(), 11, true, design::BLANC);
+    FInitiales->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FSociete = nouveauTexte(lyUser, QStringLiteral("lbSociete"), QString(), 11, false, design::BLANC);
+    FSociete->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FInitiales->setElision(true);
+    FSociete->setElision(true);
+    vTextesUser->addWidget(FInitiales);
+    vTextesUser->addWidget(FSociete);
+    vLigneUser->addLayout(vTextesUser, 1);
+    vLigneUser->addWidget(nouvelleImage(lyUser, QStringLiteral("imgUser"), QStringLiteral("utilisateur"), 30, 30));
+    connect(clics(lyUser), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupUser(); });
+    vLigneTitre->addWidget(lyUser);
+    vColonne->addWidget(lyTitre);
+
+    auto *lyMenu = new TRectangle(lyHeader);
+    lyMenu->setObjectName(QStringLiteral("lyMenu"));
+    lyMenu->setRemplissage(design::BLANC);
+    lyMenu->setFixedHeight(49);
+    auto *vOmbre = new QGraphicsDropShadowEffect(lyMenu);
+    vOmbre->setBlurRadius(8);
+    vOmbre->setOffset(0, 2);
+    vOmbre->setColor(QColor(0, 0, 0, 60));
+    lyMenu->setGraphicsEffect(vOmbre);
+    auto *vLigneMenu = new QHBoxLayout(lyMenu);
+    vLigneMenu->setContentsMargins(0, 0, 0, 0);
+    vLigneMenu->setSpacing(0);
+    auto *lyMenuCentre = new TCalque(lyMenu);
+    lyMenuCentre->setObjectName(QStringLiteral("lyMenuCentre"));
+    auto *vEntrees = new QHBoxLayout(lyMenuCentre);
+    vEntrees->setContentsMargins(0, 0, 0, 0);
+    vEntrees->setSpacing(0);
+    const auto vPoint = [lyMenuCentre, vEntrees](const QString &pNom) {
+        auto *vSeparateur = nouveauTexte(lyMenuCentre, pNom, QStringLiteral("•"), 16, false, design::GRIS_TEXTE);
+        vEntrees->addWidget(vSeparateur);
+    };
+    FBtApplications =
+        ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btApplications"), QStringLiteral("Logiciels"), 1, QStringLiteral("rectApps"), FRectApps);
+    vPoint(QStringLiteral("lbPoint1"));
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btTutoriels"), QStringLiteral("Tutoriels"), 2, QStringLiteral("rectTutos"), FRectTutos);
+    vPoint(QStringLiteral("lbPoint2"));
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btActualites"), QStringLiteral("Actualités"), 7, QStringLiteral("rectActualites"),
+                     FRectActualites);
+    vPoint(QStringLiteral("lbPoint3"));
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btProjets"), QStringLiteral("Mon Espace Projets"), 3, QStringLiteral("rectProjets"),
+                     FRectProjets);
+    vLigneMenu->addStretch();
+    vLigneMenu->addWidget(lyMenuCentre);
+    vLigneMenu->addStretch();
+    vColonne->addWidget(lyMenu);
+    vColonne->addStretch();
+    return lyHeader;
+}
+
+TTexte *TfrmMain::ajouteEntreeMenu(QWidget *pParent, const QString &pNom, const QString &pTexte, int pTag,
+                                   const QString &pNomSouligne, TRectangle *&pSouligne)
+{
+    auto *vEntree = nouveauTexte(pParent, pNom, pTexte, 16, false, design::GRIS_TEXTE);
+    vEntree->setTag(pTag);
+    vEntree->setFixedWidth(200);
+    vEntree->setAlignment(Qt::AlignCenter);
+    vEntree->setCursor(Qt::PointingHandCursor);
+    // The underline lies over the label's bottom edge and lets clicks through to it.
+    auto *vDisposition = new QVBoxLayout(vEntree);
+    vDisposition->setContentsMargins(0, 0, 0, 0);
+    pSouligne = new TRectangle(vEntree);
+    pSouligne->setObjectName(pNomSouligne);
+    pSouligne->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pSouligne->setContour(design::BLANC, 2, Qt::BottomEdge);
+    vDisposition->addWidget(pSouligne);
+    connect(clics(vEntree), &TSurveillantClic::clicked, this, [this, vEntree] { selectLayout(vEntree); });
+    qobject_cast<QHBoxLayout *>(pParent->layout())->addWidget(vEntree);
+    return vEntree;
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *pEvent)
+{
+    QWidget::resizeEvent(pEvent);
+    FScaled->ajusteA(size());
+}
+
 void TfrmMain::FormCreate()
 {
     if (auto *lyImageTemp = findChild<QWidget *>(QStringLiteral("lyImageTemp")))
@@ -90,8 +253,6 @@ void TfrmMain::FormCreate()
     vGlobaux.translation = FTranslation.get();
 
     FTimerRefresh->start();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        FTrayIcon->show();
 }
 
 void TfrmMain::setVisible(bool pVisible)
@@ -120,8 +281,53 @@ void TfrmMain::FormShow()
         }
         FTranslation->TranslateLesMessages(FParametres->langue());
         FTranslation->TranslateLesControls(FParametres->langue());
+        preInitForm();
+        initForm();
     }
     FInterface->setBackAppToLife(false);
+}
+
+void TfrmMain::preInitForm()
+{
+    if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
+        vBurger->shapeMaj()->hide();
+    if (FParametres->premierLancement()) {
+        if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
+            FInterface->selectLayoutFromMain(vBurger->fond()->findChild<TCalque *>(QStringLiteral("lyParametre")));
+        FParametres->setPremierLancement(false);
+        return;
+    }
+    FInterface->selectLayoutFromMain(FBtApplications);
+}
+
+void TfrmMain::initForm()
+{
+    setWindowTitle(QStringLiteral("%1 - v.%2").arg(QStringLiteral("Zelvo Software Hub"), getVersionApplication(4)));
+    afficheTextesDuCompte(QString(), QString(), QString(), QString());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        FTrayIcon->show();
+    FBtTrads->hide();
+}
+
+QString TfrmMain::texteCapitalise(const QString &pTexte)
+{
+    const QString vTexte = pTexte.trimmed();
+    if (vTexte.isEmpty())
+        return vTexte;
+    const QLocale vLocale = QLocale::system();
+    return vLocale.toUpper(vTexte.left(1)) + vLocale.toLower(vTexte.mid(1));
+}
+
+void TfrmMain::afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete, const QString &pMail)
+{
+    const QString vNom = QStringLiteral("%1 %2").arg(texteCapitalise(pNom), texteCapitalise(pPrenom));
+    const QString vMail = pMail.trimmed().toLower();
+    FInitiales->setText(vNom);
+    FSociete->setText(texteCapitalise(pSociete));
+    if (TfrmPopupUser *vPopup = lesFenetres().frmPopupUser) {
+        vPopup->lbInitiales()->setText(vNom);
+        vPopup->lbEmail()->setText(vMail);
+    }
 }
 
 bool TfrmMain::estArgumentMini(const QString &pArgument)
@@ -184,4 +390,9 @@ void TfrmMain::nTrayIcon1Click()
 void TfrmMain::nTrayIcon1DblClick()
 {
     FInterface->backToLife(this);
+}
+
+void TfrmMain::selectLayout(QObject *pControle)
+{
+    FInterface->selectLayoutFromMain(pControle);
 }

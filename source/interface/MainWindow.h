@@ -6,10 +6,16 @@
 #include <memory>
 
 class QMenu;
+class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
+class TCalque;
+class TImage;
 class TInterface;
+class TPanneauEchelle;
 class TParametres;
+class TRectangle;
+class TTexte;
 class TTranslation;
 
 // The hub's main window: it owns the program-wide objects, runs the start-up sequence at its
@@ -25,7 +31,22 @@ public:
 
     // "MINI" in any letter case, and nothing around it.
     static bool estArgumentMini(const QString &pArgument);
+    // A name field as the header shows it: trimmed, first letter upper case, the rest lower case.
+    static QString texteCapitalise(const QString &pTexte);
 
+    // Chooses the first page; fills the caption, the account texts and the tray icon.
+    void preInitForm();
+    void initForm();
+    // The account texts of the header and the user pop-up.
+    void afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete, const QString &pMail);
+
+    TPanneauEchelle *lyScaled() const { return FScaled; }
+    TCalque *lyBody() const { return FBody; }
+    TTexte *btApplications() const { return FBtApplications; }
+    TRectangle *rectApps() const { return FRectApps; }
+    TRectangle *rectTutos() const { return FRectTutos; }
+    TRectangle *rectProjets() const { return FRectProjets; }
+    TRectangle *rectActualites() const { return FRectActualites; }
     QSystemTrayIcon *nTrayIcon1() const { return FTrayIcon; }
     QTimer *TimerRefresh() const { return FTimerRefresh; }
 
@@ -35,9 +56,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
+    void resizeEvent(QResizeEvent *pEvent) override;
 
 private:
     void construitFenetre();
+    QWidget *construitEntete(QWidget *pParent);
+    TTexte *ajouteEntreeMenu(QWidget *pParent, const QString &pNom, const QString &pTexte, int pTag,
+                             const QString &pNomSouligne, TRectangle *&pSouligne);
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -45,6 +70,7 @@ private:
     void RefreshTimer();
     void nTrayIcon1Click();
     void nTrayIcon1DblClick();
+    void selectLayout(QObject *pControle);
 
     QStringList FArguments;
 
@@ -54,6 +80,16 @@ private:
     std::unique_ptr<QStringList> FListeImagesCache;
     std::unique_ptr<TTranslation> FTranslation;
 
+    TPanneauEchelle *FScaled = nullptr;
+    TCalque *FBody = nullptr;
+    TTexte *FBtApplications = nullptr;
+    TRectangle *FRectApps = nullptr;
+    TRectangle *FRectTutos = nullptr;
+    TRectangle *FRectProjets = nullptr;
+    TRectangle *FRectActualites = nullptr;
+    TTexte *FInitiales = nullptr;
+    TTexte *FSociete = nullptr;
+    QPushButton *FBtTrads = nullptr;
     QTimer *FTimerRefresh = nullptr;
     QSystemTrayIcon *FTrayIcon = nullptr;
     QMenu *FPopupMenu1 = nullptr;

@@ -106,8 +106,8 @@ void TestMainWindow::demarreCacheAvecMini()
     vFenetre.show();
     QCoreApplication::processEvents();
     QCOMPARE(estMasque(vFenetre), masque);
-    // The start-up sequence ran all the same: the settings were read (first launch here).
-    QVERIFY(globaux().parametres->premierLancement());
+    // The start-up sequence ran all the same: the settings were read (a first launch here).
+    QVERIFY(fichierParametres().contains(R"("premierLancement":true)"));
     QVERIFY(!globaux().interface->backAppToLife());
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+// The few kinds of control the hub's design is drawn with. Each carries a Tag, as the design's
+// navigation reads page numbers from the clicked control, and reports clicks and hovering.
+
+// The number a control carries; the design's navigation reads page numbers from it.
+class TAvecTag
+{
+public:
+    int Tag() const { return FTag; }
+    void setTag(int pTag) { FTag = pTag; }
+
+private:
+    int FTag = 0;
+};
+
+// Reports the clicks and the hovering of one widget (see clics()).
+class TSurveillantClic : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TSurveillantClic(QWidget *pControle);
+
+Q_SIGNALS:
+    void clicked();
+    void survolDebut();
+    void survolFin();
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
+};
+
+// The click and hover signals of a widget (created on first use, owned by the widget).
+TSurveillantClic *clics(QWidget *pControle);
+
+// A layout: an invisible container.
+class TCalque : public QWidget, public TAvecTag
+{
+    Q_OBJECT
+
+public:
+    explicit TCalque(QWidget *pParent = nullptr) : QWidget(pParent) {}
+};
+
+// A text. With elision on, a text too long for its place ends with "…" and shows whole in its
+// tooltip, instead of being cut or pushing its neighbours away.
+class TTexte : public QLabel, public TAvecTag
+{
+    Q_OBJECT
+
+public:
+    explicit TTexte(QWidget *pParent = nullptr) : QLabel(pParent) {}
+
+    void setElision(bool pElision);
+    bool elision() const { return FElision; }
+
+protected:
+    void paintEvent(QPaintEvent *pEvent) override;
+
+private:
+    bool FElision = false;
+};
+
+// A picture, scaled to the control's size with its proportions kept.
+class TImage : public QLabel, public TAvecTag
+{
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget *pParent = nullptr);
+    void setSource(const QString &pChemin);
+
+protected:
+    void resizeEvent(QResizeEvent *pEvent) override;
+
+private:
+    void redessine();
+    QString FSource;
+};
+
+// A filled rectangle, with an optional outline on chosen sides and rounded corners.
+class TRectangle : public QWidget, public TAvecTag
+{
+    Q_OBJECT
+
+public:
+    explicit TRectangle(QWidget *pParent = nullptr);
+
+    QColor remplissage() const { return FRemplissage; }
+    void setRemplissage(const QColor &pCouleur);
+    QColor contour() const { return FContour; }
+    void setContour(const QColor &pCouleur, double pEpaisseur, Qt::Edges pCotes = Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    void setRayon(double pRayon);
+
+protected:
+    void paintEvent(QPaintEvent *pEvent) override;
+
+private:
+    QColor FRemplissage = Qt::transparent;
+    QColor FContour = Qt::transparent;
+    double FEpaisseur = 0;
+    Qt::Edges FCotes;
+    double FRayon = 0;
+};
+
+// A text of the design: name, content, size in design pixels, weight and colour.
+TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
+                     const QColor &pCouleur);
+// A picture of the design from one of the hub's icons, at a fixed design size.
+TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur);
+
+// The Tag of a layout, a picture or a text; -1 for anything else.
+int tagDeControle(const QObject *pControle);

@@ -1,0 +1,31 @@
+#pragma once
+
+class QWidget;
+class TfrmMain;
+class TFenetre;
+class TfrmPopupBurger;
+class TfrmPopupUser;
+class TfrmQuitter;
+class TfrmProjets;
+
+// The hub's fifteen windows by name, for the code that moves their content around. They are
+// created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
+struct TFenetres {
+    TfrmMain *frmMain = nullptr;
+    TFenetre *frmApplications = nullptr;
+    TFenetre *frmApplicationsDesktop = nullptr;
+    TFenetre *frmTutoriels = nullptr;
+    TFenetre *frmTutorielsVideo = nullptr;
+    TFenetre *frmNews = nullptr;
+    TFenetre *frmDownload = nullptr;
+    TFenetre *frmSettings = nullptr;
+    TfrmPopupUser *frmPopupUser = nullptr;
+    TfrmPopupBurger *frmPopupBurger = nullptr;
+    TFenetre *frmApplicationsSmartphone = nullptr;
+    TfrmProjets *frmProjets = nullptr;
+    TFenetre *Frm_Translation = nullptr;
+    TfrmQuitter *frmQuitter = nullptr;
+    TFenetre *frmActualites = nullptr;
+};
+
+TFenetres &lesFenetres();

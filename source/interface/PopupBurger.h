@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Fenetre.h"
+
+class TCalque;
+class TRectangle;
+class TTexte;
+
+// The menu pop-up: a dark backdrop over the whole window and the menu panel at the top left.
+class TfrmPopupBurger : public TFenetre
+{
+    Q_OBJECT
+
+public:
+    TfrmPopupBurger();
+
+    TRectangle *shapeMaj() const { return FShapeMaj; }
+
+private:
+    TCalque *ajouteEntree(QWidget *pListe, const QString &pNomEntree, const QString &pNomTexte, const QString &pTexte,
+                          int pTag);
+    void layoutMenuBurgerClick(TCalque *pEntree);
+    void parametreClick();
+    void quitterClick();
+    void effaceSoulignes();
+
+    QList<TTexte *> FTextes;
+    TRectangle *FShapeMaj = nullptr;
+};
