@@ -74,6 +74,7 @@ class TImage : public QLabel, public TAvecTag
 public:
     explicit TImage(QWidget *pParent = nullptr);
     void setSource(const QString &pChemin);
+    const QString &source() const { return FSource; }
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;

@@ -23,6 +23,8 @@ public:
 
     // Prepares the page before it is shown; pages with content override it.
     virtual void initForm() {}
+    // Draws the page's content again with its current filters and view.
+    virtual void redessine() {}
 
 protected:
     // The background panel's layout: a grid whose one cell the content fills or is aligned in.

@@ -198,9 +198,20 @@ void TInterface::closeApplicationsSmartphone()
         lesFenetres().frmApplicationsSmartphone->reprend();
 }
 
-void TInterface::selectVueAffichage(QObject *)
+void TInterface::selectVueAffichage(QObject *Sender)
 {
     FVueAffichage = FVueAffichage == 0 ? 1 : 0;
+    // The button always shows the view it would switch to, on both pages at once.
+    const QString vIcone = design::icone(FVueAffichage == 1 ? QStringLiteral("vuecard") : QStringLiteral("vueliste"));
+    for (TFenetre *vPage : {fenetres().frmApplications, fenetres().frmTutoriels}) {
+        if (!vPage || !vPage->fond())
+            continue;
+        if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))
+            imgVue->setSource(vIcone);
+    }
+    if (Sender && (Sender->objectName() == QLatin1String("frmApplications") || Sender->objectName() == QLatin1String("frmTutoriels")))
+        if (auto *vPage = qobject_cast<TFenetre *>(Sender))
+            vPage->redessine();
 }
 
 void TInterface::fermePourMinimiser()

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void survolDuMenuBurger();
     void masquerAvecStatus2();
     void quitterSauveEtTermine();
+    void basculeDeVue();
     void textesDuCompte_data();
     void textesDuCompte();
     void premierLancementOuvreLesParametres();
@@ -237,6 +238,25 @@ void TestInterface::quitterSauveEtTermine()
     // The program then ends through the windows' destruction, which frees the global objects.
     FFenetres.reset();
     QVERIFY(!globaux().parametres && !globaux().interface && !globaux().listeImagesCache);
+}
+
+void TestInterface::basculeDeVue()
+{
+    auto *vVueLogiciels = new TImage(fenetres().frmApplications->fond());
+    vVueLogiciels->setObjectName("imgVue");
+    auto *vVueTutoriels = new TImage(fenetres().frmTutoriels->fond());
+    vVueTutoriels->setObjectName("imgVue");
+
+    QCOMPARE(globaux().interface->vueAffichage(), 0);
+    globaux().interface->selectVueAffichage(fenetres().frmApplications);
+    QCOMPARE(globaux().interface->vueAffichage(), 1);
+    QVERIFY(vVueLogiciels->source().endsWith("vuecard.svg"));
+    QCOMPARE(vVueTutoriels->source(), vVueLogiciels->source());
+
+    globaux().interface->selectVueAffichage(fenetres().frmTutoriels);
+    QCOMPARE(globaux().interface->vueAffichage(), 0);
+    QVERIFY(vVueTutoriels->source().endsWith("vueliste.svg"));
+    QCOMPARE(vVueLogiciels->source(), vVueTutoriels->source());
 }
 
 void TestInterface::textesDuCompte_data()
