@@ -203,7 +203,7 @@ void TInterface::selectVueAffichage(QObject *Sender)
     FVueAffichage = FVueAffichage == 0 ? 1 : 0;
     // The button always shows the view it would switch to, on both pages at once.
     const QString vIcone = design::icone(FVueAffichage == 1 ? QStringLiteral("vuecard") : QStringLiteral("vueliste"));
-    for (TFenetre *vPage : {fenetres().frmApplications, fenetres().frmTutoriels}) {
+    for (TFenetre *vPage : {lesFenetres().frmApplications, lesFenetres().frmTutoriels}) {
         if (!vPage || !vPage->fond())
             continue;
         if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))

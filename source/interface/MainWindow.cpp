@@ -7,6 +7,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
 #include "PopupBurger.h"
@@ -302,7 +303,7 @@ void TfrmMain::preInitForm()
 
 void TfrmMain::initForm()
 {
-    setWindowTitle(QStringLiteral("%1 - v.%2").arg(QStringLiteral("Zelvo Software Hub"), getVersionApplication(4)));
+    setWindowTitle(QStringLiteral("%1 - v.%2").arg(lb_zelvoSoftwareHub, getVersionApplication(4)));
     afficheTextesDuCompte(QString(), QString(), QString(), QString());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void masquerAvecStatus2();
     void quitterSauveEtTermine();
     void basculeDeVue();
+    void textesDansLaLangueDesParametres();
     void textesDuCompte_data();
     void textesDuCompte();
     void premierLancementOuvreLesParametres();
@@ -242,21 +243,38 @@ void TestInterface::quitterSauveEtTermine()
 
 void TestInterface::basculeDeVue()
 {
-    auto *vVueLogiciels = new TImage(fenetres().frmApplications->fond());
+    auto *vVueLogiciels = new TImage(lesFenetres().frmApplications->fond());
     vVueLogiciels->setObjectName("imgVue");
-    auto *vVueTutoriels = new TImage(fenetres().frmTutoriels->fond());
+    auto *vVueTutoriels = new TImage(lesFenetres().frmTutoriels->fond());
     vVueTutoriels->setObjectName("imgVue");
 
     QCOMPARE(globaux().interface->vueAffichage(), 0);
-    globaux().interface->selectVueAffichage(fenetres().frmApplications);
+    globaux().interface->selectVueAffichage(lesFenetres().frmApplications);
     QCOMPARE(globaux().interface->vueAffichage(), 1);
     QVERIFY(vVueLogiciels->source().endsWith("vuecard.svg"));
     QCOMPARE(vVueTutoriels->source(), vVueLogiciels->source());
 
-    globaux().interface->selectVueAffichage(fenetres().frmTutoriels);
+    globaux().interface->selectVueAffichage(lesFenetres().frmTutoriels);
     QCOMPARE(globaux().interface->vueAffichage(), 0);
     QVERIFY(vVueTutoriels->source().endsWith("vueliste.svg"));
     QCOMPARE(vVueLogiciels->source(), vVueTutoriels->source());
+}
+
+void TestInterface::textesDansLaLangueDesParametres()
+{
+    QCOMPARE(main()->findChild<TTexte *>("btApplications")->text(), "Logiciels");
+    FFenetres.reset();
+    QFile vParametres(TParametres::cheminFichier());
+    QVERIFY(vParametres.open(QIODevice::WriteOnly));
+    vParametres.write(R"({"langue":2,"statusFermer":1})" "\r\n");
+    vParametres.close();
+
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    main()->show();
+    QCOMPARE(main()->findChild<TTexte *>("btApplications")->text(), "Software");
+    QCOMPARE(lesFenetres().frmQuitter->fond()->findChild<QPushButton *>("btMasquer")->text(), "Hide");
+    QCOMPARE(lesFenetres().frmPopupBurger->fond()->findChild<TTexte *>("lbParametres")->text(), "Settings");
+    QVERIFY(main()->windowTitle().startsWith("Zelvo Digital Tools Hub - v."));
 }
 
 void TestInterface::textesDuCompte_data()
