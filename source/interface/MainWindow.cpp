@@ -4,6 +4,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "LoginUser.h"
 #include "Parametres.h"
 #include "Utilitaires.h"
 
@@ -17,6 +18,10 @@
 namespace {
 constexpr int INTERVALLE_REFRESH_MS = 300000;
 const QString LIBELLE_LOGICIEL = QStringLiteral("Zelvo Digital Tools Hub");
+const QString CODE_LOGICIEL = QStringLiteral("ZELVOORLIMO");
+constexpr QRgb COULEUR_PRINCIPALE = 0xFF6076B0;
+constexpr QRgb COULEUR_SECONDAIRE = 0xFF2A2A2A;
+constexpr int ICONES_BLEUES = 1;
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &pArguments, QWidget *pParent) : QWidget(pParent), FArguments(pArguments)
@@ -79,6 +84,11 @@ void TfrmMain::FormCreate()
 
     TGlobaux &vGlobaux = globaux();
     vGlobaux.connexionInternet = testConnexionInternet();
+    // The sign-in controller reads the stored account before anything else needs it.
+    FLoginUser = std::make_unique<TLoginUser>(CODE_LOGICIEL, LIBELLE_LOGICIEL, effectiveWinId(), COULEUR_PRINCIPALE,
+                                              COULEUR_SECONDAIRE, ICONES_BLEUES, QString(), LANGUE_FR,
+                                              [this] { initAfterProtect(); });
+    vGlobaux.loginUser = FLoginUser.get();
     FParametres = std::make_unique<TParametres>();
     vGlobaux.parametres = FParametres.get();
     FInterface = std::make_unique<TInterface>(this);
@@ -161,6 +171,14 @@ void TfrmMain::FormDestroy()
     FParametres.reset();
     vGlobaux.listeImagesCache = nullptr;
     FListeImagesCache.reset();
+    vGlobaux.loginUser = nullptr;
+    FLoginUser.reset();
+}
+
+void TfrmMain::initAfterProtect()
+{
+    // The language follows the signed-in user's country.
+    FParametres->updateLangueFromPaysUserApresProtection(FLoginUser->positionPaysClientLocal());
 }
 
 void TfrmMain::RefreshTimer()

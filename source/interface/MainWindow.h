@@ -9,6 +9,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class TInterface;
+class TLoginUser;
 class TParametres;
 
 // The hub's main window: it owns the program-wide objects, runs the start-up sequence at its
@@ -41,6 +42,7 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormDestroy();
+    void initAfterProtect();
     void RefreshTimer();
     void nTrayIcon1Click();
     void nTrayIcon1DblClick();
@@ -48,6 +50,7 @@ private:
     QStringList FArguments;
 
     // The program-wide objects, in their creation order.
+    std::unique_ptr<TLoginUser> FLoginUser;
     std::unique_ptr<TParametres> FParametres;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
