@@ -67,6 +67,8 @@ private Q_SLOTS:
     void cleanup();
 
     void metadonnees();
+    void adresseDeBase_data();
+    void adresseDeBase();
     void chaqueMethode_data();
     void chaqueMethode();
     void encodageDuChemin_data();
@@ -126,6 +128,24 @@ void TestServerMethods1Client::metadonnees()
     QCOMPARE(FModule->DSRestConnectionLocale()->Port, 8080);
     QVERIFY(!connexion()->UserName.isEmpty() && !connexion()->Password.isEmpty());
     QCOMPARE(connexion()->UserName, FModule->DSRestConnectionLocale()->UserName);
+}
+
+void TestServerMethods1Client::adresseDeBase_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("host and port") << "http://127.0.0.1:8081" << "http://127.0.0.1:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("no port") << "https://cloud.zelvo.example" << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("trailing slash") << "https://cloud.zelvo.example/" << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("IPv6") << "http://[::1]:8081" << "http://[::1]:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+}
+
+void TestServerMethods1Client::adresseDeBase()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, adresse);
+    qputenv("ZELVO_CLOUD_URL", service.toUtf8());
+    QCOMPARE(TClientModuleLoginUser().DSRestConnectionAmazonProd()->adresseDeBase(), adresse);
 }
 
 void TestServerMethods1Client::chaqueMethode_data()

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTextStream>
 #include <QUrl>
 
@@ -82,6 +84,21 @@ TServiceCloudDemo::TServiceCloudDemo(TBaseComptes &pBase, const TOptions &pOptio
     });
 }
 
+bool TServiceCloudDemo::activeTls(const QString &pCertificat, const QString &pCle)
+{
+    QFile vFichierCertificat(pCertificat);
+    QFile vFichierCle(pCle);
+    if (!vFichierCertificat.open(QIODevice::ReadOnly) || !vFichierCle.open(QIODevice::ReadOnly))
+        return false;
+    const QSslCertificate vCertificat(&vFichierCertificat, QSsl::Pem);
+    const QSslKey vCle(&vFichierCle, QSsl::Rsa, QSsl::Pem);
+    if (vCertificat.isNull() || vCle.isNull())
+        return false;
+    FServeur.sslSetup(vCertificat, vCle);
+    FTls = true;
+    return true;
+}
+
 quint16 TServiceCloudDemo::demarre(quint16 pPort)
 {
     FPort = FServeur.listen(QHostAddress::LocalHost, pPort);
@@ -90,7 +107,7 @@ quint16 TServiceCloudDemo::demarre(quint16 pPort)
 
 QString TServiceCloudDemo::adresse() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(FPort);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(FTls ? QStringLiteral("https") : QStringLiteral("http")).arg(FPort);
 }
 
 void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerResponder &&pReponse)

@@ -24,6 +24,9 @@ public:
 
     TServiceCloudDemo(TBaseComptes &pBase, const TOptions &pOptions);
 
+    // Serves HTTPS with this certificate and key (PEM files) instead of HTTP; call before
+    // demarre. False when either cannot be read.
+    bool activeTls(const QString &pCertificat, const QString &pCle);
     // Listens on 127.0.0.1 (pPort 0: a free port); 0 on failure.
     quint16 demarre(quint16 pPort);
     QString adresse() const;
@@ -53,5 +56,6 @@ private:
     TOptions FOptions;
     QHttpServer FServeur;
     quint16 FPort = 0;
+    bool FTls = false;
     QSet<QString> FSessionsDataSnap;
 };

@@ -2,6 +2,7 @@
 //
 //   zelvo-cloud-demo --base comptes.db [--seed seed.json] [--port 0] [--fichier-port port.txt]
 //                    [--boite-envoi outbox.txt] [--utilisateur U] [--mot-de-passe P]
+//                    [--certificat cert.pem --cle key.pem]   (HTTPS)
 //   zelvo-cloud-demo --base comptes.db --bloque demo@zelvo.example     (or --debloque)
 
 #include "BaseComptes.h"
@@ -77,7 +78,11 @@ int main(int argc, char *argv[])
                                      QStringLiteral("e-mail"));
     const QCommandLineOption vDebloque(QStringLiteral("debloque"), QStringLiteral("unblock an account, then exit"),
                                        QStringLiteral("e-mail"));
-    vOptions.addOptions({vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque});
+    const QCommandLineOption vCertificat(QStringLiteral("certificat"), QStringLiteral("PEM certificate: serve HTTPS"),
+                                         QStringLiteral("file"));
+    const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM RSA key of the certificate"), QStringLiteral("file"));
+    vOptions.addOptions({vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque,
+                         vCertificat, vCle});
     vOptions.process(vApplication);
 
     if (!vOptions.isSet(vBase)) {
@@ -102,6 +107,10 @@ int main(int argc, char *argv[])
         return 1;
 
     TServiceCloudDemo vService(vComptes, {vOptions.value(vUtilisateur), vOptions.value(vMotDePasse), vOptions.value(vBoite)});
+    if (vOptions.isSet(vCertificat) && !vService.activeTls(vOptions.value(vCertificat), vOptions.value(vCle))) {
+        std::fprintf(stderr, "certificate or key cannot be read\n");
+        return 1;
+    }
     bool vPortValide = false;
     const uint vPortDemande = vOptions.value(vPort).toUInt(&vPortValide);
     if (!vPortValide || vPortDemande > 65535) {
