@@ -8,6 +8,8 @@ this order and must never move). The other five languages come from Debian's iso
 names are adjusted below, each for a stated reason.
 
 Usage: tools/pays/genere_pays.py [output file]
+       tools/pays/genere_pays.py --cles    (prints the countries' message keys, a CSV line each:
+                                            key;French;English;German;Dutch;Spanish;Italian)
 """
 
 import gettext
@@ -139,7 +141,18 @@ def cpp(texte):
     return "u\"" + texte.replace("\\", "\\\\").replace("\"", "\\\"") + "\""
 
 
+def cle_message(francais):
+    """The message key of a country's display name: its French name without spaces, hyphens,
+    apostrophes and parentheses."""
+    return "lb_userLogin_" + "".join(c for c in francais if c not in " -'()")
+
+
 def main():
+    if sys.argv[1:] == ["--cles"]:
+        noms = noms_anglais()
+        for francais, code in PAYS:
+            print(";".join([cle_message(francais), francais] + [nom(langue, code, noms) for langue in LANGUES]))
+        return
     sortie = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(__file__), "..", "..", "source", "account", "TablePays.cpp")
     assert len(PAYS) == 227
