@@ -193,6 +193,18 @@ bool TParametres::estCeQueLaNewsADejaEteLu(const QString &pIdNews) const
                        [&](const auto &pNews) { return pNews->uniqueIdNews() == pIdNews; });
 }
 
+void TParametres::updateLangueFromPaysUserApresProtection(int pPositionPays)
+{
+    constexpr int POSITION_ESPAGNE = 61;
+    constexpr int POSITION_FRANCE = 69;
+    if (pPositionPays == POSITION_ESPAGNE)
+        fLangue = LANGUE_ES;
+    else if (pPositionPays == POSITION_FRANCE)
+        fLangue = LANGUE_FR;
+    else
+        fLangue = LANGUE_EN;
+}
+
 QString TParametres::getLangueForDescription() const
 {
     // A language outside the table cannot come from the file (it reads as English), but a caller

@@ -7,6 +7,8 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "ListesReference.h"
+#include "LoginUser.h"
 #include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
@@ -30,9 +32,10 @@
 namespace {
 constexpr int INTERVALLE_REFRESH_MS = 300000;
 const QString LIBELLE_LOGICIEL = QStringLiteral("Zelvo Digital Tools Hub");
-
-
-
+const QString CODE_LOGICIEL = QStringLiteral("ZELVOORLIMO");
+constexpr QRgb COULEUR_PRINCIPALE = 0xFF6076B0;
+constexpr QRgb COULEUR_SECONDAIRE = 0xFF2A2A2A;
+constexpr int ICONES_BLEUES = 1;
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &pArguments, QWidget *pParent) : QWidget(pParent), FArguments(pArguments)
@@ -244,6 +247,11 @@ void TfrmMain::FormCreate()
 
     TGlobaux &vGlobaux = globaux();
     vGlobaux.connexionInternet = testConnexionInternet();
+    // The sign-in controller reads the stored account before anything else needs it.
+    FLoginUser = std::make_unique<TLoginUser>(CODE_LOGICIEL, LIBELLE_LOGICIEL, effectiveWinId(), COULEUR_PRINCIPALE,
+                                              COULEUR_SECONDAIRE, ICONES_BLEUES, QString(), LANGUE_FR,
+                                              [this] { initAfterProtect(); });
+    vGlobaux.loginUser = FLoginUser.get();
     FParametres = std::make_unique<TParametres>();
     vGlobaux.parametres = FParametres.get();
     FInterface = std::make_unique<TInterface>(this);
@@ -252,6 +260,8 @@ void TfrmMain::FormCreate()
     vGlobaux.listeImagesCache = FListeImagesCache.get();
     FTranslation = std::make_unique<TTranslation>();
     vGlobaux.translation = FTranslation.get();
+    // The account's lists (countries, trades, functions) show the catalogue's texts.
+    setTexteMessage(texteDuMessage);
 
     FTimerRefresh->start();
 }
@@ -304,7 +314,7 @@ void TfrmMain::preInitForm()
 void TfrmMain::initForm()
 {
     setWindowTitle(QStringLiteral("%1 - v.%2").arg(lb_zelvoSoftwareHub, getVersionApplication(4)));
-    afficheTextesDuCompte(QString(), QString(), QString(), QString());
+    afficheTextesDuCompte();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();
     FBtTrads->hide();
@@ -374,8 +384,33 @@ void TfrmMain::FormDestroy()
     FParametres.reset();
     vGlobaux.listeImagesCache = nullptr;
     FListeImagesCache.reset();
+    setTexteMessage({});
     vGlobaux.translation = nullptr;
     FTranslation.reset();
+    vGlobaux.loginUser = nullptr;
+    FLoginUser.reset();
+}
+
+void TfrmMain::initAfterProtect()
+{
+    // The language follows the signed-in user's country.
+    FParametres->updateLangueFromPaysUserApresProtection(FLoginUser->positionPaysClientLocal());
+    FTranslation->TranslateLesMessages(FParametres->langue());
+    FTranslation->TranslateLesControls(FParametres->langue());
+    afficheTextesDuCompte();
+    if (FLoginUser->deconnexionAPartirDeLInterface()) {
+        preInitForm();
+        FLoginUser->setDeconnexionAPartirDeLInterface(false);
+    }
+}
+
+void TfrmMain::afficheTextesDuCompte()
+{
+    const TClient *vClient = FLoginUser ? FLoginUser->clientLocal() : nullptr;
+    if (vClient)
+        afficheTextesDuCompte(vClient->Nom, vClient->Prenom, vClient->Societe, vClient->Mail);
+    else
+        afficheTextesDuCompte(QString(), QString(), QString(), QString());
 }
 
 void TfrmMain::RefreshTimer()

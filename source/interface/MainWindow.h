@@ -12,6 +12,7 @@ class QTimer;
 class TCalque;
 class TImage;
 class TInterface;
+class TLoginUser;
 class TPanneauEchelle;
 class TParametres;
 class TRectangle;
@@ -34,10 +35,13 @@ public:
     // A name field as the header shows it: trimmed, first letter upper case, the rest lower case.
     static QString texteCapitalise(const QString &pTexte);
 
+    // Called back by the sign-in controller when it closes its sign-in window.
+    void initAfterProtect();
     // Chooses the first page; fills the caption, the account texts and the tray icon.
     void preInitForm();
     void initForm();
-    // The account texts of the header and the user pop-up.
+    // The account texts of the header and the user pop-up, from the stored account.
+    void afficheTextesDuCompte();
     void afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete, const QString &pMail);
 
     TPanneauEchelle *lyScaled() const { return FScaled; }
@@ -75,6 +79,7 @@ private:
     QStringList FArguments;
 
     // The program-wide objects, in their creation order.
+    std::unique_ptr<TLoginUser> FLoginUser;
     std::unique_ptr<TParametres> FParametres;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;

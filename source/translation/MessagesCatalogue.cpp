@@ -1,5 +1,7 @@
 #include "MessagesCatalogue.h"
 
+#include <QHash>
+
 #include <vector>
 
 #define ZELVO_DEFINIT_MESSAGE(cle) QString cle;
@@ -25,4 +27,16 @@ std::span<const TMessageDuCatalogue> catalogueDesMessages()
 std::span<const TMessageDuCatalogue> messagesDesPays()
 {
     return catalogueDesMessages().subspan(NB_MESSAGES_HUB, NB_MESSAGES_PAYS);
+}
+
+QString texteDuMessage(const QString &pCle)
+{
+    static const QHash<QString, const QString *> PAR_CLE = [] {
+        QHash<QString, const QString *> vIndex;
+        for (const TMessageDuCatalogue &vMessage : catalogueDesMessages())
+            vIndex.insert(vMessage.cle, vMessage.texte);
+        return vIndex;
+    }();
+    const QString *vTexte = PAR_CLE.value(pCle);
+    return vTexte ? *vTexte : QString();
 }

@@ -395,5 +395,7 @@ struct TMessageDuCatalogue {
 
 // The whole catalogue in filling order.
 std::span<const TMessageDuCatalogue> catalogueDesMessages();
+// The current text of the message of a key; empty for a key the catalogue does not hold.
+QString texteDuMessage(const QString &pCle);
 // The country names, in country-number order.
 std::span<const TMessageDuCatalogue> messagesDesPays();

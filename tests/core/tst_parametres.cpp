@@ -29,6 +29,8 @@ private Q_SLOTS:
     void assignCopieTout();
     void langueForDescription_data();
     void langueForDescription();
+    void langueDuPaysUser_data();
+    void langueDuPaysUser();
 
 private:
     static void ecrisFichier(const QByteArray &pContenu);
@@ -275,6 +277,30 @@ void TestParametres::langueForDescription()
     TParametres vParametres;
     vParametres.setLangue(langue);
     QCOMPARE(vParametres.getLangueForDescription(), code);
+}
+
+void TestParametres::langueDuPaysUser_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("langue");
+    QTest::newRow("Spain") << 61 << int(LANGUE_ES);
+    QTest::newRow("France") << 69 << int(LANGUE_FR);
+    QTest::newRow("Great Britain, also the unknown country") << 76 << int(LANGUE_EN);
+    QTest::newRow("Germany") << 4 << int(LANGUE_EN);
+    QTest::newRow("outside the table") << -1 << int(LANGUE_EN);
+}
+
+void TestParametres::langueDuPaysUser()
+{
+    QFETCH(int, position);
+    QFETCH(int, langue);
+    TParametres vParametres;
+    vParametres.setLangue(LANGUE_DE);
+    vParametres.setPremierLancement(false);
+    vParametres.updateLangueFromPaysUserApresProtection(position);
+    QCOMPARE(vParametres.langue(), langue);
+    // Nothing is saved: the file is written by the callers that save.
+    QVERIFY(!QFile::exists(TParametres::cheminFichier()));
 }
 
 QTEST_GUILESS_MAIN(TestParametres)

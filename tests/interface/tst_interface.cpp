@@ -5,6 +5,7 @@
 #include "RegistreFenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
+#include "LoginUser.h"
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void quitterSauveEtTermine();
     void basculeDeVue();
     void textesDansLaLangueDesParametres();
+    void apresLaConnexion();
     void textesDuCompte_data();
     void textesDuCompte();
     void premierLancementOuvreLesParametres();
@@ -275,6 +277,24 @@ void TestInterface::textesDansLaLangueDesParametres()
     QCOMPARE(lesFenetres().frmQuitter->fond()->findChild<QPushButton *>("btMasquer")->text(), "Hide");
     QCOMPARE(lesFenetres().frmPopupBurger->fond()->findChild<TTexte *>("lbParametres")->text(), "Settings");
     QVERIFY(main()->windowTitle().startsWith("Zelvo Digital Tools Hub - v."));
+}
+
+void TestInterface::apresLaConnexion()
+{
+    TClient *vClient = globaux().loginUser->clientLocal();
+    vClient->Nom = QStringLiteral(" dUPONT ");
+    vClient->Prenom = QStringLiteral("jean");
+    vClient->Societe = QStringLiteral("zelvo");
+    vClient->Mail = QStringLiteral("J.Dupont@Zelvo.Example");
+    vClient->Pays = QStringLiteral("61");
+
+    // The sign-in controller calls back: language from the country, texts again, account texts.
+    main()->initAfterProtect();
+    QCOMPARE(globaux().parametres->langue(), 5);
+    QCOMPARE(main()->findChild<TTexte *>("btApplications")->text(), "Programas");
+    QCOMPARE(main()->findChild<TTexte *>("lbInitiales")->text(), "Dupont Jean");
+    QCOMPARE(main()->findChild<TTexte *>("lbSociete")->text(), "Zelvo");
+    QCOMPARE(lesFenetres().frmPopupUser->lbEmail()->text(), "j.dupont@zelvo.example");
 }
 
 void TestInterface::textesDuCompte_data()

@@ -44,6 +44,9 @@ void TestMainWindow::init()
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
+    // The sign-in controller looks for older profiles there.
+    qputenv("XDG_DATA_DIRS", FDossier->filePath(QStringLiteral("communs")).toUtf8());
+    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath(QStringLiteral("windows")).toUtf8());
 }
 
 void TestMainWindow::cleanup()
@@ -115,6 +118,7 @@ void TestMainWindow::objetsGlobauxCreesPuisLiberes()
 {
     {
         TfrmMain vFenetre({});
+        QVERIFY(globaux().loginUser);
         QVERIFY(globaux().parametres);
         QVERIFY(globaux().interface);
         QVERIFY(globaux().listeImagesCache);
@@ -126,6 +130,7 @@ void TestMainWindow::objetsGlobauxCreesPuisLiberes()
     QVERIFY(!globaux().parametres);
     QVERIFY(!globaux().interface);
     QVERIFY(!globaux().listeImagesCache);
+    QVERIFY(!globaux().loginUser);
     // Destroying the window saved the settings as they were.
     QVERIFY(fichierParametres().contains(R"("afficherNews":false)"));
 }

@@ -29,12 +29,30 @@ void TServeurHttpTest::traite(QTcpSocket *pSocket)
 {
     QByteArray vTampon = pSocket->property("tampon").toByteArray() + pSocket->readAll();
     pSocket->setProperty("tampon", vTampon);
-    if (!vTampon.contains("\r\n\r\n") || pSocket->property("traite").toBool())
+    const qsizetype vFinEntetes = vTampon.indexOf("\r\n\r\n");
+    if (vFinEntetes < 0 || pSocket->property("traite").toBool())
         return;
+
+    TRequete vRequete;
+    const QList<QByteArray> vLignes = vTampon.left(vFinEntetes).split('\n');
+    const QList<QByteArray> vLigne = vLignes.first().trimmed().split(' ');
+    vRequete.methode = vLigne.value(0);
+    vRequete.chemin = vLigne.value(1);
+    for (qsizetype vIndex = 1; vIndex < vLignes.size(); ++vIndex) {
+        const QByteArray &vEntete = vLignes.at(vIndex);
+        const qsizetype vDeuxPoints = vEntete.indexOf(':');
+        if (vDeuxPoints > 0)
+            vRequete.entetes.append({vEntete.left(vDeuxPoints).trimmed(), vEntete.mid(vDeuxPoints + 1).trimmed()});
+    }
+    // The answer waits for the whole body the request announced.
+    const qint64 vLongueur = vRequete.entete("Content-Length").toLongLong();
+    if (vTampon.size() - (vFinEntetes + 4) < vLongueur)
+        return;
+    vRequete.corps = vTampon.mid(vFinEntetes + 4, vLongueur);
     pSocket->setProperty("traite", true);
-    const QList<QByteArray> vLigne = vTampon.left(vTampon.indexOf("\r\n")).split(' ');
-    const QByteArray vChemin = vLigne.size() >= 2 ? vLigne.at(1) : QByteArray();
+    const QByteArray vChemin = vRequete.chemin;
     FCompteurs[vChemin] += 1;
+    FRequetes.append(vRequete);
 
     const int vDelai = FReponses.value(vChemin).delaiMs;
     if (vDelai <= 0) {
@@ -62,8 +80,19 @@ void TServeurHttpTest::repond(QTcpSocket *pSocket, const QByteArray &pChemin)
     QByteArray vEntete = "HTTP/1.1 " + QByteArray::number(vReponse.statut) + " X\r\n";
     vEntete += "Content-Type: " + vReponse.typeContenu + "\r\n";
     vEntete += "Content-Length: " + QByteArray::number(vLongueur) + "\r\n";
+    for (const auto &[vNom, vValeur] : std::as_const(vReponse.entetes))
+        vEntete += vNom + ": " + vValeur + "\r\n";
     vEntete += "Connection: close\r\n\r\n";
     pSocket->write(vEntete + vReponse.corps);
     pSocket->flush();
     pSocket->disconnectFromHost();
+}
+
+QByteArray TServeurHttpTest::TRequete::entete(const QByteArray &pNom) const
+{
+    for (const auto &[vNom, vValeur] : entetes) {
+        if (vNom.compare(pNom, Qt::CaseInsensitive) == 0)
+            return vValeur;
+    }
+    return {};
 }
