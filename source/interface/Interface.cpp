@@ -1,11 +1,16 @@
 #include "Interface.h"
 
 #include "Globaux.h"
+#include "LogCatalogue.h"
+#include "LogicielsJson.h"
+#include "LogicielsXml.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TInterface::TInterface(QWidget *pFenetrePrincipale) : FFenetrePrincipale(pFenetrePrincipale) {}
+TInterface::TInterface(QWidget *pFenetrePrincipale) : FFenetrePrincipale(pFenetrePrincipale)
+{
+}
 
 void TInterface::fermePourMinimiser()
 {
@@ -34,6 +39,19 @@ void TInterface::backToLife(QWidget *pFenetre)
 void TInterface::refresh()
 {
     // Every picture is fetched again after a refresh.
-    if (globaux().listeImagesCache)
-        globaux().listeImagesCache->clear();
+    TGlobaux &vGlobaux = globaux();
+    if (vGlobaux.listeImagesCache)
+        vGlobaux.listeImagesCache->clear();
+    rechargeCatalogue();
+}
+
+void TInterface::rechargeCatalogue()
+{
+    TGlobaux &vGlobaux = globaux();
+    if (!vGlobaux.logicielsJson)
+        return;
+    vGlobaux.logicielsJson->loadAndParse(vGlobaux.connexionInternet);
+    if (vGlobaux.logicielsXml &&
+        !vGlobaux.logicielsXml->loadAndParse(*vGlobaux.logicielsJson, vGlobaux.connexionInternet))
+        qCWarning(lcCatalogue) << vGlobaux.logicielsXml->erreur();
 }

@@ -4,6 +4,9 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "LogCatalogue.h"
+#include "LogicielsJson.h"
+#include "LogicielsXml.h"
 #include "Parametres.h"
 #include "Utilitaires.h"
 
@@ -81,6 +84,16 @@ void TfrmMain::FormCreate()
     vGlobaux.connexionInternet = testConnexionInternet();
     FParametres = std::make_unique<TParametres>();
     vGlobaux.parametres = FParametres.get();
+    FLogicielsJson = std::make_unique<TLogicielsJson>(vGlobaux.connexionInternet);
+    vGlobaux.logicielsJson = FLogicielsJson.get();
+    // A release list that cannot be read leaves the catalogue with its file's own release data.
+    FLogicielsXml = std::make_unique<TLogicielsXml>(*FLogicielsJson, vGlobaux.connexionInternet);
+    if (!FLogicielsXml->erreur().isEmpty())
+        qCWarning(lcCatalogue) << FLogicielsXml->erreur();
+    vGlobaux.logicielsXml = FLogicielsXml.get();
+    FLogicielsJsonSnapshot = std::make_unique<TLogicielsJson>(false);
+    FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
+    vGlobaux.logicielsJsonSnapshot = FLogicielsJsonSnapshot.get();
     FInterface = std::make_unique<TInterface>(this);
     vGlobaux.interface = FInterface.get();
     FListeImagesCache = std::make_unique<QStringList>();
@@ -155,6 +168,12 @@ void TfrmMain::FormDestroy()
 
     // The freeing order of the program-wide objects.
     TGlobaux &vGlobaux = globaux();
+    vGlobaux.logicielsJson = nullptr;
+    FLogicielsJson.reset();
+    vGlobaux.logicielsJsonSnapshot = nullptr;
+    FLogicielsJsonSnapshot.reset();
+    vGlobaux.logicielsXml = nullptr;
+    FLogicielsXml.reset();
     vGlobaux.interface = nullptr;
     FInterface.reset();
     vGlobaux.parametres = nullptr;

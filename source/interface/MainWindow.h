@@ -9,6 +9,8 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class TInterface;
+class TLogicielsJson;
+class TLogicielsXml;
 class TParametres;
 
 // The hub's main window: it owns the program-wide objects, runs the start-up sequence at its
@@ -49,6 +51,9 @@ private:
 
     // The program-wide objects, in their creation order.
     std::unique_ptr<TParametres> FParametres;
+    std::unique_ptr<TLogicielsJson> FLogicielsJson;
+    std::unique_ptr<TLogicielsXml> FLogicielsXml;
+    std::unique_ptr<TLogicielsJson> FLogicielsJsonSnapshot;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
 
