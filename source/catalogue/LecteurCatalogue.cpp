@@ -236,30 +236,33 @@ constexpr std::string_view CLES_LOGICIEL[] = {
     "avantages",
 };
 
+void affecteTexteLogiciel(TLogicielJson &pLogiciel, int pCle, const QString &pTexte)
+{
+    switch (pCle) {
+    case L_NOM: pLogiciel.setNom(pTexte); break;
+    case L_XIOCD: pLogiciel.setXiocd(pTexte); break;
+    case L_DERNIERE_VERSION: pLogiciel.setDerniereVersion(pTexte); break;
+    case L_DATE: pLogiciel.setDateDeMiseAJour(pTexte); break;
+    case L_URL_TELECHARGEMENT: pLogiciel.setUrlDeTelechargement(pTexte); break;
+    case L_ICONE: pLogiciel.setIcone(pTexte); break;
+    case L_REPERTOIRE: pLogiciel.setRepertoireProgramFiles(pTexte); break;
+    case L_DESTINATION: pLogiciel.setDestination(pTexte); break;
+    case L_STORE_ANDROID: pLogiciel.setStoreAndroid(pTexte); break;
+    case L_STORE_APPLE: pLogiciel.setStoreApple(pTexte); break;
+    case L_COULEUR: pLogiciel.setCouleurHexa(pTexte); break;
+    case L_JAQUETTE: pLogiciel.setJaquette(pTexte); break;
+    case L_NOUVEAUTE: pLogiciel.setNouveaute(pTexte); break;
+    default: break;
+    }
+}
+
 error_code litTexteLogiciel(TLogicielJson &pLogiciel, int pCle, od::value &pValeur)
 {
-    using Setter = void (TLogicielJson::*)(const QString &);
-    static constexpr Setter SETTERS[] = {
-        &TLogicielJson::setNom,
-        &TLogicielJson::setXiocd,
-        &TLogicielJson::setDerniereVersion,
-        &TLogicielJson::setDateDeMiseAJour,
-        &TLogicielJson::setUrlDeTelechargement,
-        &TLogicielJson::setIcone,
-        &TLogicielJson::setRepertoireProgramFiles,
-        &TLogicielJson::setDestination,
-        &TLogicielJson::setStoreAndroid,
-        &TLogicielJson::setStoreApple,
-        &TLogicielJson::setCouleurHexa,
-        &TLogicielJson::setJaquette,
-        &TLogicielJson::setNouveaute,
-    };
-    static_assert(std::size(SETTERS) == L_DESCRIPTION);
     std::optional<QString> vTexte;
     if (error_code vErreur = litTexte(pValeur, vTexte))
         return vErreur;
     if (vTexte)
-        (pLogiciel.*SETTERS[pCle])(*vTexte);
+        affecteTexteLogiciel(pLogiciel, pCle, *vTexte);
     return simdjson::SUCCESS;
 }
 
@@ -348,27 +351,23 @@ QByteArray prepareTexteJson(QByteArray pCorps)
         pCorps.remove(0, 3);
     if (!simdjson::validate_utf8(pCorps.constData(), static_cast<std::size_t>(pCorps.size())))
         pCorps = QString::fromUtf8(pCorps).toUtf8();
-    pCorps.reserve(pCorps.size() + simdjson::SIMDJSON_PADDING);
+    pCorps.reserve(pCorps.size() + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
     return pCorps;
 }
 
-std::optional<TCatalogueLu> litCatalogueJson(const QByteArray &pJson)
+std::optional<TCatalogueLu> litCatalogueJson(QByteArray &pJson)
 {
     if (pJson.isEmpty())
         return std::nullopt;
-    // The parser reads a few bytes past the end: a text without that room is copied once.
-    QByteArray vCopie;
-    const QByteArray *vTexte = &pJson;
-    if (pJson.capacity() - pJson.size() < static_cast<qsizetype>(simdjson::SIMDJSON_PADDING)) {
-        vCopie = pJson;
-        vCopie.reserve(pJson.size() + simdjson::SIMDJSON_PADDING);
-        vTexte = &vCopie;
-    }
+    // The parser reads a few bytes past the end: make room for them (nothing to do when the text
+    // already has it, as a downloaded one does).
+    constexpr auto MARGE = static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+    pJson.reserve(pJson.size() + MARGE);
 
     od::parser vParser;
     od::document vDocument;
-    const simdjson::padded_string_view vVue(vTexte->constData(), static_cast<std::size_t>(vTexte->size()),
-                                            static_cast<std::size_t>(vTexte->capacity()));
+    const simdjson::padded_string_view vVue(pJson.constData(), static_cast<std::size_t>(pJson.size()),
+                                            static_cast<std::size_t>(pJson.size() + MARGE));
     if (vParser.iterate(vVue).get(vDocument))
         return std::nullopt;
     od::object vRacine;

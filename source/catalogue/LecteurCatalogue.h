@@ -25,5 +25,6 @@ QByteArray prepareTexteJson(QByteArray pCorps);
 
 // Parses a catalogue file. Absent keys keep defaults; a value of an unexpected kind is ignored; an
 // array element that is not an object is skipped. Nothing is returned when the text is not valid
-// JSON or its top level is not an object.
-std::optional<TCatalogueLu> litCatalogueJson(const QByteArray &pJson);
+// JSON or its top level is not an object. The text may be reallocated to give the parser the room
+// it reads past the end.
+std::optional<TCatalogueLu> litCatalogueJson(QByteArray &pJson);

@@ -1,7 +1,10 @@
 #include "EnvironnementCatalogue.h"
+#include "Http.h"
 #include "LogicielsJson.h"
+#include "LogicielsXml.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
+#include "Utilitaires.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void reponses_data();
     void reponses();
     void adresseDuServeurDansLesFlux();
+    void installeursDeDemo();
     void httpsAvecUnCertificatDeConfiance();
     void httpsAvecUnCertificatInconnuRefuse();
 
@@ -143,6 +147,39 @@ void TestServeurDistribution::adresseDuServeurDansLesFlux()
     QCOMPARE(vReponse.statut, 200);
     QVERIFY(!vReponse.corps.contains("@URL_SERVEUR@"));
     QVERIFY(vReponse.corps.contains(FServeur.url().toUtf8() + "/logiciel/zelvoSoftwareHub/images/"));
+}
+
+void TestServeurDistribution::installeursDeDemo()
+{
+    // Every desktop program of the demo catalogue has an installer that really installs it, at the
+    // place the catalogue says, with the version the release list announces.
+    QTemporaryDir vProgrammes;
+    qputenv("ZELVO_PROGRAM_FILES", vProgrammes.path().toUtf8());
+    FServeur.devientLeServeurDuHub();
+    TLogicielsJson vCatalogue(true);
+    const TLogicielsXml vListe(vCatalogue, true);
+    QVERIFY(vListe.erreur().isEmpty());
+    int vInstalles = 0;
+    for (const auto &vLogiciel : vCatalogue.listeLogicielsJson) {
+        if (!vLogiciel->destinationDesktop())
+            continue;
+        QVERIFY2(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()).isEmpty(),
+                 qPrintable(vLogiciel->xiocd()));
+        const http::TReponse vReponse = http::get(QUrl(vLogiciel->urlDeTelechargement()));
+        QVERIFY2(vReponse.ok(), qPrintable(vLogiciel->urlDeTelechargement()));
+        QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup.sh")));
+        QVERIFY(vInstalleur.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        vInstalleur.write(vReponse.corps);
+        vInstalleur.close();
+        QProcess vProcessus;
+        vProcessus.start(QStringLiteral("sh"), {vInstalleur.fileName()});
+        QVERIFY(vProcessus.waitForFinished(30000));
+        QCOMPARE(vProcessus.exitCode(), 0);
+        QCOMPARE(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()), vLogiciel->derniereVersion());
+        ++vInstalles;
+    }
+    QCOMPARE(vInstalles, 8);
+    qunsetenv("ZELVO_PROGRAM_FILES");
 }
 
 void TestServeurDistribution::httpsAvecUnCertificatDeConfiance()
