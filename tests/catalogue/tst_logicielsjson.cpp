@@ -5,6 +5,7 @@
 #include "ServeurDistributionDemo.h"
 #include "Utilitaires.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +37,8 @@ private Q_SLOTS:
 
     void fichierEtZoneSelonLePays_data();
     void fichierEtZoneSelonLePays();
-    void sourcesDuPaysBranchees();
+    void nomsDePaysConnusSansLaTable_data();
+    void nomsDePaysConnusSansLaTable();
     void catalogueDeDemo();
     void lectureDesCles_data();
     void lectureDesCles();
@@ -72,68 +74,62 @@ void TestLogicielsJson::cleanup()
 void TestLogicielsJson::fichierEtZoneSelonLePays_data()
 {
     QTest::addColumn<QString>("pays");
+    QTest::addColumn<bool>("tableDesPays");
     QTest::addColumn<QString>("zoneAvant");
     QTest::addColumn<QString>("langueDuFichier");
     QTest::addColumn<QString>("zoneApres");
 
-    QTest::newRow("69") << "69"
-                        << ""
+    // tableDesPays: names are looked up in a country table plugged in as the reference lists will
+    // (here a small one: France 69, Espagne 61, Portugal 169); otherwise in the built-in names.
+    QTest::newRow("69") << "69" << false << ""
                         << "FR"
                         << "FR";
-    QTest::newRow("France") << "France"
-                            << ""
+    QTest::newRow("France") << "France" << false << ""
                             << "FR"
                             << "FR";
-    QTest::newRow("FRANCE") << "FRANCE"
-                            << "ES"
-                            << "FR"
-                            << "FR";
-    QTest::newRow("61") << "61"
-                        << ""
+    QTest::newRow("FRANCE, table") << "FRANCE" << true << "ES"
+                                   << "FR"
+                                   << "FR";
+    QTest::newRow("61") << "61" << false << ""
                         << "ES"
                         << "ES";
-    QTest::newRow("Espagne") << "Espagne"
-                             << ""
+    QTest::newRow("Espagne") << "Espagne" << false << ""
                              << "ES"
                              << "ES";
-    QTest::newRow("vide: Grande-Bretagne") << ""
-                                           << ""
+    QTest::newRow("vide: Grande-Bretagne") << "" << false << ""
                                            << "EN"
                                            << "EN";
-    QTest::newRow("76") << "76"
-                        << "FR"
-                        << "EN"
-                        << "EN";
-    QTest::newRow("Allemagne 4") << "4"
-                                 << ""
+    QTest::newRow("vide, table") << "" << true << "FR"
                                  << "EN"
                                  << "EN";
-    QTest::newRow("Suisse 197") << "197"
-                                << ""
+    QTest::newRow("76") << "76" << false << "FR"
+                        << "EN"
+                        << "EN";
+    QTest::newRow("Allemagne 4") << "4" << false << ""
+                                 << "EN"
+                                 << "EN";
+    QTest::newRow("Suisse 197") << "197" << false << ""
                                 << "EN"
                                 << "EN";
-    QTest::newRow("Portugal, zone vide") << "Portugal"
-                                         << ""
-                                         << "EN"
-                                         << "EN";
-    QTest::newRow("position hors table") << "150"
-                                         << ""
-                                         << "EN"
-                                         << "";
-    QTest::newRow("position hors table garde la zone") << "150"
-                                                       << "FR"
-                                                       << "EN"
-                                                       << "FR";
-    QTest::newRow("zéro devant") << "069"
-                                 << ""
+    QTest::newRow("Portugal, table, zone vide") << "Portugal" << true << ""
+                                                << "EN"
+                                                << "";
+    QTest::newRow("Portugal, table, zone FR") << "Portugal" << true << "FR"
+                                              << "EN"
+                                              << "FR";
+    QTest::newRow("Portugal 169") << "169" << false << "ES"
+                                  << "EN"
+                                  << "ES";
+    QTest::newRow("nom inconnu: Grande-Bretagne") << "Atlantide" << true << "FR"
+                                                  << "EN"
+                                                  << "EN";
+    QTest::newRow("zéro devant") << "069" << false << ""
                                  << "FR"
                                  << "FR";
-    QTest::newRow("négatif") << "-69"
-                             << "ES"
+    QTest::newRow("négatif") << "-69" << false << "ES"
                              << "EN"
                              << "ES";
-    QTest::newRow("espace devant: un nom inconnu") << " 69"
-                                                   << ""
+    QTest::newRow("espace devant: un nom inconnu") << " 69" << false << ""
                                                    << "EN"
                                                    << "EN";
 }
@@ -141,11 +137,18 @@ void TestLogicielsJson::fichierEtZoneSelonLePays_data()
 void TestLogicielsJson::fichierEtZoneSelonLePays()
 {
     QFETCH(QString, pays);
+    QFETCH(bool, tableDesPays);
     QFETCH(QString, zoneAvant);
     QFETCH(QString, langueDuFichier);
     QFETCH(QString, zoneApres);
 
     paysducompte::definitSourcePaysCompte([pays] { return pays; });
+    if (tableDesPays) {
+        paysducompte::definitSourceIndexPays([](const QString &pNom) {
+            static const QHash<QString, int> TABLE = {{"france", 69}, {"espagne", 61}, {"portugal", 169}};
+            return TABLE.value(pNom.toLower(), -1);
+        });
+    }
     FParametres->setZoneUser(zoneAvant);
     const TLogicielsJson vCatalogue(true);
     QCOMPARE(langueDuFichierCharge(vCatalogue), langueDuFichier);
@@ -156,16 +159,28 @@ void TestLogicielsJson::fichierEtZoneSelonLePays()
     QCOMPARE(langueDuFichierCharge(vAutre), langueDuFichier);
 }
 
-void TestLogicielsJson::sourcesDuPaysBranchees()
+void TestLogicielsJson::nomsDePaysConnusSansLaTable_data()
 {
-    // What the sign-in controller and the country table will plug in: "Portugal" is no name the
-    // built-in list knows, but the plugged table does (here as Spain).
-    paysducompte::definitSourcePaysCompte([] { return QStringLiteral("Portugal"); });
-    paysducompte::definitSourceIndexPays(
-        [](const QString &pNom) { return pNom == QLatin1String("Portugal") ? paysducompte::INDEX_ESPAGNE : -1; });
-    const TLogicielsJson vCatalogue(true);
-    QCOMPARE(langueDuFichierCharge(vCatalogue), QStringLiteral("ES"));
-    QCOMPARE(FParametres->zoneUser(), QStringLiteral("ES"));
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("France") << "France" << 69;
+    QTest::newRow("france") << "france" << 69;
+    QTest::newRow("España") << "ESPAÑA" << 61;
+    QTest::newRow("Spain") << "Spain" << 61;
+    QTest::newRow("Großbritannien") << "Großbritannien" << 76;
+    QTest::newRow("Royaume-Uni") << "royaume-uni" << 76;
+    QTest::newRow("vide") << "" << -1;
+    QTest::newRow("autre pays") << "Portugal" << -1;
+}
+
+void TestLogicielsJson::nomsDePaysConnusSansLaTable()
+{
+    QFETCH(QString, nom);
+    QFETCH(int, index);
+    QCOMPARE(paysducompte::getIndexPays(nom), index);
+    paysducompte::definitSourceIndexPays([](const QString &) { return 3; });
+    QCOMPARE(paysducompte::getIndexPays(nom), 3);
 }
 
 void TestLogicielsJson::catalogueDeDemo()
