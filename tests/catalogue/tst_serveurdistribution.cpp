@@ -1,11 +1,13 @@
 #include "EnvironnementCatalogue.h"
 #include "Http.h"
+#include "ServeurHttpTest.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
 #include "Utilitaires.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -70,6 +72,10 @@ private Q_SLOTS:
     void installeursDeDemo();
     void httpsAvecUnCertificatDeConfiance();
     void httpsAvecUnCertificatInconnuRefuse();
+    void redirectionsSuivies();
+    void jamaisDeHttpsVersHttp();
+    void reponseTropGrandeAbandonnee();
+    void serveurMuetAbandonne();
 
 private:
     QTemporaryDir FCertificats;
@@ -202,6 +208,66 @@ void TestServeurDistribution::httpsAvecUnCertificatInconnuRefuse()
     vServeur.devientLeServeurDuHub();
     const TLogicielsJson vCatalogue(true);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
+}
+
+void TestServeurDistribution::redirectionsSuivies()
+{
+    const QString vCatalogue = QStringLiteral("logiciel/zelvoSoftwareHub/json/live_EN.json");
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre());
+    const QByteArray vContenu = vServeur.lit(vCatalogue);
+    QVERIFY(vServeur.ecrit(QStringLiteral("logiciel/ailleurs.json"), vContenu));
+    QVERIFY(vServeur.supprime(vCatalogue));
+    QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), "@URL_SERVEUR@/logiciel/ailleurs.json\n"));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCharge(true);
+    QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(11));
+}
+
+void TestServeurDistribution::jamaisDeHttpsVersHttp()
+{
+    // A secure server that sends the catalogue's address to a plain one: the hub does not follow.
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(QStringLiteral("confiance.pem")),
+                              QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("confiance.key"))}));
+    const QString vCatalogue = QStringLiteral("logiciel/zelvoSoftwareHub/json/live_EN.json");
+    QVERIFY(vServeur.supprime(vCatalogue));
+    QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), (FServeur.url() + "/" + vCatalogue).toUtf8()));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+}
+
+void TestServeurDistribution::reponseTropGrandeAbandonnee()
+{
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    TServeurHttpTest::TReponse vReponse;
+    vReponse.corps = R"({"listeLogicielsJson":[{"nom":"A"}]})";
+    vReponse.longueurAnnoncee = 65LL * 1024 * 1024;
+    vServeur.ajoute("/logiciel/zelvoSoftwareHub/json/live_EN.json", vReponse);
+    qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+    QCOMPARE(vServeur.requetes("/logiciel/zelvoSoftwareHub/json/live_EN.json"), 1);
+}
+
+void TestServeurDistribution::serveurMuetAbandonne()
+{
+    // A server that accepts the request and never answers holds a feed about fifteen seconds.
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    TServeurHttpTest::TReponse vReponse;
+    vReponse.corps = R"({"listeLogicielsJson":[{"nom":"A"}]})";
+    vReponse.delaiMs = 60000;
+    vServeur.ajoute("/logiciel/live.xml", vReponse);
+    vServeur.ajoute("/logiciel/zelvoSoftwareHub/json/live_EN.json", vReponse);
+    qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
+    QElapsedTimer vChrono;
+    vChrono.start();
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+    QVERIFY2(vChrono.elapsed() < 20000, qPrintable(QString::number(vChrono.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestServeurDistribution)

@@ -78,7 +78,21 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
                "method not allowed\n");
         return true;
     }
-    const QString vChemin = cheminFichier(pRequete.url().path(QUrl::FullyDecoded));
+    const QString vCheminDemande = pRequete.url().path(QUrl::FullyDecoded);
+    const QString vRedirection = cheminFichier(vCheminDemande + QLatin1String(SUFFIXE_REDIRECTION));
+    if (cheminFichier(vCheminDemande).isEmpty() && !vRedirection.isEmpty()) {
+        QFile vFichierRedirection(vRedirection);
+        if (vFichierRedirection.open(QIODevice::ReadOnly)) {
+            const QByteArray vCible = vFichierRedirection.readLine(4096).trimmed().replace(MARQUEUR_URL, FUrlBase);
+            journal(pRequete, 302);
+            vResponder.writeStatusLine(QHttpServerResponder::StatusCode::Found);
+            vResponder.writeHeader("Location", vCible);
+            vResponder.writeHeader("Content-Length", "0");
+            vResponder.writeBody(QByteArray());
+            return true;
+        }
+    }
+    const QString vChemin = cheminFichier(vCheminDemande);
     QFile vFichier(vChemin);
     if (vChemin.isEmpty() || vFichier.size() > TAILLE_MAX_FICHIER || !vFichier.open(QIODevice::ReadOnly)) {
         journal(pRequete, 404);
