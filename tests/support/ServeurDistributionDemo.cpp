@@ -39,7 +39,8 @@ bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
     // The server logs each request on its error output; a test has no use for it.
     FProcessus.setStandardErrorFile(QProcess::nullDevice());
     FProcessus.start(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_EXE),
-                     QStringList{QStringLiteral("--dossier"), FDossier.path()} + pArguments);
+                     QStringList{QStringLiteral("--dossier"), FDossier.path(), QStringLiteral("--fin-avec-entree")} +
+                         pArguments);
     if (!FProcessus.waitForStarted(10000))
         return false;
     while (!FProcessus.canReadLine()) {

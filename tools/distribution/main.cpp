@@ -1,6 +1,7 @@
 // zelvo-demo-distribution: the demo distribution server of the hub.
 //
 //   zelvo-demo-distribution --dossier FOLDER [--port N] [--certificat CERT.pem --cle KEY.pem]
+//                           [--fin-avec-entree]
 //
 // Listens on 127.0.0.1 (port 0 or absent: a free port) and prints its base address on the first
 // line of its standard output, then serves until it is stopped (SIGTERM or Ctrl+C).
@@ -12,7 +13,10 @@
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +62,9 @@ int main(int argc, char **argv)
                                          QStringLiteral("file"));
     const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM private key of the certificate."),
                                   QStringLiteral("file"));
-    vParser.addOptions({vDossier, vPort, vCertificat, vCle});
+    const QCommandLineOption vFinAvecEntree(QStringLiteral("fin-avec-entree"),
+                                            QStringLiteral("Stop when the standard input closes (the caller ended)."));
+    vParser.addOptions({vDossier, vPort, vCertificat, vCle, vFinAvecEntree});
     vParser.process(vApplication);
 
     QTextStream vErreurs(stderr);
@@ -91,5 +97,17 @@ int main(int argc, char **argv)
     const QString vUrl = QStringLiteral("%1://127.0.0.1:%2").arg(vHttps ? "https" : "http").arg(vEcoute);
     vServeur.setUrlBase(vUrl);
     QTextStream(stdout) << vUrl << Qt::endl;
+
+    // A test that crashes leaves no server behind: its end closes our standard input.
+    QSocketNotifier vEntree(STDIN_FILENO, QSocketNotifier::Read);
+    vEntree.setEnabled(vParser.isSet(vFinAvecEntree));
+    QObject::connect(&vEntree, &QSocketNotifier::activated, &vApplication, [&vEntree] {
+        char vTampon[256];
+        const ssize_t vLus = ::read(STDIN_FILENO, vTampon, sizeof vTampon);
+        if (vLus <= 0) {
+            vEntree.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
     return QCoreApplication::exec();
 }
