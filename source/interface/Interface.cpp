@@ -5,9 +5,12 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
+#include "LogCatalogue.h"
+#include "LogicielsJson.h"
+#include "LogicielsXml.h"
 #include "MainWindow.h"
-#include "Parametres.h"
 #include "PanneauEchelle.h"
+#include "Parametres.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "Projets.h"
@@ -241,6 +244,19 @@ void TInterface::backToLife(QWidget *pFenetre)
 void TInterface::refresh()
 {
     // Every picture is fetched again after a refresh.
-    if (globaux().listeImagesCache)
-        globaux().listeImagesCache->clear();
+    TGlobaux &vGlobaux = globaux();
+    if (vGlobaux.listeImagesCache)
+        vGlobaux.listeImagesCache->clear();
+    rechargeCatalogue();
+}
+
+void TInterface::rechargeCatalogue()
+{
+    TGlobaux &vGlobaux = globaux();
+    if (!vGlobaux.logicielsJson)
+        return;
+    vGlobaux.logicielsJson->loadAndParse(vGlobaux.connexionInternet);
+    if (vGlobaux.logicielsXml &&
+        !vGlobaux.logicielsXml->loadAndParse(*vGlobaux.logicielsJson, vGlobaux.connexionInternet))
+        qCWarning(lcCatalogue) << vGlobaux.logicielsXml->erreur();
 }

@@ -58,8 +58,11 @@ public:
     // Shows the main window again and brings it to the front.
     void backToLife(QWidget *pFenetre);
 
-    // The five-minute refresh.
+    // The five-minute refresh: reloads the catalogue and its release list.
     void refresh();
+    // The catalogue, then the release list over it; the release list's failure is only logged,
+    // the catalogue then keeps its file's release data.
+    void rechargeCatalogue();
 
     // Places a page's background panel in the body, centred, or over the whole window, in front.
     void placeAuCentre(TFenetre *pFenetre, QWidget *pParent);

@@ -8,9 +8,13 @@
 #include "ImageDistante.h"
 #include "Interface.h"
 #include "ListesReference.h"
+#include "LogCatalogue.h"
+#include "LogicielsJson.h"
+#include "LogicielsXml.h"
 #include "LoginUser.h"
 #include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
+#include "PaysDuCompte.h"
 #include "Parametres.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
@@ -252,8 +256,21 @@ void TfrmMain::FormCreate()
                                               COULEUR_SECONDAIRE, ICONES_BLEUES, QString(), LANGUE_FR,
                                               [this] { initAfterProtect(); });
     vGlobaux.loginUser = FLoginUser.get();
+    // The catalogue chooses its file from the stored account's country.
+    paysducompte::definitSourcePaysCompte([this] { return FLoginUser->clientLocal()->Pays; });
+    paysducompte::definitSourceIndexPays(indexDuPays);
     FParametres = std::make_unique<TParametres>();
     vGlobaux.parametres = FParametres.get();
+    FLogicielsJson = std::make_unique<TLogicielsJson>(vGlobaux.connexionInternet);
+    vGlobaux.logicielsJson = FLogicielsJson.get();
+    // A release list that cannot be read leaves the catalogue with its file's own release data.
+    FLogicielsXml = std::make_unique<TLogicielsXml>(*FLogicielsJson, vGlobaux.connexionInternet);
+    if (!FLogicielsXml->erreur().isEmpty())
+        qCWarning(lcCatalogue) << FLogicielsXml->erreur();
+    vGlobaux.logicielsXml = FLogicielsXml.get();
+    FLogicielsJsonSnapshot = std::make_unique<TLogicielsJson>(false);
+    FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
+    vGlobaux.logicielsJsonSnapshot = FLogicielsJsonSnapshot.get();
     FInterface = std::make_unique<TInterface>(this);
     vGlobaux.interface = FInterface.get();
     FListeImagesCache = std::make_unique<QStringList>();
@@ -378,6 +395,12 @@ void TfrmMain::FormDestroy()
 
     // The freeing order of the program-wide objects.
     TGlobaux &vGlobaux = globaux();
+    vGlobaux.logicielsJson = nullptr;
+    FLogicielsJson.reset();
+    vGlobaux.logicielsJsonSnapshot = nullptr;
+    FLogicielsJsonSnapshot.reset();
+    vGlobaux.logicielsXml = nullptr;
+    FLogicielsXml.reset();
     vGlobaux.interface = nullptr;
     FInterface.reset();
     vGlobaux.parametres = nullptr;
@@ -387,6 +410,7 @@ void TfrmMain::FormDestroy()
     setTexteMessage({});
     vGlobaux.translation = nullptr;
     FTranslation.reset();
+    paysducompte::reinitialise();
     vGlobaux.loginUser = nullptr;
     FLoginUser.reset();
 }
@@ -399,6 +423,9 @@ void TfrmMain::initAfterProtect()
     FTranslation->TranslateLesControls(FParametres->langue());
     afficheTextesDuCompte();
     if (FLoginUser->deconnexionAPartirDeLInterface()) {
+        // Another account may see other feeds: everything is loaded again for it.
+        FInterface->rechargeCatalogue();
+        FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
         preInitForm();
         FLoginUser->setDeconnexionAPartirDeLInterface(false);
     }

@@ -12,6 +12,8 @@ class QTimer;
 class TCalque;
 class TImage;
 class TInterface;
+class TLogicielsJson;
+class TLogicielsXml;
 class TLoginUser;
 class TPanneauEchelle;
 class TParametres;
@@ -81,6 +83,9 @@ private:
     // The program-wide objects, in their creation order.
     std::unique_ptr<TLoginUser> FLoginUser;
     std::unique_ptr<TParametres> FParametres;
+    std::unique_ptr<TLogicielsJson> FLogicielsJson;
+    std::unique_ptr<TLogicielsXml> FLogicielsXml;
+    std::unique_ptr<TLogicielsJson> FLogicielsJsonSnapshot;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
     std::unique_ptr<TTranslation> FTranslation;

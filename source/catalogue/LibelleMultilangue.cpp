@@ -1,0 +1,45 @@
+#include "LibelleMultilangue.h"
+
+#include "Globaux.h"
+#include "Parametres.h"
+#include "Utilitaires.h"
+
+QString getCodeLangueCourante()
+{
+    if (const TParametres *vParametres = globaux().parametres)
+        return vParametres->getLangueForDescription();
+    return getCodeLangue(getLangueSysteme());
+}
+
+bool estCeQueLaLangueEstCourante(const QString &pLangue, const QString &pCodeCourant)
+{
+    // Language codes are ASCII: a case-insensitive comparison is what upper-casing both sides
+    // means, without the Turkish dotted capital I that a linguistic upper-casing would give "it".
+    return pLangue.compare(pCodeCourant, Qt::CaseInsensitive) == 0;
+}
+
+QString getLibelleDansLaLangue(const TListeLibellesMultilangues &pListe)
+{
+    if (pListe.empty())
+        return {};
+    const QString vCode = getCodeLangueCourante();
+    for (const TLibelleMultilangue &vLibelle : pListe) {
+        if (estCeQueLaLangueEstCourante(vLibelle.langue(), vCode)) {
+            if (!vLibelle.libelle().isEmpty())
+                return vLibelle.libelle();
+            break;
+        }
+    }
+    return pListe.front().libelle();
+}
+
+QString TImageJson::legende() const
+{
+    return getLibelleDansLaLangue(fLegende);
+}
+
+void TImageJson::supprimeLegende(int pIndex)
+{
+    if (pIndex >= 0 && pIndex < static_cast<int>(fLegende.size()))
+        fLegende.erase(fLegende.begin() + pIndex);
+}

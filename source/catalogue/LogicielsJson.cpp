@@ -1,0 +1,220 @@
+#include "LogicielsJson.h"
+
+#include "Globaux.h"
+#include "Http.h"
+#include "LecteurCatalogue.h"
+#include "LogCatalogue.h"
+#include "Parametres.h"
+#include "PaysDuCompte.h"
+#include "platform/Plateforme.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+Q_LOGGING_CATEGORY(lcCatalogue, "zelvo.catalogue")
+
+namespace {
+
+const QString FICHIER_FR = QStringLiteral("live_FR.json");
+const QString FICHIER_ES = QStringLiteral("live_ES.json");
+const QString FICHIER_EN = QStringLiteral("live_EN.json");
+
+// Countries served by the English file that also belong to the English news zone.
+constexpr std::array<int, 14> PAYS_ZONE_EN = {4, 21, 37, 42, 53, 58, 63, 68, 76, 109, 152, 162, 196, 197};
+
+// A whole decimal number, as an account stores a country position.
+bool estUnNombreEntier(const QString &pTexte, int &pNombre)
+{
+    if (pTexte.isEmpty())
+        return false;
+    const qsizetype vDebut = (pTexte.front() == QLatin1Char('-') || pTexte.front() == QLatin1Char('+')) ? 1 : 0;
+    if (vDebut == pTexte.size())
+        return false;
+    for (qsizetype i = vDebut; i < pTexte.size(); ++i) {
+        if (pTexte.at(i) < QLatin1Char('0') || pTexte.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    bool vOk = false;
+    pNombre = pTexte.toInt(&vOk, 10);
+    return vOk;
+}
+
+// A reload in progress lets the event loop run while it waits for the server; a second reload
+// started from there (a timer, a click) must not pull the lists away from the first one.
+class TGardeChargement
+{
+public:
+    explicit TGardeChargement(bool &pDrapeau) : FDrapeau(pDrapeau), FLibre(!pDrapeau) { FDrapeau = true; }
+    ~TGardeChargement()
+    {
+        if (FLibre)
+            FDrapeau = false;
+    }
+    TGardeChargement(const TGardeChargement &) = delete;
+    TGardeChargement &operator=(const TGardeChargement &) = delete;
+    bool libre() const { return FLibre; }
+
+private:
+    bool &FDrapeau;
+    bool FLibre;
+};
+
+} // namespace
+
+TLogicielsJson::TLogicielsJson(bool pConnected)
+{
+    loadAndParse(pConnected);
+}
+
+TLogicielsJson::~TLogicielsJson() = default;
+
+void TLogicielsJson::clearListes()
+{
+    listeLogicielsJson.clear();
+    listeTutorielsJson.clear();
+}
+
+void TLogicielsJson::loadAndParse(bool pConnected)
+{
+    TGardeChargement vGarde(FChargementEnCours);
+    if (!vGarde.libre()) {
+        qCWarning(lcCatalogue) << "catalogue reload asked while one is in progress; ignored";
+        return;
+    }
+    if (!pConnected) {
+        clearListes();
+        return;
+    }
+    // The old entries stay in place while the file downloads, so a page painted meanwhile never
+    // reads freed entries; they are replaced (or dropped on failure) all at once afterwards.
+    const QString vNomFichier = choisitFichierJson();
+    if (!downloadJson(vNomFichier) || !parseJson())
+        clearListes();
+    qCInfo(lcCatalogue).nospace() << "catalogue " << vNomFichier << ": " << listeLogicielsJson.size() << " programs, "
+                                  << listeTutorielsJson.size() << " tutorials";
+}
+
+bool TLogicielsJson::chargeDepuisJson(const QByteArray &pJson)
+{
+    TGardeChargement vGarde(FChargementEnCours);
+    if (!vGarde.libre())
+        return false;
+    FJson = prepareTexteJson(pJson);
+    if (parseJson())
+        return true;
+    clearListes();
+    return false;
+}
+
+TLogicielsJson::TChoixFichier TLogicielsJson::getNomFichierJson(const QString &pPays)
+{
+    int vIndex = -1;
+    if (!estUnNombreEntier(pPays, vIndex)) {
+        vIndex = paysducompte::getIndexPays(pPays);
+        if (vIndex < 0)
+            vIndex = paysducompte::INDEX_GRANDE_BRETAGNE;
+    }
+    if (vIndex == paysducompte::INDEX_FRANCE)
+        return {FICHIER_FR, QStringLiteral("FR")};
+    if (vIndex == paysducompte::INDEX_ESPAGNE)
+        return {FICHIER_ES, QStringLiteral("ES")};
+    if (std::find(PAYS_ZONE_EN.begin(), PAYS_ZONE_EN.end(), vIndex) != PAYS_ZONE_EN.end())
+        return {FICHIER_EN, QStringLiteral("EN")};
+    return {FICHIER_EN, QString()};
+}
+
+QString TLogicielsJson::choisitFichierJson()
+{
+    const TChoixFichier vChoix = getNomFichierJson(paysducompte::getPaysCompte());
+    if (!vChoix.zone.isEmpty() && globaux().parametres)
+        globaux().parametres->setZoneUser(vChoix.zone);
+    return vChoix.nomFichier;
+}
+
+bool TLogicielsJson::downloadJson(const QString &pNomFichier)
+{
+    const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") +
+                    pNomFichier);
+    http::TReponse vReponse = http::get(vUrl);
+    if (!vReponse.ok()) {
+        FJson.clear();
+        qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
+        return false;
+    }
+    FJson = prepareTexteJson(std::move(vReponse.corps));
+    return true;
+}
+
+bool TLogicielsJson::parseJson()
+{
+    std::optional<TCatalogueLu> vLu = litCatalogueJson(FJson);
+    if (!vLu) {
+        if (!FJson.isEmpty())
+            qCWarning(lcCatalogue) << "catalogue file is not a valid catalogue; the catalogue stays empty";
+        return false;
+    }
+    const auto vAffecte = [](QString &pChamp, std::optional<QString> &pValeur) {
+        if (pValeur)
+            pChamp = std::move(*pValeur);
+    };
+    vAffecte(fNom, vLu->nom);
+    vAffecte(fXiocd, vLu->xiocd);
+    vAffecte(fDerniereVersion, vLu->derniereVersion);
+    vAffecte(fDateDeMiseAJour, vLu->dateDeMiseAJour);
+    vAffecte(fUrlDeTelechargement, vLu->urlDeTelechargement);
+    listeLogicielsJson = std::move(vLu->logiciels);
+    listeTutorielsJson = std::move(vLu->tutoriels);
+    return true;
+}
+
+void TLogicielsJson::Assign(const TLogicielsJson &pSource)
+{
+    if (&pSource == this)
+        return;
+    clearListes();
+    fNom = pSource.fNom;
+    fXiocd = pSource.fXiocd;
+    fDerniereVersion = pSource.fDerniereVersion;
+    fDateDeMiseAJour = pSource.fDateDeMiseAJour;
+    fUrlDeTelechargement = pSource.fUrlDeTelechargement;
+    listeLogicielsJson.reserve(pSource.listeLogicielsJson.size());
+    for (const auto &vLogiciel : pSource.listeLogicielsJson)
+        listeLogicielsJson.push_back(std::make_unique<TLogicielJson>(*vLogiciel));
+    listeTutorielsJson.reserve(pSource.listeTutorielsJson.size());
+    for (const auto &vTutoriel : pSource.listeTutorielsJson)
+        listeTutorielsJson.push_back(std::make_unique<TTutorielJson>(*vTutoriel));
+}
+
+TLogicielJson *TLogicielsJson::getLogicielFromXiocd(const QString &pXiocd) const
+{
+    for (const auto &vLogiciel : listeLogicielsJson) {
+        if (vLogiciel->xiocd() == pXiocd)
+            return vLogiciel.get();
+    }
+    return nullptr;
+}
+
+TLogicielJson *TLogicielsJson::getLogicielFromTutoriel(const TTutorielJson &pTutoriel) const
+{
+    return getLogicielFromXiocd(pTutoriel.xiocd());
+}
+
+bool TLogicielsJson::estCeQueLeLogicielAUnTutorial(const TLogicielJson &pLogiciel) const
+{
+    return std::any_of(listeTutorielsJson.begin(), listeTutorielsJson.end(),
+                       [&](const auto &pTutoriel) { return pTutoriel->xiocd() == pLogiciel.xiocd(); });
+}
+
+void TLogicielsJson::ajouteLogicielJson(std::unique_ptr<TLogicielJson> pLogiciel)
+{
+    if (pLogiciel)
+        listeLogicielsJson.push_back(std::move(pLogiciel));
+}
+
+void TLogicielsJson::ajouteTutorielJson(std::unique_ptr<TTutorielJson> pTutoriel)
+{
+    if (pTutoriel)
+        listeTutorielsJson.push_back(std::move(pTutoriel));
+}

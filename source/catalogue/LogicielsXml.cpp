@@ -1,0 +1,143 @@
+#include "LogicielsXml.h"
+
+#include "Http.h"
+#include "LogCatalogue.h"
+#include "LogicielsJson.h"
+#include "platform/Plateforme.h"
+
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace {
+
+const QString CODE_HUB = QStringLiteral("ZELVOORLIMO");
+const QString NOM_HUB = QStringLiteral("ZelvoDigitalToolsHub");
+
+struct TVersionPubliee {
+    QString xiocd;
+    QString version;
+    QString date;
+    QString fichier;
+};
+
+// Text of the current element; nested elements are read through and contribute their text.
+QString texteElement(QXmlStreamReader &pLecteur)
+{
+    return pLecteur.readElementText(QXmlStreamReader::IncludeChildElements);
+}
+
+// One program element: its name is the code; the three texts are empty when their element is missing.
+TVersionPubliee litVersion(QXmlStreamReader &pLecteur)
+{
+    TVersionPubliee vVersion;
+    vVersion.xiocd = pLecteur.name().toString();
+    bool vVersionLue = false, vDateLue = false, vFichierLue = false;
+    while (pLecteur.readNextStartElement()) {
+        const auto vNom = pLecteur.name();
+        // The first element of each name counts, as a lookup by name finds it.
+        if (vNom == QLatin1String("version") && !vVersionLue) {
+            vVersion.version = texteElement(pLecteur);
+            vVersionLue = true;
+        } else if (vNom == QLatin1String("mis_a_jour") && !vDateLue) {
+            vVersion.date = texteElement(pLecteur);
+            vDateLue = true;
+        } else if (vNom == QLatin1String("nom_fichier_a_telecharger") && !vFichierLue) {
+            vVersion.fichier = texteElement(pLecteur);
+            vFichierLue = true;
+        } else {
+            pLecteur.skipCurrentElement();
+        }
+    }
+    return vVersion;
+}
+
+// Reads the whole document before anything is applied, so that a document broken near its end
+// changes nothing. Entity references are never resolved from outside the document.
+bool litListe(const QByteArray &pXml, std::vector<TVersionPubliee> &pVersions, QString &pErreur)
+{
+    QXmlStreamReader vLecteur(pXml);
+    bool vLogicielsLus = false;
+    if (!vLecteur.readNextStartElement()) {
+        pErreur = vLecteur.hasError() ? vLecteur.errorString() : QStringLiteral("empty document");
+        return false;
+    }
+    if (vLecteur.name() != QLatin1String("debut")) {
+        pErreur = QStringLiteral("root element is \"%1\", not \"debut\"").arg(vLecteur.name());
+        return false;
+    }
+    while (vLecteur.readNextStartElement()) {
+        if (vLecteur.name() != QLatin1String("LOGICIELS") || vLogicielsLus) {
+            vLecteur.skipCurrentElement();
+            continue;
+        }
+        vLogicielsLus = true;
+        while (vLecteur.readNextStartElement())
+            pVersions.push_back(litVersion(vLecteur));
+    }
+    // Read to the end: only a well-formed document is applied.
+    while (!vLecteur.atEnd())
+        vLecteur.readNext();
+    if (vLecteur.hasError()) {
+        pErreur = QStringLiteral("line %1: %2").arg(vLecteur.lineNumber()).arg(vLecteur.errorString());
+        pVersions.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TLogicielsXml::TLogicielsXml(TLogicielsJson &pCatalogue, bool pConnected)
+{
+    (void)loadAndParse(pCatalogue, pConnected);
+}
+
+bool TLogicielsXml::loadAndParse(TLogicielsJson &pCatalogue, bool pConnected)
+{
+    FErreur.clear();
+    if (!pConnected)
+        return true;
+    QByteArray vXml;
+    return downloadXml(vXml) && parseXml(pCatalogue, vXml);
+}
+
+bool TLogicielsXml::downloadXml(QByteArray &pXml)
+{
+    const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/live.xml"));
+    http::TReponse vReponse = http::get(vUrl);
+    if (!vReponse.ok()) {
+        FErreur = QStringLiteral("release list not received: %1").arg(vReponse.erreur);
+        return false;
+    }
+    pXml = std::move(vReponse.corps);
+    return true;
+}
+
+bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
+{
+    std::vector<TVersionPubliee> vVersions;
+    QString vErreur;
+    if (!litListe(pXml, vVersions, vErreur)) {
+        FErreur = QStringLiteral("release list unreadable: %1").arg(vErreur);
+        return false;
+    }
+    const QString vDossier = plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/");
+    for (const TVersionPubliee &vVersion : vVersions) {
+        const QString vUrl = vDossier + vVersion.fichier;
+        if (TLogicielJson *vLogiciel = pCatalogue.getLogicielFromXiocd(vVersion.xiocd)) {
+            vLogiciel->setDerniereVersion(vVersion.version);
+            vLogiciel->setDateDeMiseAJour(vVersion.date);
+            vLogiciel->setUrlDeTelechargement(vUrl);
+        } else if (vVersion.xiocd == CODE_HUB) {
+            pCatalogue.setNom(NOM_HUB);
+            pCatalogue.setXiocd(CODE_HUB);
+            pCatalogue.setDerniereVersion(vVersion.version);
+            pCatalogue.setDateDeMiseAJour(vVersion.date);
+            pCatalogue.setUrlDeTelechargement(vUrl);
+        }
+    }
+    qCDebug(lcCatalogue) << "release list applied:" << vVersions.size() << "programs";
+    return true;
+}

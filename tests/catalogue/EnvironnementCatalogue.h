@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Globaux.h"
+#include "Parametres.h"
+#include "PaysDuCompte.h"
+
+#include <QTemporaryDir>
+
+// What the catalogue expects around it, for one test: a hub folder in a temporary place, a settings
+// object in the program-wide objects (it gives the language and takes the zone), and no account
+// country. Everything is undone on destruction.
+class TEnvironnementCatalogue
+{
+public:
+    explicit TEnvironnementCatalogue(int pLangue = 0)
+    {
+        qputenv("XDG_DATA_HOME", FDossier.path().toUtf8());
+        if (pLangue != 0)
+            FParametres.setLangue(pLangue);
+        globaux().parametres = &FParametres;
+        paysducompte::reinitialise();
+    }
+    ~TEnvironnementCatalogue()
+    {
+        paysducompte::reinitialise();
+        globaux().parametres = nullptr;
+    }
+    TEnvironnementCatalogue(const TEnvironnementCatalogue &) = delete;
+    TEnvironnementCatalogue &operator=(const TEnvironnementCatalogue &) = delete;
+
+    bool valide() const { return FDossier.isValid(); }
+    TParametres &parametres() { return FParametres; }
+
+private:
+    QTemporaryDir FDossier;
+    TParametres FParametres;
+};

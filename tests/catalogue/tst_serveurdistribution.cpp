@@ -1,0 +1,274 @@
+#include "EnvironnementCatalogue.h"
+#include "Http.h"
+#include "ServeurHttpTest.h"
+#include "LogicielsJson.h"
+#include "LogicielsXml.h"
+#include "Parametres.h"
+#include "ServeurDistributionDemo.h"
+#include "Utilitaires.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct TReponse {
+    int statut = 0;
+    QByteArray corps;
+    qint64 longueur = -1;
+    QByteArray type;
+};
+
+TReponse envoie(const QByteArray &pMethode, const QUrl &pUrl)
+{
+    QNetworkAccessManager vClient;
+    QNetworkRequest vRequete(pUrl);
+    // A HEAD answer announces a body it does not send: the client must know the method for what it is.
+    QNetworkReply *vReply = pMethode == "HEAD" ? vClient.head(vRequete) : vClient.sendCustomRequest(vRequete, pMethode);
+    QEventLoop vBoucle;
+    QObject::connect(vReply, &QNetworkReply::finished, &vBoucle, &QEventLoop::quit);
+    if (!vReply->isFinished())
+        vBoucle.exec();
+    TReponse vReponse;
+    vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    vReponse.corps = vReply->readAll();
+    vReponse.longueur = vReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    vReponse.type = vReply->rawHeader("Content-Type");
+    delete vReply;
+    return vReponse;
+}
+
+// A self-signed certificate for 127.0.0.1, made with the openssl tool.
+bool creeCertificat(const QString &pDossier, const QString &pNom)
+{
+    QProcess vOpenssl;
+    vOpenssl.start(QStringLiteral("openssl"),
+                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                    pDossier + "/" + pNom + ".key", "-out", pDossier + "/" + pNom + ".pem"});
+    return vOpenssl.waitForFinished(30000) && vOpenssl.exitStatus() == QProcess::NormalExit && vOpenssl.exitCode() == 0;
+}
+
+} // namespace
+
+class TestServeurDistribution : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void reponses_data();
+    void reponses();
+    void adresseDuServeurDansLesFlux();
+    void installeursDeDemo();
+    void httpsAvecUnCertificatDeConfiance();
+    void httpsAvecUnCertificatInconnuRefuse();
+    void redirectionsSuivies();
+    void jamaisDeHttpsVersHttp();
+    void reponseTropGrandeAbandonnee();
+    void serveurMuetAbandonne();
+
+private:
+    QTemporaryDir FCertificats;
+    std::unique_ptr<TEnvironnementCatalogue> FEnvironnement;
+    TServeurDistributionDemo FServeur;
+};
+
+void TestServeurDistribution::initTestCase()
+{
+    FEnvironnement = std::make_unique<TEnvironnementCatalogue>();
+    QVERIFY(FEnvironnement->valide());
+    QVERIFY(FServeur.demarre());
+    QVERIFY(FServeur.url().startsWith(QLatin1String("http://127.0.0.1:")));
+
+    // The hub reads its extra trusted certificates once, at its first secure request.
+    QVERIFY(creeCertificat(FCertificats.path(), QStringLiteral("confiance")));
+    QVERIFY(creeCertificat(FCertificats.path(), QStringLiteral("inconnu")));
+    qputenv("ZELVO_CA_FILE", FCertificats.filePath(QStringLiteral("confiance.pem")).toUtf8());
+}
+
+void TestServeurDistribution::cleanupTestCase()
+{
+    FEnvironnement.reset();
+}
+
+void TestServeurDistribution::reponses_data()
+{
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("type");
+
+    QTest::newRow("catalogue") << QByteArray("GET") << "/logiciel/zelvoSoftwareHub/json/live_FR.json" << 200
+                               << QByteArray("application/json; charset=utf-8");
+    QTest::newRow("liste des versions") << QByteArray("GET") << "/logiciel/live.xml" << 200
+                                        << QByteArray("application/xml; charset=utf-8");
+    QTest::newRow("image") << QByteArray("GET") << "/logiciel/zelvoSoftwareHub/images/zselector_icone.png" << 200
+                           << QByteArray("image/png");
+    QTest::newRow("installeur") << QByteArray("GET") << "/logiciel/installeurs/ZSELECTOR_setup.sh" << 200
+                                << QByteArray("application/octet-stream");
+    QTest::newRow("HEAD") << QByteArray("HEAD") << "/logiciel/live.xml" << 200
+                          << QByteArray("application/xml; charset=utf-8");
+    QTest::newRow("absent") << QByteArray("GET") << "/logiciel/absent.json" << 404 << QByteArray("text/plain");
+    QTest::newRow("dossier") << QByteArray("GET") << "/logiciel/" << 404 << QByteArray("text/plain");
+    QTest::newRow("racine") << QByteArray("GET") << "/" << 404 << QByteArray("text/plain");
+    QTest::newRow("remontée encodée") << QByteArray("GET") << "/logiciel/%2E%2E/%2E%2E/etc/passwd" << 404
+                                      << QByteArray("text/plain");
+    QTest::newRow("POST refusé") << QByteArray("POST") << "/logiciel/live.xml" << 405 << QByteArray("text/plain");
+}
+
+void TestServeurDistribution::reponses()
+{
+    QFETCH(QByteArray, methode);
+    QFETCH(QString, chemin);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, type);
+
+    const TReponse vReponse = envoie(methode, QUrl(FServeur.url() + chemin, QUrl::StrictMode));
+    QCOMPARE(vReponse.statut, statut);
+    QCOMPARE(vReponse.type, type);
+    if (methode == "HEAD") {
+        QVERIFY(vReponse.corps.isEmpty());
+        QVERIFY(vReponse.longueur > 0);
+    } else {
+        QCOMPARE(vReponse.longueur, vReponse.corps.size());
+    }
+    if (statut == 200 && methode == "GET")
+        QCOMPARE(vReponse.corps, FServeur.lit(chemin.mid(1)).replace("@URL_SERVEUR@", FServeur.url().toUtf8()));
+}
+
+void TestServeurDistribution::adresseDuServeurDansLesFlux()
+{
+    const TReponse vReponse =
+        envoie("GET", QUrl(FServeur.url() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/live_EN.json")));
+    QCOMPARE(vReponse.statut, 200);
+    QVERIFY(!vReponse.corps.contains("@URL_SERVEUR@"));
+    QVERIFY(vReponse.corps.contains(FServeur.url().toUtf8() + "/logiciel/zelvoSoftwareHub/images/"));
+}
+
+void TestServeurDistribution::installeursDeDemo()
+{
+    // Every desktop program of the demo catalogue has an installer that really installs it, at the
+    // place the catalogue says, with the version the release list announces.
+    QTemporaryDir vProgrammes;
+    qputenv("ZELVO_PROGRAM_FILES", vProgrammes.path().toUtf8());
+    FServeur.devientLeServeurDuHub();
+    TLogicielsJson vCatalogue(true);
+    const TLogicielsXml vListe(vCatalogue, true);
+    QVERIFY(vListe.erreur().isEmpty());
+    int vInstalles = 0;
+    for (const auto &vLogiciel : vCatalogue.listeLogicielsJson) {
+        if (!vLogiciel->destinationDesktop())
+            continue;
+        QVERIFY2(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()).isEmpty(),
+                 qPrintable(vLogiciel->xiocd()));
+        const http::TReponse vReponse = http::get(QUrl(vLogiciel->urlDeTelechargement()));
+        QVERIFY2(vReponse.ok(), qPrintable(vLogiciel->urlDeTelechargement()));
+        QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup.sh")));
+        QVERIFY(vInstalleur.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        vInstalleur.write(vReponse.corps);
+        vInstalleur.close();
+        QProcess vProcessus;
+        vProcessus.start(QStringLiteral("sh"), {vInstalleur.fileName()});
+        QVERIFY(vProcessus.waitForFinished(30000));
+        QCOMPARE(vProcessus.exitCode(), 0);
+        QCOMPARE(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()), vLogiciel->derniereVersion());
+        ++vInstalles;
+    }
+    QCOMPARE(vInstalles, 8);
+    qunsetenv("ZELVO_PROGRAM_FILES");
+}
+
+void TestServeurDistribution::httpsAvecUnCertificatDeConfiance()
+{
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(QStringLiteral("confiance.pem")),
+                              QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("confiance.key"))}));
+    QVERIFY(vServeur.url().startsWith(QLatin1String("https://127.0.0.1:")));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCatalogue(true);
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QVERIFY(vCatalogue.listeLogicielsJson.front()->icone().startsWith(vServeur.url()));
+}
+
+void TestServeurDistribution::httpsAvecUnCertificatInconnuRefuse()
+{
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(QStringLiteral("inconnu.pem")),
+                              QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("inconnu.key"))}));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCatalogue(true);
+    QVERIFY(vCatalogue.listeLogicielsJson.empty());
+}
+
+void TestServeurDistribution::redirectionsSuivies()
+{
+    const QString vCatalogue = QStringLiteral("logiciel/zelvoSoftwareHub/json/live_EN.json");
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre());
+    const QByteArray vContenu = vServeur.lit(vCatalogue);
+    QVERIFY(vServeur.ecrit(QStringLiteral("logiciel/ailleurs.json"), vContenu));
+    QVERIFY(vServeur.supprime(vCatalogue));
+    QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), "@URL_SERVEUR@/logiciel/ailleurs.json\n"));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCharge(true);
+    QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(11));
+}
+
+void TestServeurDistribution::jamaisDeHttpsVersHttp()
+{
+    // A secure server that sends the catalogue's address to a plain one: the hub does not follow.
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(QStringLiteral("confiance.pem")),
+                              QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("confiance.key"))}));
+    const QString vCatalogue = QStringLiteral("logiciel/zelvoSoftwareHub/json/live_EN.json");
+    QVERIFY(vServeur.supprime(vCatalogue));
+    QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), (FServeur.url() + "/" + vCatalogue).toUtf8()));
+    vServeur.devientLeServeurDuHub();
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+}
+
+void TestServeurDistribution::reponseTropGrandeAbandonnee()
+{
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    TServeurHttpTest::TReponse vReponse;
+    vReponse.corps = R"({"listeLogicielsJson":[{"nom":"A"}]})";
+    vReponse.longueurAnnoncee = 65LL * 1024 * 1024;
+    vServeur.ajoute("/logiciel/zelvoSoftwareHub/json/live_EN.json", vReponse);
+    qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+    QCOMPARE(vServeur.requetes("/logiciel/zelvoSoftwareHub/json/live_EN.json"), 1);
+}
+
+void TestServeurDistribution::serveurMuetAbandonne()
+{
+    // A server that accepts the request and never answers holds a feed about fifteen seconds.
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    TServeurHttpTest::TReponse vReponse;
+    vReponse.corps = R"({"listeLogicielsJson":[{"nom":"A"}]})";
+    vReponse.delaiMs = 60000;
+    vServeur.ajoute("/logiciel/live.xml", vReponse);
+    vServeur.ajoute("/logiciel/zelvoSoftwareHub/json/live_EN.json", vReponse);
+    qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
+    QElapsedTimer vChrono;
+    vChrono.start();
+    const TLogicielsJson vCharge(true);
+    QVERIFY(vCharge.listeLogicielsJson.empty());
+    QVERIFY2(vChrono.elapsed() < 20000, qPrintable(QString::number(vChrono.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(TestServeurDistribution)
+#include "tst_serveurdistribution.moc"

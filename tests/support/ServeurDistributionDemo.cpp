@@ -1,0 +1,87 @@
+#include "ServeurDistributionDemo.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool copieDossier(const QString &pSource, const QString &pCible)
+{
+    QDirIterator vIterateur(pSource, QDir::Files, QDirIterator::Subdirectories);
+    while (vIterateur.hasNext()) {
+        const QString vFichier = vIterateur.next();
+        const QString vCible = pCible + QLatin1Char('/') + QDir(pSource).relativeFilePath(vFichier);
+        if (!QDir().mkpath(QFileInfo(vCible).path()) || !QFile::copy(vFichier, vCible))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TServeurDistributionDemo::~TServeurDistributionDemo()
+{
+    arrete();
+}
+
+QString TServeurDistributionDemo::dossierDonneesDemo()
+{
+    return QStringLiteral(ZELVO_DEMO_DISTRIBUTION_DONNEES);
+}
+
+bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
+{
+    if (!FDossier.isValid() || !copieDossier(dossierDonneesDemo(), FDossier.path()))
+        return false;
+    FProcessus.setProcessChannelMode(QProcess::SeparateChannels);
+    // The server logs each request on its error output; a test has no use for it.
+    FProcessus.setStandardErrorFile(QProcess::nullDevice());
+    FProcessus.start(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_EXE),
+                     QStringList{QStringLiteral("--dossier"), FDossier.path(), QStringLiteral("--fin-avec-entree")} +
+                         pArguments);
+    if (!FProcessus.waitForStarted(10000))
+        return false;
+    while (!FProcessus.canReadLine()) {
+        if (!FProcessus.waitForReadyRead(10000))
+            return false;
+    }
+    FUrl = QString::fromUtf8(FProcessus.readLine()).trimmed();
+    return FUrl.startsWith(QLatin1String("http"));
+}
+
+void TServeurDistributionDemo::arrete()
+{
+    if (FProcessus.state() == QProcess::NotRunning)
+        return;
+    FProcessus.terminate();
+    if (!FProcessus.waitForFinished(5000)) {
+        FProcessus.kill();
+        FProcessus.waitForFinished(5000);
+    }
+}
+
+void TServeurDistributionDemo::devientLeServeurDuHub() const
+{
+    qputenv("ZELVO_DISTRIBUTION_URL", FUrl.toUtf8());
+}
+
+bool TServeurDistributionDemo::ecrit(const QString &pChemin, const QByteArray &pContenu) const
+{
+    const QString vChemin = FDossier.filePath(pChemin);
+    QDir().mkpath(QFileInfo(vChemin).path());
+    QFile vFichier(vChemin);
+    return vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && vFichier.write(pContenu) == pContenu.size();
+}
+
+bool TServeurDistributionDemo::supprime(const QString &pChemin) const
+{
+    return QFile::remove(FDossier.filePath(pChemin));
+}
+
+QByteArray TServeurDistributionDemo::lit(const QString &pChemin) const
+{
+    QFile vFichier(FDossier.filePath(pChemin));
+    return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Starts the project's demo distribution server for a test, on a copy of the demo data (so that
+// the test can change, add or remove files), on 127.0.0.1 and a free port. Stopped on destruction.
+class TServeurDistributionDemo
+{
+public:
+    TServeurDistributionDemo() = default;
+    ~TServeurDistributionDemo();
+    TServeurDistributionDemo(const TServeurDistributionDemo &) = delete;
+    TServeurDistributionDemo &operator=(const TServeurDistributionDemo &) = delete;
+
+    // pArguments are added to the server's command line (--certificat, --cle).
+    bool demarre(const QStringList &pArguments = {});
+    void arrete();
+
+    // "http://127.0.0.1:port" (or https), without final slash.
+    const QString &url() const { return FUrl; }
+    // Points the hub at this server (ZELVO_DISTRIBUTION_URL).
+    void devientLeServeurDuHub() const;
+
+    // Files of the served folder, by path relative to it ("logiciel/live.xml").
+    bool ecrit(const QString &pChemin, const QByteArray &pContenu) const;
+    bool supprime(const QString &pChemin) const;
+    QByteArray lit(const QString &pChemin) const;
+
+    // Where the demo data lives in the source tree.
+    static QString dossierDonneesDemo();
+
+private:
+    QTemporaryDir FDossier;
+    QProcess FProcessus;
+    QString FUrl;
+};

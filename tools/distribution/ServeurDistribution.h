@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QDir>
+#include <QString>
+
+// Serves the files of a folder read-only, as the maker's distribution server does: GET and HEAD,
+// a success status with Content-Type and Content-Length, 404 for anything that is not a file of
+// the folder. The feeds cannot know the port the server gets, so in the JSON and XML files the
+// marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
+// which a file "name.redirection" exists is answered with a redirect (302) to the address that
+// file holds, so that tests can check how the hub follows redirects.
+class TServeurDistribution : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *MARQUEUR_URL = "@URL_SERVEUR@";
+    static constexpr const char *SUFFIXE_REDIRECTION = ".redirection";
+
+    explicit TServeurDistribution(const QString &pDossier, QObject *pParent = nullptr);
+
+    // The base address once listening ("http://127.0.0.1:port", or https).
+    void setUrlBase(const QString &pUrl) { FUrlBase = pUrl.toUtf8(); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &pRequete, QTcpSocket *pSocket) override;
+    void missingHandler(const QHttpServerRequest &pRequete, QTcpSocket *pSocket) override;
+
+private:
+    // The file of the folder that a request path names; empty when it names none.
+    QString cheminFichier(const QString &pChemin) const;
+
+    QDir FDossier;
+    QByteArray FUrlBase;
+};

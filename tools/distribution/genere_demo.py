@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Writes the demo data of the distribution server into demo/ beside this script.
+
+The output is committed, so the hub and the tests never need this script; run it again after
+changing the programs below. Addresses use the marker @URL_SERVEUR@, which the server replaces
+with its own base address.
+"""
+import json
+import os
+import shutil
+import struct
+import zlib
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+DEMO = os.path.join(ICI, "demo")
+LOGICIEL = os.path.join(DEMO, "logiciel")
+JSON_DIR = os.path.join(LOGICIEL, "zelvoSoftwareHub", "json")
+IMAGES = os.path.join(LOGICIEL, "zelvoSoftwareHub", "images")
+INSTALLEURS = os.path.join(LOGICIEL, "installeurs")
+URL = "@URL_SERVEUR@"
+URL_IMAGES = URL + "/logiciel/zelvoSoftwareHub/images/"
+
+HUB_VERSION = "1.0.0.0"
+
+FAMILLES = {
+    "calcul": {"FR": "Calcul", "EN": "Calculation", "ES": "Cálculo"},
+    "conception": {"FR": "Conception", "EN": "Design", "ES": "Diseño"},
+    "chiffrage": {"FR": "Chiffrage", "EN": "Quotation", "ES": "Presupuesto"},
+    "chantier": {"FR": "Chantier", "EN": "On site", "ES": "Obra"},
+}
+MARCHES = {
+    "residentiel": {"FR": "Résidentiel", "EN": "Residential", "ES": "Residencial"},
+    "tertiaire": {"FR": "Tertiaire", "EN": "Commercial", "ES": "Terciario"},
+    "industrie": {"FR": "Industrie", "EN": "Industry", "ES": "Industria"},
+}
+
+# code, name, destination, colour, family, markets, catalogue version, release-list version (None:
+# absent from the release list), subtitle, description, "new" marker, files (FR, ES, EN) it is in.
+PROGRAMMES = [
+    ("ZSELECTOR", "Zelvo Selector", "desktop", "1F53B7", "calcul", ["residentiel", "tertiaire"], "2.1.0.0", "2.1.0.3",
+     {"FR": "Sélection des centrales", "EN": "Air handling unit selection", "ES": "Selección de climatizadores"},
+     {"FR": "Choisissez la centrale adaptée à chaque projet.", "EN": "Pick the right air handling unit for every project.",
+      "ES": "Elija el climatizador adecuado para cada proyecto."}, "", "FES"),
+    ("ZACOUSTI", "Zelvo AcoustiCalc", "desktop", "7A3E9D", "calcul", ["tertiaire", "industrie"], "1.4.2.0", "1.5.0.1",
+     {"FR": "Calcul acoustique des réseaux", "EN": "Duct network acoustics", "ES": "Acústica de redes de conductos"},
+     {"FR": "Estimez le bruit des réseaux aérauliques.", "EN": "Estimate the noise of air duct networks.",
+      "ES": "Estime el ruido de las redes de aire."}, "new", "FES"),
+    ("ZTHERMI", "Zelvo ThermiFlow", "desktop", "C0392B", "calcul", ["residentiel"], "3.0.0.5", "3.0.0.5",
+     {"FR": "Bilans thermiques", "EN": "Heat load calculation", "ES": "Balances térmicos"},
+     {"FR": "Calculez les déperditions pièce par pièce.", "EN": "Compute heat losses room by room.",
+      "ES": "Calcule las pérdidas habitación por habitación."}, "", "FE"),
+    ("ZDUCT", "Zelvo DuctDesign", "desktop", "16A085", "conception", ["tertiaire", "industrie"], "4.2.0.0", "4.2.1.0",
+     {"FR": "Dessin des réseaux", "EN": "Duct network design", "ES": "Diseño de redes"},
+     {"FR": "Tracez et dimensionnez vos réseaux.", "EN": "Draw and size your duct networks.",
+      "ES": "Dibuje y dimensione sus redes."}, "", "FES"),
+    ("ZBIMLINK", "Zelvo BIM Link", "desktop", "2C3E50", "conception", ["tertiaire"], "1.0.0.0", "1.0.2.0",
+     {"FR": "Objets BIM des produits", "EN": "BIM objects of the products", "ES": "Objetos BIM de los productos"},
+     {"FR": "Insérez les produits dans vos maquettes.", "EN": "Insert the products into your models.",
+      "ES": "Inserte los productos en sus maquetas."}, "new", "FES"),
+    ("ZVENTICAD", "Zelvo VentiCAD", "desktop", "D35400", "conception", ["residentiel", "tertiaire"], "5.1.0.2", "5.1.0.2",
+     {"FR": "Plans de ventilation", "EN": "Ventilation drawings", "ES": "Planos de ventilación"},
+     {"FR": "Produisez les plans de ventilation.", "EN": "Produce the ventilation drawings.",
+      "ES": "Produzca los planos de ventilación."}, "", "FE"),
+    ("ZQUOTE", "Zelvo QuickQuote", "desktop", "27AE60", "chiffrage", ["residentiel", "tertiaire", "industrie"], "2.0.1.0", None,
+     {"FR": "Devis en quelques clics", "EN": "Quotes in a few clicks", "ES": "Presupuestos en pocos clics"},
+     {"FR": "Chiffrez une installation complète.", "EN": "Price a complete installation.",
+      "ES": "Presupueste una instalación completa."}, "", "FES"),
+    ("ZSCAN", "Zelvo Scan", "mobile", "8E44AD", "chantier", ["residentiel"], "1.2.0", None,
+     {"FR": "Identification sur chantier", "EN": "On-site identification", "ES": "Identificación en obra"},
+     {"FR": "Scannez la plaque d'un appareil.", "EN": "Scan the plate of a unit.",
+      "ES": "Escanee la placa de un equipo."}, "new", "FES"),
+    ("ZFIELD", "Zelvo Field", "mobile", "F39C12", "chantier", ["tertiaire", "industrie"], "3.3.1", None,
+     {"FR": "Mise en service", "EN": "Commissioning", "ES": "Puesta en marcha"},
+     {"FR": "Mettez en service depuis votre téléphone.", "EN": "Commission units from your phone.",
+      "ES": "Ponga en marcha desde su teléfono."}, "", "F"),
+    ("ZWEBCONF", "Zelvo Web Configurator", "web", "2980B9", "chiffrage", ["residentiel", "tertiaire"], "", None,
+     {"FR": "Configurateur en ligne", "EN": "Online configurator", "ES": "Configurador en línea"},
+     {"FR": "Configurez un produit dans le navigateur.", "EN": "Configure a product in the browser.",
+      "ES": "Configure un producto en el navegador."}, "", "FES"),
+    ("ZDOCS", "Zelvo Docs", "web", "7F8C8D", "chantier", ["residentiel", "tertiaire", "industrie"], "", None,
+     {"FR": "Documentation technique", "EN": "Technical documents", "ES": "Documentación técnica"},
+     {"FR": "Notices et fiches produits.", "EN": "Manuals and product sheets.",
+      "ES": "Manuales y fichas de producto."}, "", "FES"),
+    ("ZVIEWER", "Zelvo Cloud Viewer", "desktop-web", "34495E", "conception", ["industrie"], "0.9.0.0", "0.9.1.0",
+     {"FR": "Visionneuse de projets", "EN": "Project viewer", "ES": "Visor de proyectos"},
+     {"FR": "Consultez vos projets partout.", "EN": "View your projects anywhere.",
+      "ES": "Consulte sus proyectos en cualquier lugar."}, "", "E"),
+]
+
+TUTORIELS = [
+    ("ZSELECTOR", {"FR": "Prise en main de Selector", "EN": "Getting started with Selector", "ES": "Primeros pasos con Selector"},
+     {"FR": "zlvDemoSF01", "EN": "zlvDemoSE01", "ES": "zlvDemoSS01"}),
+    ("ZSELECTOR", {"FR": "Exporter une sélection", "EN": "Exporting a selection", "ES": "Exportar una selección"},
+     {"FR": "zlvDemo0002", "EN": "zlvDemo0002", "ES": "zlvDemo0002"}),
+    ("ZDUCT", {"FR": "Tracer un réseau", "EN": "Drawing a network", "ES": "Dibujar una red"},
+     {"FR": "zlvDemo0003", "EN": "zlvDemo0003", "ES": "zlvDemo0003"}),
+    ("ZSCAN", {"FR": "Scanner une plaque", "EN": "Scanning a plate", "ES": "Escanear una placa"},
+     {"FR": "zlvDemo0004", "EN": "zlvDemo0004", "ES": "zlvDemo0004"}),
+    ("ZQUOTE", {"FR": "Premier devis", "EN": "Your first quote", "ES": "Su primer presupuesto"},
+     {"FR": "zlvDemo0005", "EN": "zlvDemo0005", "ES": "zlvDemo0005"}),
+]
+
+FICHIERS = {"F": ("live_FR.json", "FR"), "E": ("live_EN.json", "EN"), "S": ("live_ES.json", "ES")}
+
+
+def png(largeur, hauteur, couleur, motif):
+    """A small RGB picture: the colour, lightened by a simple pattern."""
+    r, g, b = (int(couleur[i:i + 2], 16) for i in (0, 2, 4))
+    lignes = bytearray()
+    for y in range(hauteur):
+        lignes.append(0)
+        for x in range(largeur):
+            clair = 0
+            if motif == "icone":
+                clair = 90 if largeur // 4 <= x < 3 * largeur // 4 and hauteur // 4 <= y < 3 * hauteur // 4 else 0
+            elif motif == "degrade":
+                clair = (x * 120) // largeur
+            elif motif == "bandes":
+                clair = 70 if (y // 12) % 2 == 0 else 0
+            lignes += bytes((min(255, r + clair), min(255, g + clair), min(255, b + clair)))
+
+    def bloc(genre, donnees):
+        return struct.pack(">I", len(donnees)) + genre + donnees + struct.pack(">I", zlib.crc32(genre + donnees))
+
+    return (b"\x89PNG\r\n\x1a\n" + bloc(b"IHDR", struct.pack(">IIBBBBB", largeur, hauteur, 8, 2, 0, 0, 0))
+            + bloc(b"IDAT", zlib.compress(bytes(lignes), 9)) + bloc(b"IEND", b""))
+
+
+def ecrit(chemin, contenu, executable=False):
+    os.makedirs(os.path.dirname(chemin), exist_ok=True)
+    with open(chemin, "wb") as fichier:
+        fichier.write(contenu if isinstance(contenu, bytes) else contenu.encode("utf-8"))
+    if executable:
+        os.chmod(chemin, 0o755)
+
+
+def multilingue(textes, premiere):
+    """A multilingual value whose first entry (the fallback) is the file's own language."""
+    ordre = [premiere] + [l for l in ("FR", "EN", "ES") if l != premiere]
+    return [{"langue": l, "libelle": textes[l]} for l in ordre]
+
+
+def dossier_programme(nom):
+    """Main file of the installed program, relative to the program-files folder, as the feeds of
+    the Windows world write it (backslashes)."""
+    court = nom.replace("Zelvo ", "").replace(" ", "")
+    return "Zelvo\\" + court + "\\" + court
+
+
+def programme_json(p, langue):
+    code, nom, destination, couleur, famille, marches, version, _, sous_titre, description, nouveaute, _ = p
+    bas = code.lower()
+    entree = {
+        "nom": nom,
+        "xiocd": code,
+        "derniereVersion": version,
+        "dateDeMiseAJour": "2024-03-15",
+        "icone": URL_IMAGES + bas + "_icone.png",
+        "description": multilingue(description, langue),
+        "sousTitreLogiciel": multilingue(sous_titre, langue),
+        "descriptionFull": multilingue({l: description[l] + "\\n" + sous_titre[l] + "." for l in description}, langue),
+        "imagesLogiciel": [
+            {"url": URL_IMAGES + bas + "_ecran%d.png" % i,
+             "legende": multilingue({"FR": "Écran %d" % i, "EN": "Screen %d" % i, "ES": "Pantalla %d" % i}, langue)}
+            for i in (1, 2)
+        ],
+        "famille": multilingue(FAMILLES[famille], langue),
+        "marches": [{"langue": l, "libelle": MARCHES[m][l]} for m in marches for l in ("FR", "EN", "ES")],
+        "destination": destination,
+        "couleurHexa": couleur,
+        "jaquette": URL_IMAGES + bas + "_jaquette.png",
+        "avantages": [
+            {"langue": "FR", "titre": "Rapide", "commentaire": "Un résultat en quelques minutes."},
+            {"langue": "EN", "titre": "Fast", "commentaire": "A result in a few minutes."},
+            {"langue": "ES", "titre": "Rápido", "commentaire": "Un resultado en pocos minutos."},
+            {"langue": "FR", "titre": "Fiable", "commentaire": "Les données des produits à jour."},
+            {"langue": "EN", "titre": "Reliable", "commentaire": "Up-to-date product data."},
+            {"langue": "ES", "titre": "Fiable", "commentaire": "Datos de productos actualizados."},
+        ],
+        "nouveaute": nouveaute,
+    }
+    if "desktop" in destination:
+        entree["repertoireProgramFiles"] = dossier_programme(nom)
+        entree["urlDeTelechargement"] = URL + "/logiciel/installeurs/%s_setup.sh" % code
+    if destination == "mobile":
+        entree["storeAndroid"] = "https://play.google.com/store/apps/details?id=com.zelvo." + bas
+        entree["storeApple"] = "https://apps.apple.com/app/zelvo-%s/id1%08d" % (bas, zlib.crc32(code.encode()) % 10**8)
+    if destination == "web":
+        entree["urlDeTelechargement"] = "https://www.zelvo.example/outils/" + bas
+    return entree
+
+
+def installeur(nom, dossier, version):
+    chemin = dossier.replace("\\", "/")
+    return f"""#!/bin/sh
+# Demo installer of {nom} {version}: installs the program under the program-files folder,
+# with its version file beside it.
+set -eu
+racine="${{ZELVO_PROGRAM_FILES:-/opt}}"
+cible="$racine/{chemin}"
+mkdir -p "$(dirname "$cible")"
+cat > "$cible" <<'PROGRAMME'
+#!/bin/sh
+echo "{nom} {version} (demo program)"
+PROGRAMME
+chmod 755 "$cible"
+printf '%s\\n' "{version}" > "$cible.version"
+echo "{nom} {version} installed: $cible"
+"""
+
+
+def principal():
+    if os.path.isdir(DEMO):
+        shutil.rmtree(DEMO)
+    for lettre, (fichier, langue) in FICHIERS.items():
+        catalogue = {
+            "nom": "ZelvoDigitalToolsHub",
+            "xiocd": "ZELVOORLIMO",
+            "derniereVersion": HUB_VERSION,
+            "dateDeMiseAJour": "2024-03-01",
+            "urlDeTelechargement": URL + "/logiciel/installeurs/ZelvoDigitalToolsHub_setup.sh",
+            "listeLogicielsJson": [programme_json(p, langue) for p in PROGRAMMES if lettre in p[-1]],
+            "listeTutorielsJson": [
+                {"xiocd": code, "nom": multilingue(noms, langue),
+                 "url": multilingue({l: "https://www.youtube.com/watch?v=" + videos[l] for l in videos}, langue),
+                 "vignette": multilingue({l: URL_IMAGES + "tutoriel_%s_%d.png" % (code.lower(), i) for l in videos}, langue)}
+                for i, (code, noms, videos) in enumerate(TUTORIELS) if any(code == p[0] and lettre in p[-1] for p in PROGRAMMES)
+            ],
+        }
+        ecrit(os.path.join(JSON_DIR, fichier), json.dumps(catalogue, ensure_ascii=False, indent=1) + "\n")
+
+    xml = ['<?xml version="1.0" encoding="UTF-8"?>', "<debut>", "  <LOGICIELS>"]
+    for code, nom, destination, couleur, *_ in PROGRAMMES:
+        bas = code.lower()
+        ecrit(os.path.join(IMAGES, bas + "_icone.png"), png(64, 64, couleur, "icone"))
+        ecrit(os.path.join(IMAGES, bas + "_jaquette.png"), png(320, 180, couleur, "degrade"))
+        for i in (1, 2):
+            ecrit(os.path.join(IMAGES, bas + "_ecran%d.png" % i), png(240, 150, couleur, "bandes" if i == 1 else "degrade"))
+    for p in PROGRAMMES:
+        code, nom, destination, version, version_liste = p[0], p[1], p[2], p[6], p[7]
+        if "desktop" not in destination:
+            continue
+        publiee = version_liste or version
+        ecrit(os.path.join(INSTALLEURS, code + "_setup.sh"), installeur(nom, dossier_programme(nom), publiee), True)
+        if version_liste:
+            xml += [f"    <{code}>", f"      <version>{version_liste}</version>", "      <mis_a_jour>2024-04-02</mis_a_jour>",
+                    f"      <nom_fichier_a_telecharger>installeurs/{code}_setup.sh</nom_fichier_a_telecharger>",
+                    f"    </{code}>"]
+    xml += ["    <ZELVOORLIMO>", f"      <version>{HUB_VERSION}</version>", "      <mis_a_jour>2024-03-01</mis_a_jour>",
+            "      <nom_fichier_a_telecharger>installeurs/ZelvoDigitalToolsHub_setup.sh</nom_fichier_a_telecharger>",
+            "    </ZELVOORLIMO>", "  </LOGICIELS>", "</debut>", ""]
+    ecrit(os.path.join(LOGICIEL, "live.xml"), "\n".join(xml))
+    ecrit(os.path.join(INSTALLEURS, "ZelvoDigitalToolsHub_setup.sh"),
+          "#!/bin/sh\n# Demo installer of the hub itself: the demo has nothing to replace.\n"
+          "echo \"Zelvo Digital Tools Hub %s (demo): nothing to install\"\n" % HUB_VERSION, True)
+    for i, (code, _, _) in enumerate(TUTORIELS):
+        couleur = next(p[3] for p in PROGRAMMES if p[0] == code)
+        ecrit(os.path.join(IMAGES, "tutoriel_%s_%d.png" % (code.lower(), i)), png(160, 90, couleur, "bandes"))
+
+
+if __name__ == "__main__":
+    principal()
