@@ -3,6 +3,7 @@
 class QWidget;
 class TfrmMain;
 class TFenetre;
+class TfrmDownload;
 class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
@@ -17,7 +18,7 @@ struct TFenetres {
     TFenetre *frmTutoriels = nullptr;
     TFenetre *frmTutorielsVideo = nullptr;
     TFenetre *frmNews = nullptr;
-    TFenetre *frmDownload = nullptr;
+    TfrmDownload *frmDownload = nullptr;
     TFenetre *frmSettings = nullptr;
     TfrmPopupUser *frmPopupUser = nullptr;
     TfrmPopupBurger *frmPopupBurger = nullptr;

@@ -1,5 +1,6 @@
 #include "FenetresDuProgramme.h"
 
+#include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "MainWindow.h"
@@ -41,7 +42,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
     v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
     v.frmNews = page(fenetres, "frmNews", "lyFondHome");
-    v.frmDownload = page(fenetres, "frmDownload", "lyFondDownload");
+    v.frmDownload = ajoute(fenetres, new TfrmDownload);
     v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);

@@ -2,12 +2,14 @@
 
 #include "Controles.h"
 #include "Design.h"
+#include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
+#include "Installations.h"
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
@@ -15,11 +17,17 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Utilitaires.h"
 
 #include <QGridLayout>
 #include <QSystemTrayIcon>
 
-TInterface::TInterface(TfrmMain *pFenetrePrincipale) : FFenetrePrincipale(pFenetrePrincipale) {}
+TInterface::TInterface(TfrmMain *pFenetrePrincipale)
+    : FFenetrePrincipale(pFenetrePrincipale), FInstallations(std::make_unique<TInstallations>())
+{
+    // Queued: the card's indicator stops first, then the views show the new installation state.
+    connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh, Qt::QueuedConnection);
+}
 
 TInterface::~TInterface() = default;
 
@@ -248,6 +256,7 @@ void TInterface::refresh()
     if (vGlobaux.listeImagesCache)
         vGlobaux.listeImagesCache->clear();
     rechargeCatalogue();
+    Q_EMIT rafraichi();
 }
 
 void TInterface::rechargeCatalogue()
@@ -259,4 +268,32 @@ void TInterface::rechargeCatalogue()
     if (vGlobaux.logicielsXml &&
         !vGlobaux.logicielsXml->loadAndParse(*vGlobaux.logicielsJson, vGlobaux.connexionInternet))
         qCWarning(lcCatalogue) << vGlobaux.logicielsXml->erreur();
+}
+
+bool TInterface::estEnCoursDInstallation(const QString &pXiocd) const
+{
+    return FInstallations->estEnCoursDInstallation(pXiocd);
+}
+
+void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel, QWidget *pLayout)
+{
+    TfrmDownload *vDownload = lesFenetres().frmDownload;
+    // One download at a time: the window covers everything while it runs.
+    if (!vDownload || vDownload->transfert().enCours())
+        return;
+    vDownload->initForm();
+    placeDevant(vDownload);
+    // A path the hub folder refuses stays empty: the transfer then reports the failure.
+    const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));
+    vDownload->InitialisationDownload(pLogiciel.urlDeTelechargement, vDestination, pLogiciel, pLayout);
+    vDownload->DownloadFichier();
+}
+
+void TInterface::closeDownload()
+{
+    if (TfrmDownload *vDownload = lesFenetres().frmDownload) {
+        // Never a transfer left running behind a hidden window.
+        vDownload->transfert().annule();
+        vDownload->reprend();
+    }
 }

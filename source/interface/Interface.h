@@ -1,11 +1,16 @@
 #pragma once
 
+#include "LogicielATelecharger.h"
+
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 class QWidget;
 class TFenetre;
 class TfrmMain;
+class TInstallations;
 
 using TListeDeFiltres = QStringList;
 
@@ -64,9 +69,23 @@ public:
     // the catalogue then keeps its file's release data.
     void rechargeCatalogue();
 
+    // Opens the download window over the main window and downloads pLogiciel's installer;
+    // pLayout is the software card that asked for it, which shows the installation's progress.
+    void donwloadLogiciel(const TLogicielATelecharger &pLogiciel, QWidget *pLayout = nullptr);
+    // Takes the download window off the main window.
+    void closeDownload();
+
+    // The installers started from the download window, and which programs they are installing.
+    TInstallations &installations() const { return *FInstallations; }
+    bool estEnCoursDInstallation(const QString &pXiocd) const;
+
     // Places a page's background panel in the body, centred, or over the whole window, in front.
     void placeAuCentre(TFenetre *pFenetre, QWidget *pParent);
     void placeDevant(TFenetre *pFenetre);
+
+Q_SIGNALS:
+    // A refresh has reloaded the feeds and redrawn what is on screen.
+    void rafraichi();
 
 private:
     TfrmMain *FFenetrePrincipale;
@@ -78,4 +97,5 @@ private:
     bool FBackAppToLife = false;
     int FImageApplicationEnCours = 0;
     int FImageNewsEnCours = 0;
+    std::unique_ptr<TInstallations> FInstallations;
 };

@@ -13,7 +13,7 @@
 // country number stored by the account.
 
 // clang-format off
-// The hub's own messages.
+// The hub's own messages; the last one, the failure of a download, is an addition of this port.
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -33,7 +33,8 @@
     X(lb_new) \
     X(lb_outilDeConception) \
     X(lb_outilDeSelection) \
-    X(lb_outilDeChiffrage)
+    X(lb_outilDeChiffrage) \
+    X(lb_telechargementechoue)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

@@ -82,7 +82,13 @@ void TServeurHttpTest::repond(QTcpSocket *pSocket, const QByteArray &pChemin)
     vEntete += "Content-Length: " + QByteArray::number(vLongueur) + "\r\n";
     for (const auto &[vNom, vValeur] : std::as_const(vReponse.entetes))
         vEntete += vNom + ": " + vValeur + "\r\n";
+    const TEnvoi vEnvoi = FEnvois.value(pChemin);
     vEntete += "Connection: close\r\n\r\n";
+    if (vEnvoi.morceau > 0) {
+        pSocket->write(vEntete);
+        envoieMorceaux(pSocket, vReponse.corps, vEnvoi.morceau, vEnvoi.intervalleMs);
+        return;
+    }
     pSocket->write(vEntete + vReponse.corps);
     pSocket->flush();
     pSocket->disconnectFromHost();
@@ -95,4 +101,20 @@ QByteArray TServeurHttpTest::TRequete::entete(const QByteArray &pNom) const
             return vValeur;
     }
     return {};
+}
+
+void TServeurHttpTest::envoieMorceaux(QTcpSocket *pSocket, QByteArray pReste, qint64 pMorceau, int pIntervalleMs)
+{
+    pSocket->write(pReste.left(pMorceau));
+    pSocket->flush();
+    pReste.remove(0, std::min<qint64>(pMorceau, pReste.size()));
+    if (pReste.isEmpty()) {
+        pSocket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> vSocket(pSocket);
+    QTimer::singleShot(pIntervalleMs, this, [this, vSocket, pReste, pMorceau, pIntervalleMs] {
+        if (vSocket && vSocket->state() == QAbstractSocket::ConnectedState)
+            envoieMorceaux(vSocket, pReste, pMorceau, pIntervalleMs);
+    });
 }

@@ -34,11 +34,31 @@ public:
         QByteArray entete(const QByteArray &pNom) const;
     };
 
+    // How a response goes out, beyond its content.
+    struct TEnvoi {
+        qint64 morceau = 0;   // when set, the body goes out in pieces of this size...
+        int intervalleMs = 0; // ...one every interval
+    };
+
+    static TReponse reponse(int pStatut, const QByteArray &pCorps, qint64 pLongueurAnnoncee = -1)
+    {
+        TReponse vReponse;
+        vReponse.statut = pStatut;
+        vReponse.corps = pCorps;
+        vReponse.longueurAnnoncee = pLongueurAnnoncee;
+        return vReponse;
+    }
+
     explicit TServeurHttpTest(QObject *pParent = nullptr);
 
     bool demarre();
     QUrl url(const QByteArray &pChemin) const;
     void ajoute(const QByteArray &pChemin, const TReponse &pReponse) { FReponses.insert(pChemin, pReponse); }
+    void ajoute(const QByteArray &pChemin, const TReponse &pReponse, const TEnvoi &pEnvoi)
+    {
+        ajoute(pChemin, pReponse);
+        FEnvois.insert(pChemin, pEnvoi);
+    }
     int requetes(const QByteArray &pChemin) const { return FCompteurs.value(pChemin); }
     // Every request received, in order.
     const QList<TRequete> &requetesRecues() const { return FRequetes; }
@@ -46,9 +66,11 @@ public:
 private:
     void traite(QTcpSocket *pSocket);
     void repond(QTcpSocket *pSocket, const QByteArray &pChemin);
+    void envoieMorceaux(QTcpSocket *pSocket, QByteArray pReste, qint64 pMorceau, int pIntervalleMs);
 
     QTcpServer FServeur;
     QHash<QByteArray, TReponse> FReponses;
+    QHash<QByteArray, TEnvoi> FEnvois;
     QHash<QByteArray, int> FCompteurs;
     QList<TRequete> FRequetes;
 };

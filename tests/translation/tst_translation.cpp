@@ -337,7 +337,7 @@ void TestTranslation::demarrageTraduitDansLaLangueDesParametres()
         vFenetres.frmMain->show();
         QCOMPARE(globaux().translation->pathcsv(), dossierDesTablesLivrees());
         QCOMPARE(globaux().translation->language(), int(LANGUE_ES));
-        QCOMPARE(globaux().translation->Messages().size(), std::size_t(350));
+        QCOMPARE(globaux().translation->Messages().size(), std::size_t(NB_MESSAGES));
         QVERIFY(globaux().translation->estFormeExclue("Frm_Translation"));
         QCOMPARE(lb_annuler, QString("Cancelar"));
         QCOMPARE(lb_userLogin_Espagne, QString::fromUtf8("España"));
@@ -364,7 +364,7 @@ void TestTranslation::retourDeLaZoneDeNotificationSansTraduction()
     globaux().parametres->setLangue(LANGUE_EN);
     globaux().interface->backToLife(vFenetres.frmMain);
     QVERIFY(vFenetres.frmMain->isVisible());
-    QCOMPARE(globaux().translation->Messages().size(), std::size_t(350));
+    QCOMPARE(globaux().translation->Messages().size(), std::size_t(NB_MESSAGES));
     QCOMPARE(globaux().translation->language(), int(LANGUE_FR));
     QCOMPARE(lb_fermer, QString("Fermer"));
     QCOMPARE(globaux().translation->formesExclues().size(), 1);

@@ -117,8 +117,9 @@ void TestTranslationDonnees::messagesVidesAvantLePremierRemplissage()
 void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
-    QCOMPARE(vCatalogue.size(), std::size_t(350));
-    QCOMPARE(NB_MESSAGES_HUB, 19);
+    QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
+    QCOMPARE(NB_MESSAGES_HUB, 20);
+    QCOMPARE(NB_MESSAGES, 351);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 
@@ -131,15 +132,16 @@ void TestTranslationDonnees::catalogue()
         vCinquante += vCle.size() == 50 ? 1 : 0;
         vCles.insert(vCle);
     }
-    QCOMPARE(vCles.size(), 350);
+    QCOMPARE(vCles.size(), NB_MESSAGES);
     QCOMPARE(vCinquante, 23);
 
     // The variables are those of the keys, in the order of the groups.
     QCOMPARE(vCatalogue[0].cle, QString("lb_telechargementenattente"));
     QCOMPARE(vCatalogue[0].texte, &lb_telechargementenattente);
     QCOMPARE(vCatalogue[18].texte, &lb_outilDeChiffrage);
-    QCOMPARE(vCatalogue[19].texte, &lb_userLogin_Afghanistan);
-    QCOMPARE(vCatalogue[349].cle, QString("lb_userLogin_userInconnu"));
+    QCOMPARE(vCatalogue[19].texte, &lb_telechargementechoue);
+    QCOMPARE(vCatalogue[20].texte, &lb_userLogin_Afghanistan);
+    QCOMPARE(vCatalogue[350].cle, QString("lb_userLogin_userInconnu"));
 
     const auto vPays = messagesDesPays();
     QCOMPARE(vPays.size(), std::size_t(227));
@@ -537,7 +539,7 @@ void TestTranslationDonnees::tablesLivrees()
     const QByteArray vMessages = lit("Messages.csv");
     const QByteArray vControls = lit("Controls.csv");
     FTranslation->LoadCsv(dossier());
-    QCOMPARE(FTranslation->Messages().size(), std::size_t(350));
+    QCOMPARE(FTranslation->Messages().size(), std::size_t(NB_MESSAGES));
     QVERIFY(FTranslation->SaveCsv());
     QCOMPARE(lit("Messages.csv"), vMessages);
     if (!FTranslation->Controls().empty())

@@ -1,0 +1,72 @@
+#include "Processus.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstring>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace plateforme {
+
+bool rendExecutable(const QString &pChemin, QString *pErreur)
+{
+    QFile vFichier(pChemin);
+    if (vFichier.setPermissions(vFichier.permissions() | QFileDevice::ExeOwner))
+        return true;
+    if (pErreur)
+        *pErreur = vFichier.errorString();
+    return false;
+}
+
+TProcessusLance demarreProgramme(const QString &pChemin, const QString &pDossierCourant)
+{
+    TProcessusLance vLance;
+    const QByteArray vChemin = QFile::encodeName(pChemin);
+    const QByteArray vDossier = QFile::encodeName(pDossierCourant);
+    posix_spawn_file_actions_t vActions;
+    posix_spawn_file_actions_init(&vActions);
+    if (!vDossier.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&vActions, vDossier.constData());
+    char *vArguments[] = {const_cast<char *>(vChemin.constData()), nullptr};
+    pid_t vPid = -1;
+    // glibc reports a failed exec (missing file, no right to run, not a program) as the result.
+    const int vResultat = posix_spawn(&vPid, vChemin.constData(), &vActions, nullptr, vArguments, environ);
+    posix_spawn_file_actions_destroy(&vActions);
+    if (vResultat != 0)
+        vLance.erreur = QString::fromLocal8Bit(std::strerror(vResultat));
+    else
+        vLance.pid = vPid;
+    return vLance;
+}
+
+bool estTermine(qint64 pPid, int *pCodeSortie)
+{
+    int vStatut = 0;
+    const pid_t vResultat = waitpid(static_cast<pid_t>(pPid), &vStatut, WNOHANG);
+    if (vResultat == 0 || (vResultat < 0 && errno == EINTR))
+        return false;
+    if (pCodeSortie)
+        *pCodeSortie = vResultat > 0 && WIFEXITED(vStatut) ? WEXITSTATUS(vStatut) : -1;
+    // Any other error means there is no such child left to wait for.
+    return true;
+}
+
+bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur)
+{
+    QProcess vProcessus;
+    vProcessus.setProgram(pChemin);
+    vProcessus.setWorkingDirectory(pDossierCourant);
+    if (vProcessus.startDetached())
+        return true;
+    if (pErreur)
+        *pErreur = vProcessus.errorString();
+    return false;
+}
+
+} // namespace plateforme

@@ -1,0 +1,100 @@
+#include "Telechargement.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcInstall, "zelvo.install")
+
+TTelechargement::TTelechargement(QObject *pParent) : QObject(pParent) {}
+
+TTelechargement::~TTelechargement()
+{
+    if (!FFil)
+        return;
+    // The transfer's objects belong to the worker: they are stopped and freed there.
+    QMetaObject::invokeMethod(
+        FTransfert,
+        [vTransfert = FTransfert] {
+            vTransfert->disconnect();
+            vTransfert->annule();
+            delete vTransfert;
+        },
+        Qt::BlockingQueuedConnection);
+    FFil->quit();
+    FFil->wait();
+}
+
+QByteArray TTelechargement::enteteAccept()
+{
+    return QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+}
+
+qint64 TTelechargement::megaOctets(qint64 pOctets)
+{
+    return pOctets > 0 ? pOctets / 1024 / 1024 : 0;
+}
+
+void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, const QString &pSha256)
+{
+    if (FEnCours)
+        return;
+    if (!FFil) {
+        FFil = std::make_unique<QThread>();
+        FFil->setObjectName(QStringLiteral("telechargement"));
+        FTransfert = new TTransfertFichier;
+        FTransfert->moveToThread(FFil.get());
+        connect(FTransfert, &TTransfertFichier::debut, this, &TTelechargement::surDebut);
+        connect(FTransfert, &TTransfertFichier::progression, this, &TTelechargement::surProgression);
+        connect(FTransfert, &TTransfertFichier::fin, this, &TTelechargement::surFin);
+        FFil->start();
+    }
+    FEnCours = true;
+    FAnnuleDemande = false;
+    FDestination = pDestination;
+    FErreur.clear();
+    FTailleTotale = -1;
+    FTailleEnCours = 0;
+    QMetaObject::invokeMethod(
+        FTransfert,
+        [vTransfert = FTransfert, pUrl, pDestination, pSha256, vDelai = FDelaiMs] {
+            vTransfert->demarre(pUrl, pDestination, pSha256, vDelai);
+        },
+        Qt::QueuedConnection);
+}
+
+void TTelechargement::annule()
+{
+    if (!FEnCours || FAnnuleDemande)
+        return;
+    FAnnuleDemande = true;
+    QMetaObject::invokeMethod(FTransfert, &TTransfertFichier::annule, Qt::QueuedConnection);
+}
+
+void TTelechargement::surDebut(qint64 pTailleTotale)
+{
+    FTailleTotale = pTailleTotale;
+    Q_EMIT debut(pTailleTotale);
+}
+
+void TTelechargement::surProgression(qint64 pRecus, qint64 pTotal)
+{
+    FTailleEnCours = pRecus;
+    Q_EMIT progression(pRecus, pTotal);
+}
+
+void TTelechargement::surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur)
+{
+    FTailleEnCours = pRecus;
+    FErreur = pErreur;
+    // A file completed while the cancel was on its way is not kept: the user no longer wants it.
+    if (FAnnuleDemande && pIssue != TIssueTelechargement::Annule) {
+        if (pIssue == TIssueTelechargement::Reussi)
+            QFile::remove(FDestination);
+        pIssue = TIssueTelechargement::Annule;
+        FErreur.clear();
+    }
+    FEnCours = false;
+    FAnnuleDemande = false;
+    Q_EMIT termine(pIssue);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TransfertFichier.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QThread;
+
+// An installer download as the window sees it: the transfer itself runs on a worker thread, so
+// neither the network nor a slow disk ever holds up the window; its events arrive here, on the
+// thread that owns this object.
+class TTelechargement : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A transfer that stalls this long is given up.
+    static constexpr int DELAI_MS = 30000;
+
+    explicit TTelechargement(QObject *pParent = nullptr);
+    // Destroyed mid-transfer (the hub ends): the transfer stops and its partial file goes.
+    ~TTelechargement() override;
+
+    // The Accept header of installer downloads.
+    static QByteArray enteteAccept();
+    // Whole mebibytes in a byte count, truncated; 0 for an unknown or negative size.
+    static qint64 megaOctets(qint64 pOctets);
+
+    // Starts fetching pUrl into pDestination, replacing the file there; pSha256 (hexadecimal, any
+    // letter case) is checked when not empty. Every start ends with exactly one termine(), also
+    // when it cannot even begin. Ignored while a transfer runs.
+    void demarre(const QUrl &pUrl, const QString &pDestination, const QString &pSha256 = {});
+    // Asks the running transfer to stop; termine(Annule) follows, and no file is left.
+    void annule();
+
+    // True from demarre() until termine() has been delivered.
+    bool enCours() const { return FEnCours; }
+    qint64 tailleTotale() const { return FTailleTotale; } // announced size, -1 when unknown
+    qint64 tailleEnCours() const { return FTailleEnCours; }
+    QString destination() const { return FDestination; }
+    // Why the last transfer failed; empty after a success or a cancel.
+    QString erreur() const { return FErreur; }
+    void setDelaiMs(int pDelaiMs) { FDelaiMs = pDelaiMs; }
+
+Q_SIGNALS:
+    // The server accepted the request; pTailleTotale is -1 when it announced no size.
+    void debut(qint64 pTailleTotale);
+    void progression(qint64 pRecus, qint64 pTotal);
+    void termine(TIssueTelechargement pIssue);
+
+private:
+    void surDebut(qint64 pTailleTotale);
+    void surProgression(qint64 pRecus, qint64 pTotal);
+    void surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
+
+    std::unique_ptr<QThread> FFil;
+    TTransfertFichier *FTransfert = nullptr; // lives on FFil
+    QString FDestination;
+    QString FErreur;
+    qint64 FTailleTotale = -1;
+    qint64 FTailleEnCours = 0;
+    int FDelaiMs = DELAI_MS;
+    bool FEnCours = false;
+    bool FAnnuleDemande = false;
+};

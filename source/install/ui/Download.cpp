@@ -1,0 +1,271 @@
+#include "Download.h"
+
+#include "Controles.h"
+#include "Design.h"
+#include "Globaux.h"
+#include "IndicateurActivite.h"
+#include "Installations.h"
+#include "Interface.h"
+#include "MessagesCatalogue.h"
+#include "platform/Processus.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+namespace {
+
+const QColor VERT_TERMINE(0x2E, 0x9E, 0x44);
+
+QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte, int pLargeur)
+{
+    auto *vBouton = new QPushButton(pTexte, pParent);
+    vBouton->setObjectName(pNom);
+    vBouton->setFont(design::police(14, true));
+    vBouton->setFixedSize(pLargeur, 30);
+    vBouton->setCursor(Qt::PointingHandCursor);
+    vBouton->setStyleSheet(QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
+                                          "QPushButton:hover{background:#3A48A8}"));
+    return vBouton;
+}
+
+} // namespace
+
+TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLiteral("lyFondDownload"))
+{
+    // The backdrop takes the clicks, so nothing behind the window can be used meanwhile.
+    auto *rectFond = new TRectangle(fond());
+    rectFond->setObjectName(QStringLiteral("rectFond"));
+    rectFond->setRemplissage(design::FOND_OPAQUE_80);
+    clics(rectFond);
+    dispositionFond()->addWidget(rectFond, 0, 0);
+
+    auto *lyFenetreDownload = new TCalque(fond());
+    lyFenetreDownload->setObjectName(QStringLiteral("lyFenetreDownload"));
+    lyFenetreDownload->setFixedSize(460, 180);
+    dispositionFond()->addWidget(lyFenetreDownload, 0, 0, Qt::AlignCenter);
+    auto *vGrilleFenetre = new QGridLayout(lyFenetreDownload);
+    vGrilleFenetre->setContentsMargins(0, 0, 0, 0);
+    auto *Rectangle1 = new TRectangle(lyFenetreDownload);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setRemplissage(design::BLANC);
+    Rectangle1->setRayon(4);
+    vGrilleFenetre->addWidget(Rectangle1, 0, 0);
+    auto *vGrilleCarte = new QGridLayout(Rectangle1);
+    vGrilleCarte->setContentsMargins(30, 24, 30, 24);
+
+    FLyDownload = new TCalque(Rectangle1);
+    FLyDownload->setObjectName(QStringLiteral("lyDownload"));
+    auto *vColonne = new QVBoxLayout(FLyDownload);
+    vColonne->setContentsMargins(0, 0, 0, 0);
+    vColonne->setSpacing(16);
+    FLbStatus = nouveauTexte(FLyDownload, QStringLiteral("lbStatus"), QStringLiteral("Téléchargement en cours..."), 20,
+                             false, design::GRIS_TEXTE);
+    FLbStatus->setElision(true);
+    vColonne->addWidget(FLbStatus);
+    FProgressBar = new QProgressBar(FLyDownload);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    FProgressBar->setOrientation(Qt::Horizontal);
+    FProgressBar->setTextVisible(false);
+    FProgressBar->setFixedHeight(10);
+    vColonne->addWidget(FProgressBar);
+    auto *vLigneBouton = new QHBoxLayout;
+    vLigneBouton->addStretch();
+    FBtAnnuler = bouton(FLyDownload, QStringLiteral("btAnnuler"), QStringLiteral("Annuler"), 100);
+    vLigneBouton->addWidget(FBtAnnuler);
+    vColonne->addLayout(vLigneBouton);
+    vGrilleCarte->addWidget(FLyDownload, 0, 0);
+
+    FLyTermine = new TCalque(Rectangle1);
+    FLyTermine->setObjectName(QStringLiteral("lyTermine"));
+    auto *vColonneTermine = new QVBoxLayout(FLyTermine);
+    vColonneTermine->setContentsMargins(0, 0, 0, 0);
+    vColonneTermine->setSpacing(16);
+    auto *vLigneTitre = new QHBoxLayout;
+    vLigneTitre->setSpacing(12);
+    auto *Image1 = nouvelleImage(FLyTermine, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 40, 40);
+    auto *lbTermine = nouveauTexte(FLyTermine, QStringLiteral("lbTermine"), QStringLiteral("Téléchargement terminé"),
+                                   20, false, VERT_TERMINE);
+    auto *Image2 = nouvelleImage(FLyTermine, QStringLiteral("Image2"), QStringLiteral("termine"), 28, 28);
+    vLigneTitre->addWidget(Image1);
+    vLigneTitre->addWidget(lbTermine, 1);
+    vLigneTitre->addWidget(Image2);
+    vColonneTermine->addLayout(vLigneTitre);
+    FButton2 = bouton(FLyTermine, QStringLiteral("Button2"), QStringLiteral("Lancer l'installation du logiciel"), 280);
+    vColonneTermine->addWidget(FButton2, 0, Qt::AlignHCenter);
+    vGrilleCarte->addWidget(FLyTermine, 0, 0);
+
+    connect(FBtAnnuler, &QPushButton::clicked, this, &TfrmDownload::AnnulerTelechargementClick);
+    connect(FButton2, &QPushButton::clicked, this, &TfrmDownload::LancerInstallationClick);
+    connect(&FTransfert, &TTelechargement::debut, this, &TfrmDownload::IdHTTPWorkBegin);
+    connect(&FTransfert, &TTelechargement::progression, this, &TfrmDownload::IdHTTPWork);
+    connect(&FTransfert, &TTelechargement::termine, this, &TfrmDownload::IdHTTPWorkEnd);
+    initForm();
+}
+
+void TfrmDownload::afficheEtat(const QString &pStatut, const QString &pBouton, int pTag)
+{
+    FLbStatus->setText(pStatut);
+    FBtAnnuler->setText(pBouton);
+    FBtAnnuler->setProperty("Tag", pTag);
+}
+
+void TfrmDownload::afficheEchec()
+{
+    // Nothing is offered to install; the window only closes.
+    FProgressBar->setValue(0);
+    FLyTermine->hide();
+    FLyDownload->show();
+    afficheEtat(lb_telechargementechoue, lb_fermer, TAG_FERMER);
+}
+
+void TfrmDownload::initForm()
+{
+    // An empty bar: a range of 0..0 would be drawn by Qt as "busy".
+    FProgressBar->setRange(0, 1);
+    FProgressBar->setValue(0);
+    FLyDownload->show();
+    FLyTermine->hide();
+    afficheEtat(lb_telechargementenattente, lb_fermer, TAG_FERMER);
+}
+
+void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger, const QString &pDestination,
+                                          const TLogicielATelecharger &pLogiciel, QWidget *pLayout)
+{
+    FEnCoursDeTelechargement = false;
+    FTelechargementAnnule = false;
+    FDestination = pDestination;
+    FTailleTotale = 0;
+    FTailleEnCours = 0;
+    FUrlFichierATelecharger = pUrlFichierATelecharger;
+    FLogiciel = pLogiciel;
+    FLayout = pLayout;
+}
+
+bool TfrmDownload::DownloadFichier()
+{
+    afficheEtat(lb_telechargementencours, lb_annuler, TAG_ANNULER);
+    // Every start ends with one IdHTTPWorkEnd, also when the transfer cannot begin.
+    FTransfert.demarre(QUrl(FUrlFichierATelecharger), FDestination, FLogiciel.sha256);
+    return FTransfert.enCours();
+}
+
+void TfrmDownload::IdHTTPWorkBegin(qint64 pTailleTotale)
+{
+    FEnCoursDeTelechargement = true;
+    FTailleTotale = std::max<qint64>(pTailleTotale, 0);
+    afficheProgression(0);
+}
+
+void TfrmDownload::IdHTTPWork(qint64 pTailleEnCours)
+{
+    FTailleEnCours = pTailleEnCours;
+    afficheProgression(FTailleEnCours);
+}
+
+void TfrmDownload::afficheProgression(qint64 pOctets)
+{
+    if (FTailleTotale <= 0) {
+        // No size announced: a busy bar, full once the transfer has ended.
+        FProgressBar->setRange(0, FEnCoursDeTelechargement ? 0 : 1);
+        FProgressBar->setValue(FEnCoursDeTelechargement ? 0 : 1);
+        return;
+    }
+    // The bar counts in int: sizes beyond 2 GiB are shown in coarser steps.
+    int vDecalage = 0;
+    while ((FTailleTotale >> vDecalage) > INT_MAX)
+        ++vDecalage;
+    FProgressBar->setRange(0, static_cast<int>(FTailleTotale >> vDecalage));
+    FProgressBar->setValue(static_cast<int>(std::min(pOctets, FTailleTotale) >> vDecalage));
+}
+
+void TfrmDownload::IdHTTPWorkEnd(TIssueTelechargement pIssue)
+{
+    FEnCoursDeTelechargement = false;
+    FTelechargementAnnule = false;
+    switch (pIssue) {
+    case TIssueTelechargement::Reussi:
+        FTailleEnCours = FTailleTotale;
+        afficheProgression(FTailleTotale);
+        FLyDownload->hide();
+        FLyTermine->show();
+        break;
+    case TIssueTelechargement::Annule: afficheEtat(lb_telechargementannule, lb_fermer, TAG_FERMER); break;
+    case TIssueTelechargement::Echoue:
+        // The partial file is already gone; the reason is in the diagnostics.
+        afficheEchec();
+        break;
+    }
+}
+
+void TfrmDownload::AnnulerTelechargementClick()
+{
+    if (FBtAnnuler->property("Tag").toInt() == TAG_ANNULER) {
+        FEnCoursDeTelechargement = false;
+        FTelechargementAnnule = true;
+        FTransfert.annule();
+    } else if (globaux().interface) {
+        globaux().interface->closeDownload();
+    }
+}
+
+void TfrmDownload::LancerInstallationClick()
+{
+    // Only a complete, verified file is ever offered; check again that it is still there.
+    if (!QFileInfo(FDestination).isFile()) {
+        afficheEchec();
+        return;
+    }
+    const QString vDossier = QFileInfo(FDestination).absolutePath();
+    if (FLogiciel.estLeHub()) {
+        QString vErreur;
+        if (plateforme::rendExecutable(FDestination, &vErreur) &&
+            plateforme::demarreProgrammeDetache(FDestination, vDossier, &vErreur)) {
+            // The installer replaces the hub: the hub ends, its destroy handler saving the settings.
+            QCoreApplication::exit(0);
+            return;
+        }
+        // The hub stays: quitting would leave the user with neither the hub nor its new release.
+        qCWarning(lcInstall) << "the hub's installer cannot start:" << vErreur;
+        afficheEchec();
+        return;
+    }
+    if (!globaux().interface)
+        return;
+    globaux().interface->closeDownload();
+    afficheInstallationSurLaCarte();
+    globaux().interface->installations().lance(FLogiciel, FDestination);
+}
+
+void TfrmDownload::afficheInstallationSurLaCarte()
+{
+    QWidget *vCarte = FLayout;
+    if (!vCarte)
+        return;
+    const auto vEnfants = vCarte->children();
+    for (QObject *vEnfant : vEnfants) {
+        if (auto *vTexte = qobject_cast<TTexte *>(vEnfant))
+            vTexte->deleteLater();
+        else if (auto *vRectangle = qobject_cast<TRectangle *>(vEnfant))
+            vRectangle->setRemplissage(design::BLANC);
+    }
+    auto *vIndicateur = new TIndicateurActivite(vCarte);
+    vIndicateur->setObjectName(QStringLiteral("indicateurInstallation"));
+    vIndicateur->setGeometry(vCarte->rect().adjusted(0, 3, 0, -3));
+    vIndicateur->demarre();
+    // The card may be rebuilt by a refresh meanwhile: the indicator, and this connection, then go with it.
+    connect(&globaux().interface->installations(), &TInstallations::installationTerminee, vIndicateur,
+            [vIndicateur, vXiocd = FLogiciel.xiocd](const QString &pXiocd) {
+                if (pXiocd == vXiocd)
+                    vIndicateur->arrete();
+            });
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Fenetre.h"
+#include "LogicielATelecharger.h"
+#include "Telechargement.h"
+
+#include <QPointer>
+
+class QProgressBar;
+class QPushButton;
+class TCalque;
+class TTexte;
+
+// The download window: its panel lies over the whole main window while an installer downloads,
+// shows the progress, lets the user cancel, and then starts the installer.
+class TfrmDownload : public TFenetre
+{
+    Q_OBJECT
+
+public:
+    // What a click on btAnnuler does, as its tag says.
+    enum : int { TAG_ANNULER = 1, TAG_FERMER = 2 };
+
+    TfrmDownload();
+
+    // The waiting state: empty bar, the button closes the window.
+    void initForm() override;
+    // Prepares one download of pLogiciel into pDestination; pLayout is the card that asked for it.
+    void InitialisationDownload(const QString &pUrlFichierATelecharger, const QString &pDestination,
+                                const TLogicielATelecharger &pLogiciel, QWidget *pLayout);
+    // Starts the transfer; the window follows it through the transfer's events. False when it
+    // could not start (the window then shows the failure).
+    bool DownloadFichier();
+
+    qint64 TailleTotaleOctets() const { return FTailleTotale; }
+    qint64 TailleTotaleMegaOctets() const { return TTelechargement::megaOctets(FTailleTotale); }
+    bool enCoursDeTelechargement() const { return FEnCoursDeTelechargement; }
+    const TLogicielATelecharger &logiciel() const { return FLogiciel; }
+    TTelechargement &transfert() { return FTransfert; }
+
+    void AnnulerTelechargementClick();
+    void LancerInstallationClick();
+
+private:
+    void IdHTTPWorkBegin(qint64 pTailleTotale);
+    void IdHTTPWork(qint64 pTailleEnCours);
+    void IdHTTPWorkEnd(TIssueTelechargement pIssue);
+    void afficheProgression(qint64 pOctets);
+    void afficheEtat(const QString &pStatut, const QString &pBouton, int pTag);
+    void afficheEchec();
+    void afficheInstallationSurLaCarte();
+
+    bool FEnCoursDeTelechargement = false;
+    bool FTelechargementAnnule = false;
+    QString FUrlFichierATelecharger;
+    QString FDestination;
+    qint64 FTailleTotale = 0;
+    qint64 FTailleEnCours = 0;
+    TLogicielATelecharger FLogiciel;
+    QPointer<QWidget> FLayout;
+    TTelechargement FTransfert;
+
+    TCalque *FLyDownload = nullptr;
+    TCalque *FLyTermine = nullptr;
+    TTexte *FLbStatus = nullptr;
+    QProgressBar *FProgressBar = nullptr;
+    QPushButton *FBtAnnuler = nullptr;
+    QPushButton *FButton2 = nullptr;
+};

@@ -1,0 +1,296 @@
+#include "Controles.h"
+#include "Download.h"
+#include "Fenetres.h"
+#include "FenetresDuProgramme.h"
+#include "Globaux.h"
+#include "IndicateurActivite.h"
+#include "Installations.h"
+#include "Interface.h"
+#include "MainWindow.h"
+#include "PanneauEchelle.h"
+#include "ServeurHttpTest.h"
+#include "MessagesCatalogue.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The download window over the main window, driven as a user does.
+class TestDownload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void progressionPuisTermine();
+    void annulation();
+    void echecs_data();
+    void echecs();
+    void secondTelechargementRemplaceLeFichier();
+    void installateurQuiSeTermine();
+    void installateurQuiNePeutDemarrer();
+    void installateurDuHub();
+    void installateurDuHubQuiNePeutDemarrer();
+
+private:
+    TfrmDownload *download() const { return lesFenetres().frmDownload; }
+    QPushButton *btAnnuler() const { return download()->fond()->findChild<QPushButton *>("btAnnuler"); }
+    QPushButton *button2() const { return download()->fond()->findChild<QPushButton *>("Button2"); }
+    QString status() const { return download()->fond()->findChild<TTexte *>("lbStatus")->text(); }
+    QProgressBar *progressBar() const { return download()->fond()->findChild<QProgressBar *>("ProgressBar"); }
+    bool termineAffiche() const { return download()->fond()->findChild<QWidget *>("lyTermine")->isVisible(); }
+    QString hub(const QString &pNom) const { return FDossier->filePath("ZelvoDigitalToolsHub/" + pNom); }
+    QStringList fichiersDuHub() const;
+    void clique(QWidget *pControle) const
+    {
+        QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+    }
+    // Serves pCorps at pChemin and downloads it as program pXiocd, up to the finished state.
+    void telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd,
+                               QWidget *pCarte);
+    void capture(const QString &pNom) const;
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TServeurHttpTest> FServeur;
+    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+};
+
+void TestDownload::initTestCase()
+{
+    qputenv("ZELVO_NETWORK", "offline");
+}
+
+void TestDownload::init()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
+    QDir().mkpath(hub(""));
+    QFile vParametres(hub("params.dat"));
+    QVERIFY(vParametres.open(QIODevice::WriteOnly));
+    vParametres.write(R"({"langue":1,"statusFermer":1})"
+                      "\r\n");
+    vParametres.close();
+    FServeur = std::make_unique<TServeurHttpTest>();
+    QVERIFY(FServeur->demarre());
+
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    lesFenetres().frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+}
+
+void TestDownload::cleanup()
+{
+    FFenetres.reset();
+    FServeur.reset();
+    FDossier.reset();
+}
+
+QStringList TestDownload::fichiersDuHub() const
+{
+    QStringList vFichiers = QDir(hub("")).entryList(QDir::Files);
+    vFichiers.removeAll("params.dat");
+    return vFichiers;
+}
+
+void TestDownload::capture(const QString &pNom) const
+{
+    // ZELVO_DOSSIER_CAPTURES=<folder> keeps a picture of each state, to look at the design.
+    const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
+    if (!vCaptures.isEmpty())
+        lesFenetres().frmMain->grab().save(QStringLiteral("%1/download-%2.png").arg(vCaptures, pNom));
+}
+
+void TestDownload::telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd,
+                                         QWidget *pCarte)
+{
+    FServeur->ajoute(pChemin, TServeurHttpTest::reponse(200, pCorps));
+    globaux().interface->donwloadLogiciel({pXiocd, "Programme", FServeur->url(pChemin).toString(), ""}, pCarte);
+    QTRY_VERIFY(termineAffiche());
+    QVERIFY(button2()->isVisible());
+}
+
+void TestDownload::progressionPuisTermine()
+{
+    const QByteArray vCorps(96 * 1024, 'z');
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, vCorps), {4 * 1024, 40});
+
+    globaux().interface->donwloadLogiciel(
+        {"SELECTOR", "Selector", FServeur->url("/lent.bin").toString(),
+         QString::fromLatin1(QCryptographicHash::hash(vCorps, QCryptographicHash::Sha256).toHex())});
+    // Over the whole main window, in front.
+    QVERIFY(download()->estPrete());
+    QCOMPARE(download()->fond()->parentWidget(), lesFenetres().frmMain->lyScaled());
+    QCOMPARE(download()->fond()->geometry(), lesFenetres().frmMain->lyScaled()->rect());
+    QCOMPARE(status(), lb_telechargementencours);
+    QCOMPARE(btAnnuler()->text(), lb_annuler);
+
+    // The bar moves while the bytes arrive, and the window keeps answering meanwhile.
+    QTRY_VERIFY(progressBar()->value() > 0);
+    QVERIFY(progressBar()->value() < progressBar()->maximum());
+    QCOMPARE(progressBar()->maximum(), vCorps.size());
+    QVERIFY(btAnnuler()->isEnabled() && !termineAffiche());
+    QCOMPARE(download()->TailleTotaleOctets(), qint64(vCorps.size()));
+    capture("transfert");
+    // The five-minute refresh may run meanwhile without disturbing the transfer.
+    globaux().interface->refresh();
+    QVERIFY(download()->transfert().enCours());
+
+    QTRY_VERIFY(termineAffiche());
+    QVERIFY(!download()->fond()->findChild<QWidget *>("lyDownload")->isVisible());
+    QCOMPARE(progressBar()->value(), progressBar()->maximum());
+    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
+    QFile vFichier(hub("setup.exe"));
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QCOMPARE(vFichier.readAll(), vCorps);
+    capture("termine");
+}
+
+void TestDownload::annulation()
+{
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, QByteArray(400 * 1024, 'z')), {4 * 1024, 40});
+
+    globaux().interface->donwloadLogiciel({"SELECTOR", "Selector", FServeur->url("/lent.bin").toString(), ""});
+    QTRY_VERIFY(progressBar()->value() > 0);
+    clique(btAnnuler());
+
+    QTRY_COMPARE(status(), lb_telechargementannule);
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    QCOMPARE(btAnnuler()->property("Tag").toInt(), int(TfrmDownload::TAG_FERMER));
+    QVERIFY(!termineAffiche());
+    QCOMPARE(fichiersDuHub(), QStringList{});
+    QVERIFY(!download()->transfert().enCours());
+    capture("annule");
+
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
+}
+
+void TestDownload::echecs_data()
+{
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<qint64>("annoncee");
+    QTest::addColumn<QString>("sha256");
+    QTest::newRow("introuvable") << 404 << qint64(-1) << "";
+    QTest::newRow("tronqué") << 200 << qint64(1000000) << "";
+    QTest::newRow("sha256 faux") << 200 << qint64(-1) << QString(64, '0');
+}
+
+void TestDownload::echecs()
+{
+    QFETCH(int, statut);
+    QFETCH(qint64, annoncee);
+    QFETCH(QString, sha256);
+    FServeur->ajoute("/setup.bin", TServeurHttpTest::reponse(statut, QByteArray(20000, 'x'), annoncee));
+
+    globaux().interface->donwloadLogiciel({"SELECTOR", "Selector", FServeur->url("/setup.bin").toString(), sha256});
+    QTRY_COMPARE(status(), lb_telechargementechoue);
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    // No installer is offered, and no partial file is left.
+    QVERIFY(!termineAffiche());
+    QVERIFY(!button2()->isVisible());
+    QCOMPARE(fichiersDuHub(), QStringList{});
+    QVERIFY(!status().isEmpty());
+    capture("echec");
+
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
+}
+
+void TestDownload::secondTelechargementRemplaceLeFichier()
+{
+    telechargeJusquAuBout("/v1.bin", QByteArray(30000, '1'), "SELECTOR", nullptr);
+    globaux().interface->closeDownload();
+    QVERIFY(!download()->estPrete());
+    telechargeJusquAuBout("/v2.bin", QByteArray(100, '2'), "SELECTOR", nullptr);
+    QFile vFichier(hub("setup.exe"));
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QCOMPARE(vFichier.readAll(), QByteArray(100, '2'));
+    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
+}
+
+void TestDownload::installateurQuiSeTermine()
+{
+    // A card like the software page's: its texts go, its rectangles turn white, a spinner turns.
+    auto *vCarte = new TCalque(lesFenetres().frmMain->lyBody());
+    vCarte->setGeometry(0, 0, 150, 40);
+    auto *vFondBouton = new TRectangle(vCarte);
+    vFondBouton->setRemplissage(Qt::blue);
+    auto *vTexte = new TTexte(vCarte);
+    vTexte->setText("Installer");
+    QPointer<TTexte> vTexteSuivi(vTexte);
+
+    telechargeJusquAuBout("/setup.sh", "#!/bin/sh\npwd > installe.txt\nwhile [ ! -e fin ]; do sleep 0.05; done\n",
+                          "SELECTOR", vCarte);
+    QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
+    clique(button2());
+
+    QVERIFY(!download()->estPrete());
+    QTRY_VERIFY(globaux().interface->estEnCoursDInstallation("SELECTOR"));
+    QTRY_VERIFY(!vTexteSuivi);
+    QCOMPARE(vFondBouton->remplissage(), QColor(Qt::white));
+    auto *vIndicateur = vCarte->findChild<TIndicateurActivite *>();
+    QVERIFY(vIndicateur && vIndicateur->estActif());
+    QTRY_VERIFY(QFile::exists(hub("installe.txt")));
+    QCOMPARE(vRafraichi.size(), 0);
+
+    QFile vFin(hub("fin"));
+    QVERIFY(vFin.open(QIODevice::WriteOnly));
+    vFin.close();
+    QVERIFY(vRafraichi.wait(10000));
+    QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
+    QVERIFY(!vIndicateur->estActif());
+    QCOMPARE(vRafraichi.size(), 1);
+}
+
+void TestDownload::installateurQuiNePeutDemarrer()
+{
+    auto *vCarte = new TCalque(lesFenetres().frmMain->lyBody());
+    vCarte->setGeometry(0, 0, 150, 40);
+    telechargeJusquAuBout("/setup.bin", "ceci n'est pas un programme", "SELECTOR", vCarte);
+    QSignalSpy vDemarree(&globaux().interface->installations(), &TInstallations::installationDemarree);
+    QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
+    clique(button2());
+
+    // No message: the spinner stops and the views are refreshed.
+    QVERIFY(vRafraichi.wait(10000));
+    QVERIFY(vDemarree.isEmpty());
+    QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
+    QVERIFY(!vCarte->findChild<TIndicateurActivite *>()->estActif());
+}
+
+void TestDownload::installateurDuHub()
+{
+    telechargeJusquAuBout("/hub.sh", "#!/bin/sh\npwd > hub-installe.txt\n", XIOCD_HUB, nullptr);
+    QTimer::singleShot(0, this, [this] { clique(button2()); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    // The hub ends right after starting its installer, which outlives it.
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QTRY_VERIFY(QFile::exists(hub("hub-installe.txt")));
+}
+
+void TestDownload::installateurDuHubQuiNePeutDemarrer()
+{
+    telechargeJusquAuBout("/hub.bin", "ceci n'est pas un programme", XIOCD_HUB, nullptr);
+    QTimer::singleShot(0, this, [this] { clique(button2()); });
+    QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
+    // The hub keeps running, and says the installation could not go on.
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(status(), lb_telechargementechoue);
+    QVERIFY(!termineAffiche());
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
+}
+
+QTEST_MAIN(TestDownload)
+#include "tst_download.moc"

@@ -1,0 +1,258 @@
+#include "ServeurHttpTest.h"
+#include "Telechargement.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The transfer of an installer into its file, without any window.
+class TestTelechargement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void issues_data();
+    void issues();
+    void progression();
+    void annulationPendantLeTransfert();
+    void secondTelechargementRemplaceLeFichier();
+    void finDuHubPendantLeTransfert();
+    void echecRetireLAncienFichier();
+    void enteteDeLaRequete();
+    void megaOctets_data();
+    void megaOctets();
+
+private:
+    // Runs one transfer to its end and returns how it ended.
+    TIssueTelechargement telecharge(TTelechargement &pTransfert, const QUrl &pUrl, const QString &pSha256 = {});
+    QString destination() const { return FDossier->filePath("setup.exe"); }
+    QByteArray contenu() const;
+    QStringList fichiers() const { return QDir(FDossier->path()).entryList(QDir::Files); }
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TServeurHttpTest> FServeur;
+};
+
+namespace {
+
+QByteArray corpsDeTest(int pTaille, char pGraine = 'a')
+{
+    QByteArray vCorps(pTaille, Qt::Uninitialized);
+    for (int vIndex = 0; vIndex < pTaille; ++vIndex)
+        vCorps[vIndex] = static_cast<char>(pGraine + vIndex % 23);
+    return vCorps;
+}
+
+QString sha256(const QByteArray &pDonnees)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(pDonnees, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void TestTelechargement::init()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    FServeur = std::make_unique<TServeurHttpTest>();
+    QVERIFY(FServeur->demarre());
+}
+
+QByteArray TestTelechargement::contenu() const
+{
+    QFile vFichier(destination());
+    return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}
+
+TIssueTelechargement TestTelechargement::telecharge(TTelechargement &pTransfert, const QUrl &pUrl,
+                                                    const QString &pSha256)
+{
+    QSignalSpy vFin(&pTransfert, &TTelechargement::termine);
+    pTransfert.demarre(pUrl, destination(), pSha256);
+    if (!vFin.wait(20000) || vFin.size() != 1)
+        return TIssueTelechargement::Annule; // never a success by accident
+    return vFin.first().first().value<TIssueTelechargement>();
+}
+
+void TestTelechargement::issues_data()
+{
+    QTest::addColumn<QString>("url"); // a path of the test server, or a whole address
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<int>("taille");
+    QTest::addColumn<qint64>("annoncee");
+    QTest::addColumn<QString>("sha256"); // "ok": the body's own
+    QTest::addColumn<bool>("reussi");
+    QTest::addColumn<int>("delaiServeurMs");
+
+    QTest::newRow("complet") << "/setup.bin" << 200 << 300000 << qint64(-1) << "" << true << 0;
+    QTest::newRow("vide") << "/setup.bin" << 200 << 0 << qint64(-1) << "" << true << 0;
+    QTest::newRow("sha256 juste") << "/setup.bin" << 200 << 70000 << qint64(-1) << "ok" << true << 0;
+    QTest::newRow("sha256 en capitales") << "/setup.bin" << 200 << 70000 << qint64(-1) << "OK" << true << 0;
+    QTest::newRow("sha256 faux") << "/setup.bin" << 200 << 70000 << qint64(-1) << QString(64, 'a') << false << 0;
+    QTest::newRow("sha256 illisible") << "/setup.bin" << 200 << 70000 << qint64(-1) << "pas une empreinte" << false << 0;
+    QTest::newRow("introuvable") << "/absent.bin" << 404 << 0 << qint64(-1) << "" << false << 0;
+    QTest::newRow("erreur serveur") << "/setup.bin" << 500 << 2000 << qint64(-1) << "" << false << 0;
+    QTest::newRow("tronqué") << "/setup.bin" << 200 << 50000 << qint64(100000) << "" << false << 0;
+    QTest::newRow("adresse non http") << "ftp://127.0.0.1/setup.bin" << 0 << 0 << qint64(-1) << "" << false << 0;
+    QTest::newRow("adresse vide") << "" << 0 << 0 << qint64(-1) << "" << false << 0;
+    QTest::newRow("serveur muet") << "/setup.bin" << 200 << 1000 << qint64(-1) << "" << false << 4000;
+    QTest::newRow("serveur absent") << "http://127.0.0.1:1/setup.bin" << 0 << 0 << qint64(-1) << "" << false << 0;
+}
+
+void TestTelechargement::issues()
+{
+    QFETCH(QString, url);
+    QFETCH(int, statut);
+    QFETCH(int, taille);
+    QFETCH(qint64, annoncee);
+    QFETCH(QString, sha256);
+    QFETCH(bool, reussi);
+    QFETCH(int, delaiServeurMs);
+
+    const QByteArray vCorps = corpsDeTest(taille);
+    TServeurHttpTest::TReponse vReponse = TServeurHttpTest::reponse(statut, vCorps, annoncee);
+    vReponse.delaiMs = delaiServeurMs;
+    if (statut != 0 && url != "/absent.bin")
+        FServeur->ajoute(url.toLatin1(), vReponse);
+    if (sha256.compare("ok", Qt::CaseInsensitive) == 0)
+        sha256 = sha256 == "OK" ? ::sha256(vCorps).toUpper() : ::sha256(vCorps);
+
+    TTelechargement vTransfert;
+    // A server that stays silent this long is given up.
+    vTransfert.setDelaiMs(1500);
+    const QUrl vUrl = url.startsWith('/') ? FServeur->url(url.toLatin1()) : QUrl(url);
+    const TIssueTelechargement vIssue = telecharge(vTransfert, vUrl, sha256);
+
+    QCOMPARE(vIssue, reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    QCOMPARE(vTransfert.erreur().isEmpty(), reussi);
+    QVERIFY(!vTransfert.enCours());
+    // Only a complete file ever carries the name, and no partial file is left behind.
+    QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
+    if (reussi)
+        QCOMPARE(contenu(), vCorps);
+}
+
+void TestTelechargement::progression()
+{
+    const QByteArray vCorps = corpsDeTest(64 * 1024);
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, vCorps), {8 * 1024, 60});
+
+    TTelechargement vTransfert;
+    QSignalSpy vDebut(&vTransfert, &TTelechargement::debut);
+    QSignalSpy vProgression(&vTransfert, &TTelechargement::progression);
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/lent.bin")), TIssueTelechargement::Reussi);
+
+    QCOMPARE(vDebut.size(), 1);
+    QCOMPARE(vDebut.first().first().toLongLong(), qint64(vCorps.size()));
+    QVERIFY2(vProgression.size() >= 4, "the bytes are reported as they arrive");
+    qint64 vPrecedent = 0;
+    for (const QList<QVariant> &vSignal : std::as_const(vProgression)) {
+        QVERIFY(vSignal.at(0).toLongLong() >= vPrecedent);
+        QCOMPARE(vSignal.at(1).toLongLong(), qint64(vCorps.size()));
+        vPrecedent = vSignal.at(0).toLongLong();
+    }
+    QCOMPARE(vPrecedent, qint64(vCorps.size()));
+    QCOMPARE(vTransfert.tailleEnCours(), qint64(vCorps.size()));
+    QCOMPARE(contenu(), vCorps);
+}
+
+void TestTelechargement::annulationPendantLeTransfert()
+{
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, corpsDeTest(200 * 1024)), {4 * 1024, 40});
+
+    TTelechargement vTransfert;
+    QSignalSpy vFin(&vTransfert, &TTelechargement::termine);
+    QSignalSpy vProgression(&vTransfert, &TTelechargement::progression);
+    vTransfert.demarre(FServeur->url("/lent.bin"), destination());
+    QTRY_VERIFY(vProgression.size() >= 2);
+    QVERIFY(vTransfert.enCours());
+    vTransfert.annule();
+
+    QVERIFY(vFin.wait(5000));
+    QCOMPARE(vFin.size(), 1);
+    QCOMPARE(vFin.first().first().value<TIssueTelechargement>(), TIssueTelechargement::Annule);
+    QVERIFY(!vTransfert.enCours());
+    QVERIFY(vTransfert.erreur().isEmpty());
+    QCOMPARE(fichiers(), QStringList{});
+    QTest::qWait(100);
+    QCOMPARE(vFin.size(), 1);
+}
+
+void TestTelechargement::finDuHubPendantLeTransfert()
+{
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, corpsDeTest(200 * 1024)), {4 * 1024, 40});
+    auto vTransfert = std::make_unique<TTelechargement>();
+    QSignalSpy vProgression(vTransfert.get(), &TTelechargement::progression);
+    vTransfert->demarre(FServeur->url("/lent.bin"), destination());
+    QTRY_VERIFY(vProgression.size() >= 1);
+    vTransfert.reset();
+    // Nothing of the transfer is left behind.
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::secondTelechargementRemplaceLeFichier()
+{
+    FServeur->ajoute("/v1.bin", TServeurHttpTest::reponse(200, corpsDeTest(40000, 'a')));
+    FServeur->ajoute("/v2.bin", TServeurHttpTest::reponse(200, corpsDeTest(1000, 'A')));
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/v1.bin")), TIssueTelechargement::Reussi);
+    QCOMPARE(contenu(), corpsDeTest(40000, 'a'));
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/v2.bin")), TIssueTelechargement::Reussi);
+    QCOMPARE(contenu(), corpsDeTest(1000, 'A'));
+    QCOMPARE(fichiers(), QStringList{"setup.exe"});
+}
+
+void TestTelechargement::echecRetireLAncienFichier()
+{
+    FServeur->ajoute("/v1.bin", TServeurHttpTest::reponse(200, corpsDeTest(1000)));
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/v1.bin")), TIssueTelechargement::Reussi);
+    // The failed download of another program must not leave the previous installer to be run.
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/absent.bin")), TIssueTelechargement::Echoue);
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::enteteDeLaRequete()
+{
+    FServeur->ajoute("/final.bin", TServeurHttpTest::reponse(200, corpsDeTest(500)));
+    TServeurHttpTest::TReponse vRedirection = TServeurHttpTest::reponse(302, {});
+    vRedirection.entetes = {{"Location", FServeur->url("/final.bin").toEncoded()}};
+    FServeur->ajoute("/setup.bin", vRedirection);
+
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin")), TIssueTelechargement::Reussi);
+    QCOMPARE(contenu(), corpsDeTest(500));
+    const auto &vRequetes = FServeur->requetesRecues();
+    const auto vRequete = std::find_if(vRequetes.crbegin(), vRequetes.crend(),
+                                       [](const auto &pRequete) { return pRequete.chemin == "/setup.bin"; });
+    QVERIFY(vRequete != vRequetes.crend());
+    QCOMPARE(vRequete->entete("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+    QCOMPARE(vRequete->entete("User-Agent"),
+             QByteArray("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:60.0) Gecko/20100101 Firefox/60.0"));
+    QCOMPARE(FServeur->requetes("/final.bin"), 1);
+}
+
+void TestTelechargement::megaOctets_data()
+{
+    QTest::addColumn<qint64>("octets");
+    QTest::addColumn<qint64>("megaOctets");
+    QTest::newRow("5 Mio") << qint64(5242880) << qint64(5);
+    QTest::newRow("un octet de moins") << qint64(5242879) << qint64(4);
+    QTest::newRow("nul") << qint64(0) << qint64(0);
+    QTest::newRow("inconnu") << qint64(-1) << qint64(0);
+    QTest::newRow("3 Gio") << qint64(3) * 1024 * 1024 * 1024 << qint64(3072);
+}
+
+void TestTelechargement::megaOctets()
+{
+    QFETCH(qint64, octets);
+    QFETCH(qint64, megaOctets);
+    QCOMPARE(TTelechargement::megaOctets(octets), megaOctets);
+}
+
+QTEST_GUILESS_MAIN(TestTelechargement)
+#include "tst_telechargement.moc"
