@@ -89,11 +89,50 @@ void TLogicielsJson::loadAndParse(bool pConnected)
     }
     // The old entries stay in place while the file downloads, so a page painted meanwhile never
     // reads freed entries; they are replaced (or dropped on failure) all at once afterwards.
-    const QString vNomFichier = choisitFichierJson();
-    if (!downloadJson(vNomFichier) || !parseJson())
+    const auto vRechargement = downloadJson(prepareRechargement());
+    termineRechargement(*vRechargement);
+}
+
+TLogicielsJson::TRechargement::TRechargement() = default;
+TLogicielsJson::TRechargement::~TRechargement() = default;
+
+QString TLogicielsJson::prepareRechargement()
+{
+    return choisitFichierJson();
+}
+
+std::shared_ptr<TLogicielsJson::TRechargement> TLogicielsJson::downloadJson(const QString &pNomFichier,
+                                                                            const std::atomic_bool *pArret)
+{
+    auto vRechargement = std::make_shared<TRechargement>();
+    vRechargement->nomFichier = pNomFichier;
+    const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") +
+                    pNomFichier);
+    http::TOptions vOptions;
+    if (pArret)
+        vOptions.progression = [pArret](qint64, qint64) { return !*pArret; };
+    http::TReponse vReponse = http::get(vUrl, vOptions);
+    if (!vReponse.ok()) {
+        qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
+        return vRechargement;
+    }
+    vRechargement->json = prepareTexteJson(std::move(vReponse.corps));
+    if (std::optional<TCatalogueLu> vLu = litCatalogueJson(vRechargement->json))
+        vRechargement->lu = std::make_unique<TCatalogueLu>(std::move(*vLu));
+    else
+        qCWarning(lcCatalogue) << "catalogue file is not a valid catalogue; the catalogue stays empty";
+    return vRechargement;
+}
+
+void TLogicielsJson::termineRechargement(TRechargement &pRechargement)
+{
+    FJson = std::move(pRechargement.json);
+    if (pRechargement.lu)
+        appliqueLu(*pRechargement.lu);
+    else
         clearListes();
-    qCInfo(lcCatalogue).nospace() << "catalogue " << vNomFichier << ": " << listeLogicielsJson.size() << " programs, "
-                                  << listeTutorielsJson.size() << " tutorials";
+    qCInfo(lcCatalogue).nospace() << "catalogue " << pRechargement.nomFichier << ": " << listeLogicielsJson.size()
+                                  << " programs, " << listeTutorielsJson.size() << " tutorials";
 }
 
 bool TLogicielsJson::chargeDepuisJson(const QByteArray &pJson)
@@ -133,20 +172,6 @@ QString TLogicielsJson::choisitFichierJson()
     return vChoix.nomFichier;
 }
 
-bool TLogicielsJson::downloadJson(const QString &pNomFichier)
-{
-    const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") +
-                    pNomFichier);
-    http::TReponse vReponse = http::get(vUrl);
-    if (!vReponse.ok()) {
-        FJson.clear();
-        qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
-        return false;
-    }
-    FJson = prepareTexteJson(std::move(vReponse.corps));
-    return true;
-}
-
 bool TLogicielsJson::parseJson()
 {
     std::optional<TCatalogueLu> vLu = litCatalogueJson(FJson);
@@ -155,18 +180,23 @@ bool TLogicielsJson::parseJson()
             qCWarning(lcCatalogue) << "catalogue file is not a valid catalogue; the catalogue stays empty";
         return false;
     }
+    appliqueLu(*vLu);
+    return true;
+}
+
+void TLogicielsJson::appliqueLu(TCatalogueLu &pLu)
+{
     const auto vAffecte = [](QString &pChamp, std::optional<QString> &pValeur) {
         if (pValeur)
             pChamp = std::move(*pValeur);
     };
-    vAffecte(fNom, vLu->nom);
-    vAffecte(fXiocd, vLu->xiocd);
-    vAffecte(fDerniereVersion, vLu->derniereVersion);
-    vAffecte(fDateDeMiseAJour, vLu->dateDeMiseAJour);
-    vAffecte(fUrlDeTelechargement, vLu->urlDeTelechargement);
-    listeLogicielsJson = std::move(vLu->logiciels);
-    listeTutorielsJson = std::move(vLu->tutoriels);
-    return true;
+    vAffecte(fNom, pLu.nom);
+    vAffecte(fXiocd, pLu.xiocd);
+    vAffecte(fDerniereVersion, pLu.derniereVersion);
+    vAffecte(fDateDeMiseAJour, pLu.dateDeMiseAJour);
+    vAffecte(fUrlDeTelechargement, pLu.urlDeTelechargement);
+    listeLogicielsJson = std::move(pLu.logiciels);
+    listeTutorielsJson = std::move(pLu.tutoriels);
 }
 
 void TLogicielsJson::Assign(const TLogicielsJson &pSource)

@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
+
+struct TCatalogueLu;
 
 // The catalogue owns its entries; pages keep plain pointers to them, valid until the next reload.
 using TListeLogicielsJson = std::vector<std::unique_ptr<TLogicielJson>>;
@@ -28,6 +31,23 @@ public:
     // catalogue is left empty; the five top-level texts keep their values unless the new file
     // gives them.
     void loadAndParse(bool pConnected);
+
+    // A reload in three steps, so that the network and the parser can work off the user-interface
+    // thread: the file to fetch, chosen from the account's country (which also sets the user's
+    // zone); the fetch and parse, on any thread, touching nothing of the catalogue; and the swap
+    // of the lists, all at once, on the user-interface thread. loadAndParse runs all three.
+    struct TRechargement {
+        QString nomFichier;
+        QByteArray json;                 // the text received, prepared for the parser; empty on failure
+        std::unique_ptr<TCatalogueLu> lu; // null when nothing usable arrived
+        TRechargement();
+        ~TRechargement();
+    };
+    QString prepareRechargement();
+    // pArret, when given and set, cuts the transfer short (the hub is ending).
+    static std::shared_ptr<TRechargement> downloadJson(const QString &pNomFichier,
+                                                       const std::atomic_bool *pArret = nullptr);
+    void termineRechargement(TRechargement &pRechargement);
 
     // Replaces both lists with the entries of a JSON text, as if it had just been downloaded;
     // false (and empty lists) when the text is not a catalogue.
@@ -69,8 +89,8 @@ public:
 private:
     void clearListes();
     QString choisitFichierJson();
-    bool downloadJson(const QString &pNomFichier);
     bool parseJson();
+    void appliqueLu(TCatalogueLu &pLu);
 
     QString fNom;
     QString fXiocd;

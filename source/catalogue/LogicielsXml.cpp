@@ -99,22 +99,23 @@ bool TLogicielsXml::loadAndParse(TLogicielsJson &pCatalogue, bool pConnected)
     FErreur.clear();
     if (!pConnected)
         return true;
-    QByteArray vXml;
-    return downloadXml(vXml) && parseXml(pCatalogue, vXml);
+    return applique(pCatalogue, http::get(urlListe()));
 }
 
-bool TLogicielsXml::downloadXml(QByteArray &pXml)
+QUrl TLogicielsXml::urlListe()
 {
-    const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/live.xml"));
-    http::TReponse vReponse = http::get(vUrl);
-    if (!vReponse.ok()) {
-        FErreur = QStringLiteral("release list not received: %1").arg(vReponse.erreur);
+    return QUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/live.xml"));
+}
+
+bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse)
+{
+    FErreur.clear();
+    if (!pReponse.ok()) {
+        FErreur = QStringLiteral("release list not received: %1").arg(pReponse.erreur);
         return false;
     }
-    pXml = std::move(vReponse.corps);
-    return true;
+    return parseXml(pCatalogue, pReponse.corps);
 }
-
 bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
 {
     std::vector<TVersionPubliee> vVersions;

@@ -2,6 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+
+namespace http {
+struct TReponse;
+}
 
 class TLogicielsJson;
 
@@ -19,11 +24,15 @@ public:
     // nothing is fetched and that is no error.
     [[nodiscard]] bool loadAndParse(TLogicielsJson &pCatalogue, bool pConnected);
 
+    // The same load in two halves, for callers that fetch off the user-interface thread: the
+    // address to fetch, then the answer applied to the catalogue (user-interface thread).
+    static QUrl urlListe();
+    [[nodiscard]] bool applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse);
+
     // Why the last load failed; empty after a load that succeeded.
     const QString &erreur() const { return FErreur; }
 
 private:
-    bool downloadXml(QByteArray &pXml);
     bool parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml);
 
     QString FErreur;

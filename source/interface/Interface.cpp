@@ -6,6 +6,7 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
+#include "Http.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
@@ -20,6 +21,7 @@
 #include "Utilitaires.h"
 
 #include <QGridLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSystemTrayIcon>
 
 TInterface::TInterface(TfrmMain *pFenetrePrincipale)
@@ -29,7 +31,12 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh, Qt::QueuedConnection);
 }
 
-TInterface::~TInterface() = default;
+TInterface::~TInterface()
+{
+    // A fetch still under way is cut short; its result finds nobody to apply it to.
+    if (FArretRafraichissement)
+        *FArretRafraichissement = true;
+}
 
 void TInterface::placeAuCentre(TFenetre *pFenetre, QWidget *pParent)
 {
@@ -249,14 +256,53 @@ void TInterface::backToLife(QWidget *pFenetre)
         FBackAppToLife = false;
 }
 
+namespace {
+
+// What the refresh's worker brings back: the catalogue file read, and the release list received.
+struct TFluxRecharges {
+    std::shared_ptr<TLogicielsJson::TRechargement> catalogue;
+    http::TReponse liste;
+};
+
+} // namespace
+
 void TInterface::refresh()
 {
     // Every picture is fetched again after a refresh.
     TGlobaux &vGlobaux = globaux();
     if (vGlobaux.listeImagesCache)
         vGlobaux.listeImagesCache->clear();
-    rechargeCatalogue();
-    Q_EMIT rafraichi();
+    if (FArretRafraichissement)
+        return;
+    if (!vGlobaux.logicielsJson || !vGlobaux.connexionInternet) {
+        rechargeCatalogue();
+        Q_EMIT rafraichi();
+        return;
+    }
+
+    const QString vFichier = vGlobaux.logicielsJson->prepareRechargement();
+    const QUrl vUrlListe = TLogicielsXml::urlListe();
+    auto vArret = std::make_shared<std::atomic_bool>(false);
+    FArretRafraichissement = vArret;
+    QtConcurrent::run([vFichier, vUrlListe, vArret] {
+        TFluxRecharges vFlux;
+        vFlux.catalogue = TLogicielsJson::downloadJson(vFichier, vArret.get());
+        http::TOptions vOptions;
+        vOptions.progression = [vArret](qint64, qint64) { return !*vArret; };
+        if (!*vArret)
+            vFlux.liste = http::get(vUrlListe, vOptions);
+        return vFlux;
+    }).then(this, [this](TFluxRecharges pFlux) {
+        FArretRafraichissement.reset();
+        // Catalogue and release list land together: no page ever sees one without the other.
+        TGlobaux &vGlobauxFin = globaux();
+        if (vGlobauxFin.logicielsJson) {
+            vGlobauxFin.logicielsJson->termineRechargement(*pFlux.catalogue);
+            if (vGlobauxFin.logicielsXml && !vGlobauxFin.logicielsXml->applique(*vGlobauxFin.logicielsJson, pFlux.liste))
+                qCWarning(lcCatalogue) << vGlobauxFin.logicielsXml->erreur();
+        }
+        Q_EMIT rafraichi();
+    });
 }
 
 void TInterface::rechargeCatalogue()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QWidget;
@@ -63,8 +64,11 @@ public:
     // Shows the main window again and brings it to the front.
     void backToLife(QWidget *pFenetre);
 
-    // The five-minute refresh: reloads the catalogue and its release list.
+    // The five-minute refresh: reloads the catalogue and its release list. The feeds are fetched
+    // and read off the user-interface thread, then applied here all at once; rafraichi() tells
+    // when it is done. A refresh asked while one is under way is left to the next tick.
     void refresh();
+    bool rafraichissementEnCours() const { return FArretRafraichissement != nullptr; }
     // The catalogue, then the release list over it; the release list's failure is only logged,
     // the catalogue then keeps its file's release data.
     void rechargeCatalogue();
@@ -98,4 +102,6 @@ private:
     int FImageApplicationEnCours = 0;
     int FImageNewsEnCours = 0;
     std::unique_ptr<TInstallations> FInstallations;
+    // The refresh's fetch under way, if any; set to stop it when the controller goes.
+    std::shared_ptr<std::atomic_bool> FArretRafraichissement;
 };

@@ -5,9 +5,11 @@
 #include "MainWindow.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
+#include "ServeurHttpTest.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -24,6 +26,7 @@ private Q_SLOTS:
 
     void creeAuDemarrageLibereALaFin();
     void refreshRechargeCatalogueEtListe();
+    void refreshSansFigerLaFenetre();
     void horsConnexionCatalogueVide();
     void listeIllisibleNEmpecheRien();
 
@@ -76,7 +79,11 @@ void TestMainWindowCatalogue::refreshRechargeCatalogueEtListe()
     const TGlobaux &vGlobaux = globaux();
     // Without a stored account the profile's country is France: the hub reads the French file.
     QVERIFY(FServeur->supprime(QStringLiteral("logiciel/zelvoSoftwareHub/json/live_FR.json")));
+    QSignalSpy vFin(vGlobaux.interface, &TInterface::rafraichi);
     vGlobaux.interface->refresh();
+    // The feeds are fetched off the window's thread: the old catalogue stays until they land.
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QVERIFY(vFin.wait());
     QVERIFY(vGlobaux.logicielsJson->listeLogicielsJson.empty());
     // The snapshot keeps the catalogue of the start.
     QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(11));
@@ -84,8 +91,36 @@ void TestMainWindowCatalogue::refreshRechargeCatalogueEtListe()
     QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/live_FR.json"),
                             R"({"listeLogicielsJson":[{"xiocd":"ZSELECTOR","derniereVersion":"1.0"}]})"));
     vGlobaux.interface->refresh();
+    QVERIFY(vFin.wait());
     QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(1));
     QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.front()->derniereVersion(), QStringLiteral("2.1.0.3"));
+}
+
+void TestMainWindowCatalogue::refreshSansFigerLaFenetre()
+{
+    TfrmMain vFenetre({});
+    const TGlobaux &vGlobaux = globaux();
+    TServeurHttpTest vLent;
+    QVERIFY(vLent.demarre());
+    TServeurHttpTest::TReponse vCatalogue = TServeurHttpTest::reponse(200, R"({"listeLogicielsJson":[{"xiocd":"ZLENT"}]})");
+    vCatalogue.delaiMs = 1500;
+    const QByteArray vChemin = "/logiciel/zelvoSoftwareHub/json/live_FR.json";
+    vLent.ajoute(vChemin, vCatalogue);
+    qputenv("ZELVO_DISTRIBUTION_URL", vLent.url("").toString().toUtf8());
+
+    QSignalSpy vFin(vGlobaux.interface, &TInterface::rafraichi);
+    vGlobaux.interface->refresh();
+    // Back at once: the server has not answered yet and the window goes on with the old catalogue.
+    QVERIFY(vGlobaux.interface->rafraichissementEnCours());
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    // A tick during the fetch does not start a second one.
+    vGlobaux.interface->refresh();
+    QVERIFY(vFin.wait(10000));
+    QCOMPARE(vFin.count(), 1);
+    QCOMPARE(vLent.requetes(vChemin), 1);
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(1));
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.front()->xiocd(), QStringLiteral("ZLENT"));
+    QVERIFY(!vGlobaux.interface->rafraichissementEnCours());
 }
 
 void TestMainWindowCatalogue::horsConnexionCatalogueVide()
