@@ -1,11 +1,15 @@
 #include "Interface.h"
 
+#include "Applications.h"
+#include "ApplicationsDesktop.h"
+#include "ApplicationsSmartphone.h"
 #include "Controles.h"
 #include "Design.h"
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
+#include "ImageDistante.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
@@ -27,6 +31,8 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
 {
     // Queued: the card's indicator stops first, then the views show the new installation state.
     connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh, Qt::QueuedConnection);
+    // The pages on screen show the spinner of a program as soon as its installer starts.
+    connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
 }
 
 TInterface::~TInterface() = default;
@@ -104,9 +110,10 @@ void TInterface::fermeFormsMain()
 {
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
-         {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmApplications, vFenetres.frmTutoriels, vFenetres.frmSettings,
-          static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
-          vFenetres.frmApplicationsDesktop, vFenetres.frmApplicationsSmartphone, static_cast<TFenetre *>(vFenetres.frmProjets),
+         {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications), vFenetres.frmTutoriels,
+          vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
+          static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop), static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone),
+          static_cast<TFenetre *>(vFenetres.frmProjets),
           static_cast<TFenetre *>(vFenetres.frmQuitter), vFenetres.frmActualites}) {
         if (vFenetre)
             vFenetre->reprend();
@@ -121,14 +128,6 @@ void TInterface::fermeFormsVolantes()
                                static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
         if (vFenetre)
             vFenetre->reprend();
-    }
-}
-
-void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &, const QString &)
-{
-    if (TFenetre *vPage = lesFenetres().frmApplications) {
-        vPage->initForm();
-        placeAuCentre(vPage, pParent);
     }
 }
 
@@ -214,7 +213,7 @@ void TInterface::selectVueAffichage(QObject *Sender)
     FVueAffichage = FVueAffichage == 0 ? 1 : 0;
     // The button always shows the view it would switch to, on both pages at once.
     const QString vIcone = design::icone(FVueAffichage == 1 ? QStringLiteral("vuecard") : QStringLiteral("vueliste"));
-    for (TFenetre *vPage : {lesFenetres().frmApplications, lesFenetres().frmTutoriels}) {
+    for (TFenetre *vPage : {static_cast<TFenetre *>(lesFenetres().frmApplications), lesFenetres().frmTutoriels}) {
         if (!vPage || !vPage->fond())
             continue;
         if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))
@@ -256,6 +255,9 @@ void TInterface::refresh()
     if (vGlobaux.listeImagesCache)
         vGlobaux.listeImagesCache->clear();
     rechargeCatalogue();
+    if (TfrmApplications *vPage = lesFenetres().frmApplications)
+        vPage->images().vide();
+    redessineApresRechargement();
     Q_EMIT rafraichi();
 }
 
