@@ -11,7 +11,6 @@
 #include "Interface.h"
 #include "LogicielsJson.h"
 #include "MainWindow.h"
-#include "ServeurHttpTest.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +19,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,6 +57,36 @@ QByteArray imagePng()
     vImage.save(&vTampon, "PNG");
     return vOctets;
 }
+
+// Answers every request with the same picture, and counts the requests.
+class TServeurImages : public QObject
+{
+public:
+    explicit TServeurImages(QByteArray pPng) : FPng(std::move(pPng))
+    {
+        connect(&FServeur, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *vSocket = FServeur.nextPendingConnection()) {
+                connect(vSocket, &QTcpSocket::readyRead, vSocket, [this, vSocket] {
+                    if (!vSocket->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++requetes;
+                    vSocket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                                   QByteArray::number(FPng.size()) + "\r\n\r\n" + FPng);
+                    vSocket->disconnectFromHost();
+                });
+                connect(vSocket, &QTcpSocket::disconnected, vSocket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool demarre() { return FServeur.listen(QHostAddress::LocalHost); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServeur.serverPort()); }
+
+    int requetes = 0;
+
+private:
+    QByteArray FPng;
+    QTcpServer FServeur;
+};
 
 // Notes the first paint of the lists after each redraw.
 class TGuetteur : public QObject
@@ -110,13 +141,11 @@ int main(int pArgc, char **pArgv)
     vParametres.close();
     QApplication vApplication(pArgc, pArgv);
 
-    TServeurHttpTest vServeur;
+    TServeurImages vServeur(imagePng());
     if (!vServeur.demarre()) {
         std::fprintf(stderr, "no local server\n");
         return 1;
     }
-    TServeurHttpTest::TReponse vImage = TServeurHttpTest::reponse(200, imagePng());
-    vImage.typeContenu = "image/png";
 
     TFenetresDuProgramme vFenetres({});
     vFenetres.frmMain->show();
@@ -127,13 +156,10 @@ int main(int pArgc, char **pArgv)
     vPage.lyListeApplicationsLignes()->viewport()->installEventFilter(&vGuetteur);
 
     std::printf("%-8s %-7s %12s %12s %12s %14s\n", "entries", "view", "paint ms", "max step ms", "worst of 5", "memory MB");
-    const QString vBase = vServeur.url("").toString();
     for (int vNombre : {100, 1000, 10000}) {
         QByteArray vJson = genereCatalogue(vNombre);
-        vJson.replace("https://distribution.example", vBase.chopped(vBase.endsWith('/') ? 1 : 0).toUtf8());
+        vJson.replace("https://distribution.example", vServeur.url().toUtf8());
         globaux().logicielsJson->chargeDepuisJson(vJson);
-        for (const auto &vLogiciel : globaux().logicielsJson->listeLogicielsJson)
-            vServeur.ajoute(QUrl(vLogiciel->jaquette()).path().toUtf8(), vImage);
         for (int vVue : {0, 1}) {
             if (globaux().interface->vueAffichage() != vVue)
                 globaux().interface->selectVueAffichage(nullptr);
@@ -154,9 +180,7 @@ int main(int pArgc, char **pArgv)
         }
     }
     // The pictures asked for by the painted cells, as a check that they really came.
-    int vRequetes = 0;
-    for (const auto &vRequete : vServeur.requetesRecues())
-        vRequetes += vRequete.chemin.endsWith("_jaquette.png") ? 1 : 0;
-    std::printf("pictures fetched from the local server: %d\n", vRequetes);
+    QApplication::processEvents();
+    std::printf("pictures fetched from the local server: %d\n", vServeur.requetes);
     return 0;
 }
