@@ -25,7 +25,7 @@ TfrmApplicationsSmartphone::TfrmApplicationsSmartphone()
     lyFenetre->setObjectName(QStringLiteral("lyFenetreSmartphone"));
     lyFenetre->setRemplissage(design::BLANC);
     lyFenetre->setRayon(4);
-    lyFenetre->setFixedSize(440, 220);
+    lyFenetre->setFixedSize(440, 150);
     dispositionFond()->addWidget(lyFenetre, 0, 0, Qt::AlignCenter);
     auto *vColonne = new QVBoxLayout(lyFenetre);
     vColonne->setContentsMargins(24, 16, 16, 24);

@@ -238,6 +238,7 @@ void TestApplications::familleCacheUnLogicielSansMarche()
     QCOMPARE(texteDuBouton("Résidentiel"), QStringLiteral("Résidentiel (2)"));
     QVERIFY(!zone("lbAucunFiltre")->isVisible());
     QVERIFY(zone("lbToutEffacer")->isVisible());
+    capture(lesFenetres().frmMain, "filtre");
 }
 
 void TestApplications::etatMiseAJour()
@@ -443,6 +444,7 @@ void TestApplications::popupSmartphone()
     cliqueBoutonDe("ZSCAN");
     TfrmApplicationsSmartphone *vPopup = lesFenetres().frmApplicationsSmartphone;
     QVERIFY(vPopup->estPrete());
+    capture(lesFenetres().frmMain, "smartphone");
     clique(vPopup->imgAndroid());
     QCOMPARE(FBureau.urls.size(), 1);
     QVERIFY(FBureau.urls.first().toString().startsWith("https://play.google.com/"));
