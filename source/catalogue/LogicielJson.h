@@ -26,6 +26,10 @@ public:
     void setDateDeMiseAJour(const QString &pValeur) { fDateDeMiseAJour = pValeur; }
     const QString &urlDeTelechargement() const { return fUrlDeTelechargement; }
     void setUrlDeTelechargement(const QString &pValeur) { fUrlDeTelechargement = pValeur; }
+    // Expected SHA-256 (hexadecimal) of the installer at urlDeTelechargement, from the release
+    // list; empty when it gives none.
+    const QString &sha256() const { return fSha256; }
+    void setSha256(const QString &pValeur) { fSha256 = pValeur; }
     const QString &icone() const { return fIcone; }
     void setIcone(const QString &pValeur) { fIcone = pValeur; }
     const QString &repertoireProgramFiles() const { return fRepertoireProgramFiles; }
@@ -87,6 +91,7 @@ private:
     QString fDerniereVersion;
     QString fDateDeMiseAJour;
     QString fUrlDeTelechargement;
+    QString fSha256;
     QString fIcone;
     TListeLibellesMultilangues fDescription;
     TListeLibellesMultilangues fSousTitreLogiciel;

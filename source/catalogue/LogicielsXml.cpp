@@ -20,6 +20,7 @@ struct TVersionPubliee {
     QString version;
     QString date;
     QString fichier;
+    QString sha256; // our own optional element; older readers skip it
 };
 
 // Text of the current element; nested elements are read through and contribute their text.
@@ -33,7 +34,7 @@ TVersionPubliee litVersion(QXmlStreamReader &pLecteur)
 {
     TVersionPubliee vVersion;
     vVersion.xiocd = pLecteur.name().toString();
-    bool vVersionLue = false, vDateLue = false, vFichierLue = false;
+    bool vVersionLue = false, vDateLue = false, vFichierLue = false, vSha256Lu = false;
     while (pLecteur.readNextStartElement()) {
         const auto vNom = pLecteur.name();
         // The first element of each name counts, as a lookup by name finds it.
@@ -46,6 +47,9 @@ TVersionPubliee litVersion(QXmlStreamReader &pLecteur)
         } else if (vNom == QLatin1String("nom_fichier_a_telecharger") && !vFichierLue) {
             vVersion.fichier = texteElement(pLecteur);
             vFichierLue = true;
+        } else if (vNom == QLatin1String("sha256") && !vSha256Lu) {
+            vVersion.sha256 = texteElement(pLecteur).trimmed().toLower();
+            vSha256Lu = true;
         } else {
             pLecteur.skipCurrentElement();
         }
@@ -131,6 +135,8 @@ bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
             vLogiciel->setDerniereVersion(vVersion.version);
             vLogiciel->setDateDeMiseAJour(vVersion.date);
             vLogiciel->setUrlDeTelechargement(vUrl);
+            // The digest belongs to this release's file: a release without one is not checked.
+            vLogiciel->setSha256(vVersion.sha256);
         } else if (vVersion.xiocd == CODE_HUB) {
             pCatalogue.setNom(NOM_HUB);
             pCatalogue.setXiocd(CODE_HUB);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 TSurveillantClic::TSurveillantClic(QWidget *pControle) : QObject(pControle)
 {
@@ -162,6 +163,21 @@ TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pText
     vTexte->setFont(design::police(pPixels, pGras));
     design::couleurTexte(vTexte, pCouleur);
     return vTexte;
+}
+
+TCalque *nouveauCalque(QWidget *pParent, const QString &pNom)
+{
+    auto *vCalque = new TCalque(pParent);
+    vCalque->setObjectName(pNom);
+    return vCalque;
+}
+
+QVBoxLayout *nouvelleColonne(QWidget *pParent, int pEspace)
+{
+    auto *vColonne = new QVBoxLayout(pParent);
+    vColonne->setContentsMargins(0, 0, 0, 0);
+    vColonne->setSpacing(pEspace);
+    return vColonne;
 }
 
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur)

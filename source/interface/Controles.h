@@ -112,6 +112,11 @@ private:
 // A text of the design: name, content, size in design pixels, weight and colour.
 TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
                      const QColor &pCouleur);
+// An empty layout of the design, named.
+TCalque *nouveauCalque(QWidget *pParent, const QString &pNom);
+// A column without margins filling pParent, its children pEspace apart.
+class QVBoxLayout;
+QVBoxLayout *nouvelleColonne(QWidget *pParent, int pEspace);
 // A picture of the design from one of the hub's icons, at a fixed design size.
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur);
 

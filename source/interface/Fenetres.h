@@ -3,6 +3,9 @@
 class QWidget;
 class TfrmMain;
 class TFenetre;
+class TfrmApplications;
+class TfrmApplicationsDesktop;
+class TfrmApplicationsSmartphone;
 class TfrmDownload;
 class TfrmPopupBurger;
 class TfrmPopupUser;
@@ -13,8 +16,8 @@ class TfrmProjets;
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
 struct TFenetres {
     TfrmMain *frmMain = nullptr;
-    TFenetre *frmApplications = nullptr;
-    TFenetre *frmApplicationsDesktop = nullptr;
+    TfrmApplications *frmApplications = nullptr;
+    TfrmApplicationsDesktop *frmApplicationsDesktop = nullptr;
     TFenetre *frmTutoriels = nullptr;
     TFenetre *frmTutorielsVideo = nullptr;
     TFenetre *frmNews = nullptr;
@@ -22,7 +25,7 @@ struct TFenetres {
     TFenetre *frmSettings = nullptr;
     TfrmPopupUser *frmPopupUser = nullptr;
     TfrmPopupBurger *frmPopupBurger = nullptr;
-    TFenetre *frmApplicationsSmartphone = nullptr;
+    TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;
     TfrmProjets *frmProjets = nullptr;
     TFenetre *Frm_Translation = nullptr;
     TfrmQuitter *frmQuitter = nullptr;

@@ -1,5 +1,8 @@
 #include "FenetresDuProgramme.h"
 
+#include "Applications.h"
+#include "ApplicationsDesktop.h"
+#include "ApplicationsSmartphone.h"
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
@@ -37,8 +40,8 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     TFenetres &v = lesFenetres();
     v = TFenetres{};
     v.frmMain = frmMain = ajoute(fenetres, new TfrmMain(pArguments));
-    v.frmApplications = page(fenetres, "frmApplications", "lyFondApplications");
-    v.frmApplicationsDesktop = page(fenetres, "frmApplicationsDesktop", "lyFondApplicationsDesktop");
+    v.frmApplications = ajoute(fenetres, new TfrmApplications);
+    v.frmApplicationsDesktop = ajoute(fenetres, new TfrmApplicationsDesktop);
     v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
     v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
     v.frmNews = page(fenetres, "frmNews", "lyFondHome");
@@ -46,7 +49,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
-    v.frmApplicationsSmartphone = page(fenetres, "frmApplicationsSmartphone", "lyFondSmartphone");
+    v.frmApplicationsSmartphone = ajoute(fenetres, new TfrmApplicationsSmartphone);
     v.frmProjets = ajoute(fenetres, new TfrmProjets);
     v.Frm_Translation = page(fenetres, "Frm_Translation", "");
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);

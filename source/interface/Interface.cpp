@@ -1,5 +1,8 @@
 #include "Interface.h"
 
+#include "Applications.h"
+#include "ApplicationsDesktop.h"
+#include "ApplicationsSmartphone.h"
 #include "Controles.h"
 #include "Design.h"
 #include "Download.h"
@@ -7,6 +10,7 @@
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "Http.h"
+#include "ImageDistante.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
@@ -29,6 +33,8 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
 {
     // Queued: the card's indicator stops first, then the views show the new installation state.
     connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh, Qt::QueuedConnection);
+    // The pages on screen show the spinner of a program as soon as its installer starts.
+    connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
 }
 
 TInterface::~TInterface()
@@ -111,9 +117,10 @@ void TInterface::fermeFormsMain()
 {
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
-         {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmApplications, vFenetres.frmTutoriels, vFenetres.frmSettings,
-          static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
-          vFenetres.frmApplicationsDesktop, vFenetres.frmApplicationsSmartphone, static_cast<TFenetre *>(vFenetres.frmProjets),
+         {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications), vFenetres.frmTutoriels,
+          vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
+          static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop), static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone),
+          static_cast<TFenetre *>(vFenetres.frmProjets),
           static_cast<TFenetre *>(vFenetres.frmQuitter), vFenetres.frmActualites}) {
         if (vFenetre)
             vFenetre->reprend();
@@ -128,14 +135,6 @@ void TInterface::fermeFormsVolantes()
                                static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
         if (vFenetre)
             vFenetre->reprend();
-    }
-}
-
-void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &, const QString &)
-{
-    if (TFenetre *vPage = lesFenetres().frmApplications) {
-        vPage->initForm();
-        placeAuCentre(vPage, pParent);
     }
 }
 
@@ -221,7 +220,7 @@ void TInterface::selectVueAffichage(QObject *Sender)
     FVueAffichage = FVueAffichage == 0 ? 1 : 0;
     // The button always shows the view it would switch to, on both pages at once.
     const QString vIcone = design::icone(FVueAffichage == 1 ? QStringLiteral("vuecard") : QStringLiteral("vueliste"));
-    for (TFenetre *vPage : {lesFenetres().frmApplications, lesFenetres().frmTutoriels}) {
+    for (TFenetre *vPage : {static_cast<TFenetre *>(lesFenetres().frmApplications), lesFenetres().frmTutoriels}) {
         if (!vPage || !vPage->fond())
             continue;
         if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))
@@ -272,10 +271,13 @@ void TInterface::refresh()
     TGlobaux &vGlobaux = globaux();
     if (vGlobaux.listeImagesCache)
         vGlobaux.listeImagesCache->clear();
+    if (TfrmApplications *vPage = lesFenetres().frmApplications)
+        vPage->images().vide();
     if (FArretRafraichissement)
         return;
     if (!vGlobaux.logicielsJson || !vGlobaux.connexionInternet) {
         rechargeCatalogue();
+        redessineApresRechargement();
         Q_EMIT rafraichi();
         return;
     }
@@ -301,6 +303,7 @@ void TInterface::refresh()
             if (vGlobauxFin.logicielsXml && !vGlobauxFin.logicielsXml->applique(*vGlobauxFin.logicielsJson, pFlux.liste))
                 qCWarning(lcCatalogue) << vGlobauxFin.logicielsXml->erreur();
         }
+        redessineApresRechargement();
         Q_EMIT rafraichi();
     });
 }

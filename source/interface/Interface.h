@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FiltresLogiciels.h"
 #include "LogicielATelecharger.h"
 
 #include <QObject>
@@ -12,8 +13,7 @@ class QWidget;
 class TFenetre;
 class TfrmMain;
 class TInstallations;
-
-using TListeDeFiltres = QStringList;
+class TLogicielJson;
 
 // Navigation controller of the hub: which page fills the main window's body, which floating
 // panel lies over the whole window, and how the hub hides to the notification area and comes
@@ -42,6 +42,11 @@ public:
     void fermeFormsVolantes();
 
     void afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications, const QString &pFiltreMarches);
+    // The detail page of pLogiciel in pParent; nothing without a program.
+    void afficheFormEnfantApplicationsDeskTop(QWidget *pParent, const TLogicielJson *pLogiciel);
+    void afficheFormEnfantApplicationsDeskTop(const TLogicielJson *pLogiciel);
+    // The store pop-up of a smartphone app; nothing without a program.
+    void afficheFormEnfantApplicationsSmartphone(const TLogicielJson *pLogiciel);
     void afficheFormEnfantTutoriels(QWidget *pParent);
     void afficheFormEnfantActualites(QWidget *pParent);
     void afficheFormEnfantProjets(QWidget *pParent);
@@ -54,6 +59,34 @@ public:
     void closeQuitter();
     void closeSettings();
     void closeApplicationsSmartphone();
+
+    // The software page: toggles the two filters ("ALL" leaves a list as it is) and redraws it.
+    void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);
+    void ajouteOuSupprimeFiltreApplications(const QString &pFiltre);
+    void ajouteOuSupprimeFiltreMarches(const QString &pFiltre);
+    void supprimeTousLesFiltresApplications() { FFiltresApplications.clear(); }
+    void supprimeTousLesFiltresMarches() { FFiltresMarches.clear(); }
+    bool isLogicielInFiltresApplications(const TLogicielJson *pLogiciel) const;
+    bool isLogicielInFiltresMarches(const TLogicielJson *pLogiciel) const;
+    void afficheFiltresApplications();
+    // The texts of the two state filters in the current language.
+    static TTextesEtats textesEtats();
+    // The state of an entry's action button as the pages show it.
+    TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel) const;
+    static QString texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel);
+
+    // The detail page for the program pXiocd; left as it is when the catalogue has no such program.
+    void selectLayoutFromApplicationsDeskTop(const QString &pFiltreApplicationsDesktop);
+    void selectImageFromApplicationDesktop(const TLogicielJson *pLogiciel, int pTagImage);
+    int imageApplicationEnCours() const { return FImageApplicationEnCours; }
+    // The click on an action button: download and install, update, or open, by its state.
+    void actionDuLogiciel(const TLogicielJson &pLogiciel);
+    // Opens the installed program, the web tool's address or the store pop-up.
+    void openLogiciel(const TLogicielJson *pLogiciel);
+    // What a download needs of a catalogue entry, copied.
+    static TLogicielATelecharger logicielATelecharger(const TLogicielJson &pLogiciel);
+    // The tutorial page narrowed to one program's tutorials.
+    void afficheTutorielsDuLogiciel(const QString &pXiocd);
 
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
@@ -92,6 +125,12 @@ Q_SIGNALS:
     void rafraichi();
 
 private:
+    // Redraws what is on screen after the catalogue was reloaded: the software page (its filter
+    // buttons too), otherwise the detail page.
+    void redessineApresRechargement();
+    // Shows a change of installation state on the software page or the detail page on screen.
+    void redessineLesPagesLogiciels();
+
     TfrmMain *FFenetrePrincipale;
     int FVueAffichage = 0;
     TListeDeFiltres FFiltresApplications;

@@ -5,6 +5,7 @@
 #include "PaysDuCompte.h"
 #include "ServeurDistributionDemo.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void listeDeDemoAppliquee();
     void regles_data();
     void regles();
+    void sha256_data();
+    void sha256();
     void codeDuHubPresentDansLeCatalogue();
     void listeAbsente();
     void horsConnexionRienNestLu();
@@ -93,8 +96,13 @@ void TestLogicielsXml::listeDeDemoAppliquee()
     // The list never adds programs.
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
 
-    // The installers it names are really there.
-    QVERIFY(FServeur->lit(QStringLiteral("logiciel/installeurs/ZSELECTOR_setup.sh")).contains("2.1.0.3"));
+    // The installers it names are really there, with the digest it gives for them.
+    const QByteArray vInstalleur = FServeur->lit(QStringLiteral("logiciel/installeurs/ZSELECTOR_setup.sh"));
+    QVERIFY(vInstalleur.contains("2.1.0.3"));
+    QCOMPARE(vSelector->sha256(),
+             QString::fromLatin1(QCryptographicHash::hash(vInstalleur, QCryptographicHash::Sha256).toHex()));
+    // A program absent from the list has no digest to check against.
+    QVERIFY(vQuote->sha256().isEmpty());
 }
 
 void TestLogicielsXml::regles_data()
@@ -184,6 +192,32 @@ void TestLogicielsXml::regles()
         QCOMPARE(vSelector->urlDeTelechargement(), FServeur->url() + QStringLiteral("/logiciel/") + fichierSelector);
     QCOMPARE(vCatalogue.derniereVersion(), versionHub);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+}
+
+void TestLogicielsXml::sha256_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("sha256");
+
+    const QString vEmpreinte = QStringLiteral("c839ca3830adfb5bc3da447cbdc9a1a46545c1eea2bbdb85709522a5260fbf67");
+    QTest::newRow("absent") << QByteArray() << QString();
+    QTest::newRow("présent") << ("<sha256>" + vEmpreinte.toLatin1() + "</sha256>") << vEmpreinte;
+    QTest::newRow("majuscules et blancs") << ("<sha256> " + vEmpreinte.toUpper().toLatin1() + "\n</sha256>") << vEmpreinte;
+    QTest::newRow("le premier compte")
+        << ("<sha256>" + vEmpreinte.toLatin1() + "</sha256><sha256>00</sha256>") << vEmpreinte;
+}
+
+void TestLogicielsXml::sha256()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QString, sha256);
+
+    TLogicielsJson vCatalogue(true);
+    QVERIFY(FServeur->ecrit(LISTE, liste("<ZSELECTOR><version>3.0</version><nom_fichier_a_telecharger>a.sh"
+                                         "</nom_fichier_a_telecharger>" + element + "</ZSELECTOR>")));
+    TLogicielsXml vListe(vCatalogue, true);
+    QVERIFY2(vListe.erreur().isEmpty(), qPrintable(vListe.erreur()));
+    QCOMPARE(vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->sha256(), sha256);
 }
 
 void TestLogicielsXml::codeDuHubPresentDansLeCatalogue()

@@ -1,3 +1,4 @@
+#include "Applications.h"
 #include "Controles.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
@@ -245,8 +246,8 @@ void TestInterface::quitterSauveEtTermine()
 
 void TestInterface::basculeDeVue()
 {
-    auto *vVueLogiciels = new TImage(lesFenetres().frmApplications->fond());
-    vVueLogiciels->setObjectName("imgVue");
+    auto *vVueLogiciels = lesFenetres().frmApplications->fond()->findChild<TImage *>("imgVue");
+    QVERIFY(vVueLogiciels);
     auto *vVueTutoriels = new TImage(lesFenetres().frmTutoriels->fond());
     vVueTutoriels->setObjectName("imgVue");
 

@@ -5,6 +5,7 @@ The output is committed, so the hub and the tests never need this script; run it
 changing the programs below. Addresses use the marker @URL_SERVEUR@, which the server replaces
 with its own base address.
 """
+import hashlib
 import json
 import os
 import shutil
@@ -241,10 +242,13 @@ def principal():
         if "desktop" not in destination:
             continue
         publiee = version_liste or version
-        ecrit(os.path.join(INSTALLEURS, code + "_setup.sh"), installeur(nom, dossier_programme(nom), publiee), True)
+        script = installeur(nom, dossier_programme(nom), publiee).encode("utf-8")
+        ecrit(os.path.join(INSTALLEURS, code + "_setup.sh"), script, True)
         if version_liste:
+            # "sha256" is our own extension of the release list: the hub checks the download against it.
             xml += [f"    <{code}>", f"      <version>{version_liste}</version>", "      <mis_a_jour>2024-04-02</mis_a_jour>",
                     f"      <nom_fichier_a_telecharger>installeurs/{code}_setup.sh</nom_fichier_a_telecharger>",
+                    f"      <sha256>{hashlib.sha256(script).hexdigest()}</sha256>",
                     f"    </{code}>"]
     xml += ["    <ZELVOORLIMO>", f"      <version>{HUB_VERSION}</version>", "      <mis_a_jour>2024-03-01</mis_a_jour>",
             "      <nom_fichier_a_telecharger>installeurs/ZelvoDigitalToolsHub_setup.sh</nom_fichier_a_telecharger>",

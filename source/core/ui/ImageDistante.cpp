@@ -80,16 +80,28 @@ TResultat travailleur(const QString &pUrl, const QString &pChemin, bool pEnCache
     return vResultat;
 }
 
+// Fetches pUrl on a worker, or reads it from the hub folder when it was cached earlier in the
+// run; pSuite runs on the user-interface thread once the cache name list knows the new file.
+template <typename TSuite> void chargeImage(const QString &pUrl, TSuite pSuite)
+{
+    const QString vNom = getNomFichierCacheImage(pUrl);
+    const QString vChemin = getCheminImageCache(vNom);
+    QStringList *vListe = globaux().listeImagesCache;
+    const bool vEnCache = vListe && !vChemin.isEmpty() && vListe->contains(vNom) && QFile::exists(vChemin);
+    QtConcurrent::run(&poolImages(), travailleur, pUrl, vChemin, vEnCache)
+        .then(QCoreApplication::instance(), [vNom, pSuite](const TResultat &pResultat) {
+            if (pResultat.telecharge && globaux().listeImagesCache && !globaux().listeImagesCache->contains(vNom))
+                globaux().listeImagesCache->append(vNom);
+            pSuite(pResultat.image);
+        });
+}
+
 } // namespace
 
 void loadImageFromUrl(QLabel *pImage, const QString &pUrl)
 {
     if (!pImage)
         return;
-    const QString vNom = getNomFichierCacheImage(pUrl);
-    const QString vChemin = getCheminImageCache(vNom);
-    QStringList *vListe = globaux().listeImagesCache;
-    const bool vEnCache = vListe && !vChemin.isEmpty() && vListe->contains(vNom) && QFile::exists(vChemin);
 
     pImage->clear();
     auto *vIndicateur = pImage->findChild<TIndicateurActivite *>(QString(), Qt::FindDirectChildrenOnly);
@@ -104,17 +116,53 @@ void loadImageFromUrl(QLabel *pImage, const QString &pUrl)
 
     const QPointer<QLabel> vImage(pImage);
     const QPointer<TIndicateurActivite> vIndicateurSuivi(vIndicateur);
-    QtConcurrent::run(&poolImages(), travailleur, pUrl, vChemin, vEnCache)
-        .then(QCoreApplication::instance(), [vImage, vIndicateurSuivi, vNom, vTicket](const TResultat &pResultat) {
-            if (pResultat.telecharge && globaux().listeImagesCache && !globaux().listeImagesCache->contains(vNom))
-                globaux().listeImagesCache->append(vNom);
-            if (!vImage || vImage->property("zelvoTicketImage").toInt() != vTicket)
-                return;
-            if (!pResultat.image.isNull())
-                vImage->setPixmap(QPixmap::fromImage(pResultat.image));
-            if (vIndicateurSuivi)
-                vIndicateurSuivi->arrete();
-        });
+    chargeImage(pUrl, [vImage, vIndicateurSuivi, vTicket](const QImage &pImageRecue) {
+        if (!vImage || vImage->property("zelvoTicketImage").toInt() != vTicket)
+            return;
+        if (!pImageRecue.isNull())
+            vImage->setPixmap(QPixmap::fromImage(pImageRecue));
+        if (vIndicateurSuivi)
+            vIndicateurSuivi->arrete();
+    });
+}
+
+TCacheImages::TCacheImages(QObject *pParent) : QObject(pParent)
+{
+    FImages.setMaxCost(BUDGET_KO);
+}
+
+QPixmap TCacheImages::image(const QString &pUrl)
+{
+    if (pUrl.isEmpty())
+        return {};
+    if (const QPixmap *vImage = FImages.object(pUrl))
+        return *vImage;
+    // A picture that failed stays blank until the cache is emptied (the refresh does it).
+    if (FEnCours.contains(pUrl) || FEchecs.contains(pUrl))
+        return {};
+    FEnCours.insert(pUrl);
+    const QPointer<TCacheImages> vCache(this);
+    chargeImage(pUrl, [vCache, pUrl, vGeneration = FGeneration](const QImage &pImage) {
+        if (!vCache || vCache->FGeneration != vGeneration)
+            return;
+        vCache->FEnCours.remove(pUrl);
+        if (pImage.isNull()) {
+            vCache->FEchecs.insert(pUrl);
+            return;
+        }
+        auto *vPixmap = new QPixmap(QPixmap::fromImage(pImage));
+        vCache->FImages.insert(pUrl, vPixmap, std::max<qsizetype>(1, pImage.sizeInBytes() / 1024));
+        Q_EMIT vCache->imageChargee(pUrl);
+    });
+    return {};
+}
+
+void TCacheImages::vide()
+{
+    ++FGeneration;
+    FImages.clear();
+    FEnCours.clear();
+    FEchecs.clear();
 }
 
 void arreteChargementsImages()

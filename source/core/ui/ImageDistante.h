@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCache>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
 #include <QString>
 
 class QLabel;
@@ -15,3 +19,31 @@ inline constexpr qint64 TAILLE_MAX_IMAGE = 20LL * 1024 * 1024;
 
 // Cancels the downloads under way and waits for the workers; called once when the hub ends.
 void arreteChargementsImages();
+
+// Pictures by address, for views that paint their items (a painting delegate has no label to
+// fill). A picture is fetched once, as loadImageFromUrl does, and kept while it fits in the
+// cache's budget; imageChargee() tells the view to paint again.
+class TCacheImages : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TCacheImages(QObject *pParent = nullptr);
+
+    // The picture when it has arrived (a null pixmap otherwise, and the fetch starts).
+    QPixmap image(const QString &pUrl);
+    // Forgets every picture; answers still under way are dropped.
+    void vide();
+
+    // Budget of the kept pictures, in kilobytes of pixels.
+    static constexpr int BUDGET_KO = 48 * 1024;
+
+Q_SIGNALS:
+    void imageChargee(const QString &pUrl);
+
+private:
+    QCache<QString, QPixmap> FImages;
+    QSet<QString> FEnCours;
+    QSet<QString> FEchecs;
+    int FGeneration = 0;
+};

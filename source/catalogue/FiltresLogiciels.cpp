@@ -1,0 +1,129 @@
+#include "FiltresLogiciels.h"
+
+#include "LogicielsJson.h"
+#include "Utilitaires.h"
+
+namespace {
+
+const QString TOUS = QStringLiteral("ALL");
+
+// Appends the texts not yet in pListe, letter case ignored, keeping the first occurrence.
+void ajouteSansDoublon(QStringList &pListe, const QString &pTexte)
+{
+    if (!pTexte.isEmpty() && !pListe.contains(pTexte, Qt::CaseInsensitive))
+        pListe.append(pTexte);
+}
+
+} // namespace
+
+TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel, bool pEnCoursDInstallation)
+{
+    TEtatLogiciel vEtat;
+    // Only desktop programs are looked for on the disk: the others are never "installed".
+    if (pLogiciel.destinationDesktop())
+        vEtat.versionInstallee = getVersionLogicielInstalle(pLogiciel.repertoireProgramFiles());
+    vEtat.miseAJourDisponible = pLogiciel.destinationDesktop() && !vEtat.versionInstallee.isEmpty() &&
+                                estCeQueLaVersionEstPlusRecente(pLogiciel.derniereVersion(), vEtat.versionInstallee);
+    if (pEnCoursDInstallation)
+        vEtat.bouton = TEtatBoutonLogiciel::Installation;
+    else if (pLogiciel.destinationDesktop() && vEtat.versionInstallee.isEmpty())
+        vEtat.bouton = TEtatBoutonLogiciel::Installer;
+    else if (vEtat.miseAJourDisponible)
+        vEtat.bouton = TEtatBoutonLogiciel::MiseAJour;
+    else
+        vEtat.bouton = TEtatBoutonLogiciel::Ouvrir;
+    return vEtat;
+}
+
+void ajouteOuSupprimeFiltre(TListeDeFiltres &pFiltres, const QString &pFiltre)
+{
+    if (pFiltre == TOUS)
+        return;
+    const qsizetype vPosition = pFiltres.indexOf(pFiltre);
+    if (vPosition >= 0)
+        pFiltres.removeAt(vPosition);
+    else
+        pFiltres.append(pFiltre);
+}
+
+bool isLogicielInFiltresApplications(const TLogicielJson &pLogiciel, bool pMiseAJourDisponible,
+                                     const TListeDeFiltres &pFiltres, const TTextesEtats &pEtats)
+{
+    if (pFiltres.isEmpty())
+        return true;
+    bool vFamilleDemandee = false, vMajDemandee = false, vNewDemandee = false;
+    bool vFamilleOk = true, vMajOk = false, vNewOk = false;
+    const QString vFamille = pLogiciel.famille();
+    for (const QString &vFiltre : pFiltres) {
+        if (vFiltre == pEtats.miseAJour) {
+            vMajDemandee = true;
+            vMajOk = pMiseAJourDisponible;
+        } else if (vFiltre == pEtats.nouveau) {
+            vNewDemandee = true;
+            vNewOk = pLogiciel.familleNew();
+        } else {
+            vFamilleDemandee = true;
+            vFamilleOk = vFamilleOk && vFiltre == vFamille;
+        }
+    }
+    return (!vFamilleDemandee || vFamilleOk) && (!vMajDemandee || vMajOk) && (!vNewDemandee || vNewOk);
+}
+
+bool isLogicielInFiltresMarches(const QStringList &pMarches, const TListeDeFiltres &pFiltres)
+{
+    if (pMarches.isEmpty())
+        return false;
+    for (const QString &vFiltre : pFiltres) {
+        if (!pMarches.contains(vFiltre, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QStringList famillesDuCatalogue(const TLogicielsJson &pCatalogue, const TTextesEtats &pEtats)
+{
+    QStringList vFamilles;
+    if (pCatalogue.listeLogicielsJson.empty())
+        return vFamilles;
+    for (const auto &vLogiciel : pCatalogue.listeLogicielsJson)
+        ajouteSansDoublon(vFamilles, vLogiciel->famille());
+    vFamilles << pEtats.miseAJour << pEtats.nouveau;
+    return vFamilles;
+}
+
+QStringList marchesDuCatalogue(const TLogicielsJson &pCatalogue)
+{
+    QStringList vMarches;
+    for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
+        for (const QString &vMarche : vLogiciel->marches())
+            ajouteSansDoublon(vMarches, vMarche);
+    }
+    return vMarches;
+}
+
+TListeFiltree filtreLeCatalogue(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltresApplications,
+                                const TListeDeFiltres &pFiltresMarches, const TTextesEtats &pEtats,
+                                const std::function<bool(const QString &)> &pEnCoursDInstallation)
+{
+    TListeFiltree vListe;
+    const bool vSansFiltre = pFiltresApplications.isEmpty() && pFiltresMarches.isEmpty();
+    for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
+        const TEtatLogiciel vEtat = etatDuLogiciel(*vLogiciel, pEnCoursDInstallation && pEnCoursDInstallation(vLogiciel->xiocd()));
+        const QStringList vMarches = vLogiciel->marches();
+        // Without any filter every entry is listed, even one without markets.
+        if (!vSansFiltre && !(isLogicielInFiltresApplications(*vLogiciel, vEtat.miseAJourDisponible, pFiltresApplications, pEtats) &&
+                              isLogicielInFiltresMarches(vMarches, pFiltresMarches)))
+            continue;
+        // A program being installed is not counted as having an update.
+        if (vEtat.bouton == TEtatBoutonLogiciel::MiseAJour)
+            ++vListe.comptesFamilles[pEtats.miseAJour];
+        if (vLogiciel->familleNew())
+            ++vListe.comptesFamilles[pEtats.nouveau];
+        if (const QString vFamille = vLogiciel->famille(); !vFamille.isEmpty())
+            ++vListe.comptesFamilles[vFamille];
+        for (const QString &vMarche : vMarches)
+            ++vListe.comptesMarches[vMarche];
+        vListe.logiciels.push_back({vLogiciel.get(), vEtat});
+    }
+    return vListe;
+}

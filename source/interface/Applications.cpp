@@ -1,0 +1,370 @@
+#include "Applications.h"
+
+#include "Controles.h"
+#include "Design.h"
+#include "Globaux.h"
+#include "ImageDistante.h"
+#include "Interface.h"
+#include "LogicielsJson.h"
+#include "Utilitaires.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor GRIS_BOUTON(0x4B, 0x4B, 0x4B);
+const QColor CONTOUR_BOUTON(0x7E, 0x7E, 0x7E);
+// Drawn when the catalogue's colour is not hexadecimal.
+const QString COULEUR_PAR_DEFAUT = QStringLiteral("1F53B7");
+
+QColor couleurDeLaCarte(const QString &pHexa)
+{
+    const std::optional<QRgb> vCouleur = getCouleurFromHexa(pHexa, false);
+    return QColor::fromRgba(vCouleur ? *vCouleur : *getCouleurFromHexa(COULEUR_PAR_DEFAUT, false));
+}
+
+} // namespace
+
+TBoutonFiltre::TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone)
+    : QWidget(pZone), FFiltre(pFiltre), FIndex(pIndex), FZone(pZone)
+{
+    setObjectName(QStringLiteral("btFiltre"));
+    setFixedSize(200, 30);
+    setCursor(Qt::PointingHandCursor);
+    auto *vGrille = new QGridLayout(this);
+    vGrille->setContentsMargins(0, 0, 0, 0);
+    FFond = new TRectangle(this);
+    FFond->setRayon(4);
+    vGrille->addWidget(FFond, 0, 0);
+    auto *vLigne = new QHBoxLayout(FFond);
+    vLigne->setContentsMargins(30, 0, 10, 0);
+    vLigne->setSpacing(0);
+    // Unnamed: its text is the filter's, never a translated text of the page.
+    FTexte = new TTexte(FFond);
+    FTexte->setFont(design::police(12));
+    FTexte->setElision(true);
+    vLigne->addWidget(FTexte, 1);
+    FSupprimer = new TImage(FFond);
+    FSupprimer->setSource(design::icone(QStringLiteral("supprimerfiltre")));
+    FSupprimer->setFixedSize(20, 20);
+    vLigne->addWidget(FSupprimer);
+    connect(clics(this), &TSurveillantClic::clicked, this, &TBoutonFiltre::clicked);
+    afficheDisponible();
+}
+
+void TBoutonFiltre::afficheDisponible()
+{
+    FCompteur = 0;
+    FTexte->setText(FFiltre);
+    design::couleurTexte(FTexte, GRIS_BOUTON);
+    FFond->setRemplissage(design::BLANC);
+    FFond->setContour(CONTOUR_BOUTON, 1);
+    FSupprimer->hide();
+}
+
+void TBoutonFiltre::afficheApplique()
+{
+    FCompteur = 0;
+    FTexte->setText(FFiltre);
+    design::couleurTexte(FTexte, design::BLANC);
+    FFond->setRemplissage(design::BLEU_ZELVO);
+    FFond->setContour(design::BLEU_ZELVO, 1);
+    FSupprimer->show();
+}
+
+void TBoutonFiltre::afficheCompteur(int pCompte)
+{
+    FCompteur = pCompte;
+    FTexte->setText(QStringLiteral("%1 (%2)").arg(FFiltre).arg(pCompte));
+}
+
+TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"), QStringLiteral("lyFondApplications"))
+{
+    fond()->setFixedSize(design::LARGEUR, design::HAUTEUR - design::HAUTEUR_ENTETE);
+    FImages = new TCacheImages(this);
+    auto *vContenu = nouveauCalque(fond(), QStringLiteral("lyContenuApplications"));
+    dispositionFond()->addWidget(vContenu, 0, 0);
+    auto *vLigne = new QHBoxLayout(vContenu);
+    vLigne->setContentsMargins(15, 20, 5, 0);
+    vLigne->setSpacing(20);
+
+    // The left column scrolls when the catalogue has many families and markets.
+    auto *vDefilementMenu = new QScrollArea(vContenu);
+    vDefilementMenu->setObjectName(QStringLiteral("ScrollMenu"));
+    vDefilementMenu->setFrameShape(QFrame::NoFrame);
+    vDefilementMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vDefilementMenu->setWidgetResizable(true);
+    vDefilementMenu->setFixedWidth(230);
+    vDefilementMenu->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    vDefilementMenu->viewport()->setAutoFillBackground(false);
+    FMenu = nouveauCalque(vDefilementMenu, QStringLiteral("lyMenu"));
+    vDefilementMenu->setWidget(FMenu);
+    vLigne->addWidget(vDefilementMenu);
+    auto *vMenu = nouvelleColonne(FMenu, 14);
+
+    FFiltresAppliques = nouveauCalque(FMenu, QStringLiteral("lyFiltresAppliques"));
+    auto *vAppliques = nouvelleColonne(FFiltresAppliques, 10);
+    vAppliques->addWidget(nouveauTexte(FFiltresAppliques, QStringLiteral("lbFiltresAppliques"), QStringLiteral("Filtres appliqués"),
+                                       16, true, design::BLEU_ZELVO));
+    FAucunFiltre = nouveauTexte(FFiltresAppliques, QStringLiteral("lbAucunFiltre"), QStringLiteral("Aucun filtre"), 12, false,
+                                design::GRIS_TEXTE);
+    vAppliques->addWidget(FAucunFiltre);
+    FBoutonsAppliques = nouveauCalque(FFiltresAppliques, QStringLiteral("lyBoutonsAppliques"));
+    nouvelleColonne(FBoutonsAppliques, 10);
+    vAppliques->addWidget(FBoutonsAppliques);
+    FToutEffacer = nouveauTexte(FFiltresAppliques, QStringLiteral("lbToutEffacer"), QStringLiteral("Tout effacer"), 12, false,
+                                design::BLEU_ZELVO);
+    QFont vSouligne = FToutEffacer->font();
+    vSouligne.setUnderline(true);
+    FToutEffacer->setFont(vSouligne);
+    FToutEffacer->setCursor(Qt::PointingHandCursor);
+    vAppliques->addWidget(FToutEffacer);
+    vMenu->addWidget(FFiltresAppliques);
+
+    const auto zone = [this, vMenu](const QString &pNomBloc, const QString &pNomTitre, const QString &pNomTexte,
+                                    const QString &pTitre, const QString &pNomZone) {
+        auto *vBloc = nouveauCalque(FMenu, pNomBloc);
+        auto *vColonne = nouvelleColonne(vBloc, 10);
+        auto *vTitre = nouveauCalque(vBloc, pNomTitre);
+        nouvelleColonne(vTitre, 0)->addWidget(nouveauTexte(vTitre, pNomTexte, pTitre, 16, true, design::BLEU_ZELVO));
+        vColonne->addWidget(vTitre);
+        auto *vZone = nouveauCalque(vBloc, pNomZone);
+        nouvelleColonne(vZone, 10);
+        vColonne->addWidget(vZone);
+        vMenu->addWidget(vBloc);
+        return vZone;
+    };
+    FBoutons = zone(QStringLiteral("lyOutilsDitaux"), QStringLiteral("lyTitreOutils"), QStringLiteral("lbTitreOutils"),
+                    QStringLiteral("Outils digitaux"), QStringLiteral("lyBoutons"));
+    FBoutonsMarches = zone(QStringLiteral("lyMarches"), QStringLiteral("lyTitreMarches"), QStringLiteral("lbTitreMarches"),
+                           QStringLiteral("Marchés"), QStringLiteral("lyBoutonsMarches"));
+    vMenu->addStretch(1);
+
+    auto *lyCards = nouveauCalque(vContenu, QStringLiteral("lyCards"));
+    vLigne->addWidget(lyCards, 1);
+    auto *vDroite = nouvelleColonne(lyCards, 6);
+    FImgVue = nouvelleImage(lyCards, QStringLiteral("imgVue"), QStringLiteral("vueliste"), 28, 28);
+    FImgVue->setCursor(Qt::PointingHandCursor);
+    vDroite->addWidget(FImgVue, 0, Qt::AlignRight);
+    FDelegueCartes = new TDelegueLogiciels(TVueLogiciels::Cartes, *FImages, this);
+    FDelegueLignes = new TDelegueLogiciels(TVueLogiciels::Lignes, *FImages, this);
+    FCartes = new TListeLogiciels(TVueLogiciels::Cartes, lyCards);
+    FCartes->setObjectName(QStringLiteral("lyListeApplications"));
+    FLignes = new TListeLogiciels(TVueLogiciels::Lignes, lyCards);
+    FLignes->setObjectName(QStringLiteral("lyListeApplicationsLignes"));
+    for (auto [vVue, vDelegue] : {std::pair{FCartes, FDelegueCartes}, std::pair{FLignes, FDelegueLignes}}) {
+        vVue->setModel(&FModele);
+        vVue->setItemDelegate(vDelegue);
+        vDroite->addWidget(vVue, 1);
+        connect(vDelegue, &TDelegueLogiciels::boutonClique, this, &TfrmApplications::boutonLogicielClick);
+        connect(vDelegue, &TDelegueLogiciels::carteCliquee, this, &TfrmApplications::selectApplication);
+    }
+    FLignes->hide();
+
+    connect(FImages, &TCacheImages::imageChargee, this, [this] {
+        FCartes->viewport()->update();
+        FLignes->viewport()->update();
+    });
+    connect(clics(FToutEffacer), &TSurveillantClic::clicked, this, &TfrmApplications::lbToutEffacerClick);
+    connect(clics(FImgVue), &TSurveillantClic::clicked, this, &TfrmApplications::vueClick);
+    FAnimation.setInterval(40);
+    connect(&FAnimation, &QTimer::timeout, this, &TfrmApplications::animeInstallations);
+}
+
+TfrmApplications::~TfrmApplications() = default;
+
+void TfrmApplications::initForm()
+{
+    const bool vListe = globaux().interface && globaux().interface->vueAffichage() == 1;
+    FImgVue->setSource(design::icone(vListe ? QStringLiteral("vuecard") : QStringLiteral("vueliste")));
+}
+
+void TfrmApplications::redessine()
+{
+    if (globaux().interface)
+        globaux().interface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
+}
+
+void TfrmApplications::videLayouts(QWidget *pZone)
+{
+    // Applied buttons of this area sit elsewhere; they go too. Deleted later: the click being
+    // handled may be one of theirs.
+    for (TBoutonFiltre *vBouton : boutons(pZone) + boutons(FBoutonsAppliques)) {
+        if (vBouton->TagObject() != pZone)
+            continue;
+        vBouton->hide();
+        vBouton->parentWidget()->layout()->removeWidget(vBouton);
+        vBouton->setParent(nullptr);
+        vBouton->deleteLater();
+    }
+}
+
+QList<TBoutonFiltre *> TfrmApplications::boutons(QWidget *pZone) const
+{
+    return pZone->findChildren<TBoutonFiltre *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TBoutonFiltre *TfrmApplications::construitBoutonFiltre(const QString &pFiltre, QWidget *pZone)
+{
+    auto *vBouton = new TBoutonFiltre(pFiltre, static_cast<int>(boutons(pZone).size()), pZone);
+    pZone->layout()->addWidget(vBouton);
+    connect(vBouton, &TBoutonFiltre::clicked, this, [this, vBouton] { selectLayout(vBouton); });
+    return vBouton;
+}
+
+void TfrmApplications::construitBoutonsFamilles(const QStringList &pFamilles)
+{
+    videLayouts(FBoutons);
+    for (const QString &vFamille : pFamilles)
+        construitBoutonFiltre(vFamille, FBoutons);
+}
+
+void TfrmApplications::construitBoutonsMarches(const QStringList &pMarches)
+{
+    videLayouts(FBoutonsMarches);
+    for (const QString &vMarche : pMarches)
+        construitBoutonFiltre(vMarche, FBoutonsMarches);
+}
+
+void TfrmApplications::afficheFiltresApplications(const TListeDeFiltres &pFiltresApplications,
+                                                  const TListeDeFiltres &pFiltresMarches)
+{
+    FMenu->setUpdatesEnabled(false);
+    const bool vAucun = pFiltresApplications.isEmpty() && pFiltresMarches.isEmpty();
+    FAucunFiltre->setVisible(vAucun);
+    FToutEffacer->setVisible(!vAucun);
+
+    // Every button goes home, in its place, with its available look.
+    QList<TBoutonFiltre *> vTous = boutons(FBoutons) + boutons(FBoutonsMarches) + boutons(FBoutonsAppliques);
+    std::sort(vTous.begin(), vTous.end(), [](const TBoutonFiltre *pA, const TBoutonFiltre *pB) { return pA->Tag() < pB->Tag(); });
+    for (TBoutonFiltre *vBouton : vTous) {
+        vBouton->parentWidget()->layout()->removeWidget(vBouton);
+        vBouton->setParent(vBouton->TagObject());
+        vBouton->TagObject()->layout()->addWidget(vBouton);
+        vBouton->afficheDisponible();
+        vBouton->show();
+    }
+    // The selected ones move to the applied area in the order they were selected; a filter
+    // whose button no longer exists stays selected but is shown nowhere.
+    const auto applique = [this](const TListeDeFiltres &pFiltres, QWidget *pZone) {
+        for (const QString &vFiltre : pFiltres) {
+            for (TBoutonFiltre *vBouton : boutons(pZone)) {
+                if (vBouton->TagString() != vFiltre)
+                    continue;
+                pZone->layout()->removeWidget(vBouton);
+                vBouton->setParent(FBoutonsAppliques);
+                FBoutonsAppliques->layout()->addWidget(vBouton);
+                vBouton->afficheApplique();
+                vBouton->show();
+                break;
+            }
+        }
+    };
+    applique(pFiltresApplications, FBoutons);
+    applique(pFiltresMarches, FBoutonsMarches);
+    FBoutonsAppliques->setVisible(!boutons(FBoutonsAppliques).isEmpty());
+    FMenu->setUpdatesEnabled(true);
+}
+
+void TfrmApplications::afficheCompteursFiltres(const TListeFiltree &pListe)
+{
+    for (TBoutonFiltre *vBouton : boutons(FBoutons))
+        vBouton->afficheCompteur(pListe.comptesFamilles.value(vBouton->TagString()));
+    for (TBoutonFiltre *vBouton : boutons(FBoutonsMarches))
+        vBouton->afficheCompteur(pListe.comptesMarches.value(vBouton->TagString()));
+}
+
+void TfrmApplications::construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue)
+{
+    FCartes->hide();
+    FLignes->hide();
+    std::vector<TCarteLogiciel> vCartes;
+    vCartes.reserve(pListe.logiciels.size());
+    for (const TLogicielListe &vEntree : pListe.logiciels) {
+        const TLogicielJson &vLogiciel = *vEntree.logiciel;
+        TCarteLogiciel vCarte;
+        vCarte.xiocd = vLogiciel.xiocd();
+        vCarte.nom = vLogiciel.nom();
+        vCarte.version = vEntree.etat.versionAffichee(vLogiciel);
+        vCarte.description = vLogiciel.description();
+        vCarte.jaquette = vLogiciel.jaquette();
+        vCarte.couleur = couleurDeLaCarte(vLogiciel.couleurHexa());
+        vCarte.desktop = vLogiciel.destinationDesktop();
+        vCarte.mobile = vLogiciel.destinationMobile();
+        vCarte.web = vLogiciel.destinationWeb();
+        vCarte.bouton = vEntree.etat.bouton;
+        vCarte.texteBouton = TInterface::texteDuBouton(vEntree.etat, vLogiciel);
+        vCartes.push_back(std::move(vCarte));
+    }
+    FModele.remplace(std::move(vCartes));
+    afficheCompteursFiltres(pListe);
+    TListeLogiciels *vVisible = pVue == TVueLogiciels::Cartes ? FCartes : FLignes;
+    vVisible->ajusteALEchelle();
+    vVisible->show();
+    if (FModele.estCeQueUneInstallationEstVisible())
+        FAnimation.start();
+    else
+        FAnimation.stop();
+}
+
+void TfrmApplications::animeInstallations()
+{
+    FAngle = (FAngle + 12) % 360;
+    FDelegueCartes->setAngle(FAngle);
+    FDelegueLignes->setAngle(FAngle);
+    (FCartes->isVisible() ? FCartes : FLignes)->viewport()->update();
+}
+
+void TfrmApplications::selectLayout(TBoutonFiltre *pBouton)
+{
+    TInterface *vInterface = globaux().interface;
+    if (!vInterface || !pBouton)
+        return;
+    const QString vTous = QStringLiteral("ALL");
+    const QString vZone = pBouton->TagObject() ? pBouton->TagObject()->objectName() : QString();
+    // The button's home decides which list it belongs to, wherever it sits now. The call may
+    // delete the button: its filter is copied first.
+    const QString vFiltre = pBouton->TagString();
+    if (vZone == QLatin1String("lyBoutons"))
+        vInterface->selectLayoutFromApplications(vFiltre, vTous);
+    else if (vZone == QLatin1String("lyBoutonsMarches"))
+        vInterface->selectLayoutFromApplications(vTous, vFiltre);
+    else
+        vInterface->selectLayoutFromApplications(vTous, vTous);
+}
+
+void TfrmApplications::lbToutEffacerClick()
+{
+    if (TInterface *vInterface = globaux().interface) {
+        vInterface->supprimeTousLesFiltresApplications();
+        vInterface->supprimeTousLesFiltresMarches();
+        vInterface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
+    }
+}
+
+void TfrmApplications::vueClick()
+{
+    if (globaux().interface)
+        globaux().interface->selectVueAffichage(this);
+}
+
+void TfrmApplications::selectApplication(const QString &pXiocd)
+{
+    TGlobaux &vGlobaux = globaux();
+    if (pXiocd.isEmpty() || !vGlobaux.interface || !vGlobaux.logicielsJson)
+        return;
+    if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
+        vGlobaux.interface->afficheFormEnfantApplicationsDeskTop(vLogiciel);
+}
+
+void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
+{
+    TGlobaux &vGlobaux = globaux();
+    if (!vGlobaux.interface || !vGlobaux.logicielsJson)
+        return;
+    if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
+        vGlobaux.interface->actionDuLogiciel(*vLogiciel);
+}

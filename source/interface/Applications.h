@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Fenetre.h"
+#include "FiltresLogiciels.h"
+#include "VueLogiciels.h"
+
+#include <QTimer>
+
+class QVBoxLayout;
+class TCacheImages;
+class TCalque;
+class TImage;
+class TRectangle;
+class TTexte;
+
+// One filter button of the left column. It knows its home area and its place there, so that
+// once applied and removed again it goes back where it was.
+class TBoutonFiltre : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone);
+
+    int Tag() const { return FIndex; }
+    const QString &TagString() const { return FFiltre; }
+    QWidget *TagObject() const { return FZone; }
+    TTexte *texte() const { return FTexte; }
+
+    // The available look (bare text, white) or the applied one (blue, with the remove image).
+    void afficheDisponible();
+    void afficheApplique();
+    // "%s (%d)" on an available button.
+    void afficheCompteur(int pCompte);
+    int compteur() const { return FCompteur; }
+
+Q_SIGNALS:
+    void clicked();
+
+private:
+    QString FFiltre;
+    int FIndex;
+    QWidget *FZone;
+    int FCompteur = 0;
+    TRectangle *FFond;
+    TTexte *FTexte;
+    TImage *FSupprimer;
+};
+
+// The software page: the filters on the left, the programs as cards or lines on the right.
+class TfrmApplications : public TFenetre
+{
+    Q_OBJECT
+
+public:
+    TfrmApplications();
+    ~TfrmApplications() override;
+
+    void initForm() override;
+    // A redraw with the current filters and view.
+    void redessine() override;
+
+    // Empties a button area.
+    void videLayouts(QWidget *pZone);
+    void construitBoutonsFamilles(const QStringList &pFamilles);
+    void construitBoutonsMarches(const QStringList &pMarches);
+    // Places and colours the buttons for the selected filters.
+    void afficheFiltresApplications(const TListeDeFiltres &pFiltresApplications, const TListeDeFiltres &pFiltresMarches);
+    // Shows the listed entries in the grid of pVue and the counts on the available buttons.
+    void construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue);
+
+    QList<TBoutonFiltre *> boutons(QWidget *pZone) const;
+    TModeleLogiciels &modele() { return FModele; }
+    TCacheImages &images() { return *FImages; }
+    TListeLogiciels *lyListeApplications() const { return FCartes; }
+    TListeLogiciels *lyListeApplicationsLignes() const { return FLignes; }
+
+    // Handlers of the page's controls.
+    void selectLayout(TBoutonFiltre *pBouton);
+    void lbToutEffacerClick();
+    void vueClick();
+    void selectApplication(const QString &pXiocd);
+    void boutonLogicielClick(const QString &pXiocd);
+
+private:
+    TBoutonFiltre *construitBoutonFiltre(const QString &pFiltre, QWidget *pZone);
+    void afficheCompteursFiltres(const TListeFiltree &pListe);
+    void animeInstallations();
+
+    TCalque *FMenu = nullptr;
+    TCalque *FFiltresAppliques = nullptr;
+    TCalque *FBoutonsAppliques = nullptr;
+    TTexte *FAucunFiltre = nullptr;
+    TTexte *FToutEffacer = nullptr;
+    TCalque *FBoutons = nullptr;
+    TCalque *FBoutonsMarches = nullptr;
+    TImage *FImgVue = nullptr;
+    TCacheImages *FImages = nullptr;
+    TModeleLogiciels FModele;
+    TDelegueLogiciels *FDelegueCartes = nullptr;
+    TDelegueLogiciels *FDelegueLignes = nullptr;
+    TListeLogiciels *FCartes = nullptr;
+    TListeLogiciels *FLignes = nullptr;
+    QTimer FAnimation;
+    int FAngle = 0;
+};

@@ -1,0 +1,230 @@
+// The software page, its detail page and the store pop-up, as the interface controller drives them.
+#include "Applications.h"
+#include "ApplicationsDesktop.h"
+#include "ApplicationsSmartphone.h"
+#include "Fenetres.h"
+#include "Globaux.h"
+#include "Interface.h"
+#include "LogicielsJson.h"
+#include "Controles.h"
+#include "MainWindow.h"
+#include "PanneauEchelle.h"
+#include "MessagesCatalogue.h"
+#include "Utilitaires.h"
+#include "platform/Plateforme.h"
+
+namespace {
+
+const QString TOUS = QStringLiteral("ALL");
+
+QString ouTous(const QString &pFiltre)
+{
+    return pFiltre.isEmpty() ? TOUS : pFiltre;
+}
+
+// The family and market buttons from the catalogue as it is now.
+void reconstruitLesBoutons(TfrmApplications &pPage)
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue) {
+        pPage.construitBoutonsFamilles({});
+        pPage.construitBoutonsMarches({});
+        return;
+    }
+    pPage.construitBoutonsFamilles(famillesDuCatalogue(*vCatalogue, TInterface::textesEtats()));
+    pPage.construitBoutonsMarches(marchesDuCatalogue(*vCatalogue));
+}
+
+} // namespace
+
+TTextesEtats TInterface::textesEtats()
+{
+    return {lb_maj, lb_new};
+}
+
+TEtatLogiciel TInterface::etatDuLogiciel(const TLogicielJson &pLogiciel) const
+{
+    return ::etatDuLogiciel(pLogiciel, estEnCoursDInstallation(pLogiciel.xiocd()));
+}
+
+QString TInterface::texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel)
+{
+    switch (pEtat.bouton) {
+    case TEtatBoutonLogiciel::Installation: return {};
+    case TEtatBoutonLogiciel::Installer: return lb_installer;
+    case TEtatBoutonLogiciel::MiseAJour: return QStringLiteral("%1 %2").arg(lb_miseAJour, pLogiciel.derniereVersion());
+    case TEtatBoutonLogiciel::Ouvrir: break;
+    }
+    return lb_ouvrir;
+}
+
+TLogicielATelecharger TInterface::logicielATelecharger(const TLogicielJson &pLogiciel)
+{
+    return {pLogiciel.xiocd(), pLogiciel.nom(), pLogiciel.urlDeTelechargement(), pLogiciel.sha256()};
+}
+
+void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications, const QString &pFiltreMarches)
+{
+    TfrmApplications *vPage = lesFenetres().frmApplications;
+    if (!vPage)
+        return;
+    vPage->initForm();
+    placeAuCentre(vPage, pParent);
+    reconstruitLesBoutons(*vPage);
+    FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
+    selectLayoutFromApplications(ouTous(pFiltreApplications), ouTous(pFiltreMarches));
+}
+
+void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches)
+{
+    TfrmApplications *vPage = lesFenetres().frmApplications;
+    if (!vPage)
+        return;
+    if (!vPage->estPrete()) {
+        vPage->initForm();
+        placeAuCentre(vPage, FFenetrePrincipale->lyBody());
+        reconstruitLesBoutons(*vPage);
+    }
+    ajouteOuSupprimeFiltreApplications(pFiltreApplications);
+    ajouteOuSupprimeFiltreMarches(pFiltreMarches);
+    afficheFiltresApplications();
+    FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
+    if (pFiltreApplications.isEmpty())
+        return;
+    TListeFiltree vListe;
+    if (const TLogicielsJson *vCatalogue = globaux().logicielsJson)
+        vListe = filtreLeCatalogue(*vCatalogue, FFiltresApplications, FFiltresMarches, textesEtats(),
+                                   [this](const QString &pXiocd) { return estEnCoursDInstallation(pXiocd); });
+    vPage->construitListeLogiciels(vListe, FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
+}
+
+void TInterface::ajouteOuSupprimeFiltreApplications(const QString &pFiltre)
+{
+    ajouteOuSupprimeFiltre(FFiltresApplications, pFiltre);
+}
+
+void TInterface::ajouteOuSupprimeFiltreMarches(const QString &pFiltre)
+{
+    ajouteOuSupprimeFiltre(FFiltresMarches, pFiltre);
+}
+
+bool TInterface::isLogicielInFiltresApplications(const TLogicielJson *pLogiciel) const
+{
+    return pLogiciel && ::isLogicielInFiltresApplications(*pLogiciel, etatDuLogiciel(*pLogiciel).miseAJourDisponible,
+                                                          FFiltresApplications, textesEtats());
+}
+
+bool TInterface::isLogicielInFiltresMarches(const TLogicielJson *pLogiciel) const
+{
+    return pLogiciel && ::isLogicielInFiltresMarches(pLogiciel->marches(), FFiltresMarches);
+}
+
+void TInterface::afficheFiltresApplications()
+{
+    if (TfrmApplications *vPage = lesFenetres().frmApplications)
+        vPage->afficheFiltresApplications(FFiltresApplications, FFiltresMarches);
+}
+
+void TInterface::afficheFormEnfantApplicationsDeskTop(const TLogicielJson *pLogiciel)
+{
+    afficheFormEnfantApplicationsDeskTop(FFenetrePrincipale->lyBody(), pLogiciel);
+}
+
+void TInterface::afficheFormEnfantApplicationsDeskTop(QWidget *pParent, const TLogicielJson *pLogiciel)
+{
+    TfrmApplicationsDesktop *vPage = lesFenetres().frmApplicationsDesktop;
+    if (!pLogiciel || !vPage)
+        return;
+    // Copied: closing the pages must not matter, but the entry is looked up again below anyway.
+    const QString vXiocd = pLogiciel->xiocd();
+    fermeFormsMain();
+    vPage->initForm();
+    placeAuCentre(vPage, pParent);
+    selectLayoutFromApplicationsDeskTop(vXiocd);
+}
+
+void TInterface::selectLayoutFromApplicationsDeskTop(const QString &pFiltreApplicationsDesktop)
+{
+    TfrmApplicationsDesktop *vPage = lesFenetres().frmApplicationsDesktop;
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    const TLogicielJson *vLogiciel = vCatalogue ? vCatalogue->getLogicielFromXiocd(pFiltreApplicationsDesktop) : nullptr;
+    if (!vPage || !vLogiciel)
+        return;
+    FFiltreApplicationDesktop = pFiltreApplicationsDesktop;
+    FImageApplicationEnCours = 0;
+    const TEtatLogiciel vEtat = etatDuLogiciel(*vLogiciel);
+    vPage->affiche(*vLogiciel, vEtat, texteDuBouton(vEtat, *vLogiciel), vCatalogue->estCeQueLeLogicielAUnTutorial(*vLogiciel));
+    if (vPage->estPrete())
+        FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
+}
+
+void TInterface::selectImageFromApplicationDesktop(const TLogicielJson *pLogiciel, int pTagImage)
+{
+    if (!pLogiciel || pTagImage < 0 || static_cast<std::size_t>(pTagImage) >= pLogiciel->imagesLogiciel().size())
+        return;
+    FImageApplicationEnCours = pTagImage;
+    if (TfrmApplicationsDesktop *vPage = lesFenetres().frmApplicationsDesktop)
+        vPage->afficheImage(*pLogiciel, pTagImage);
+}
+
+void TInterface::afficheFormEnfantApplicationsSmartphone(const TLogicielJson *pLogiciel)
+{
+    TfrmApplicationsSmartphone *vPopup = lesFenetres().frmApplicationsSmartphone;
+    if (!pLogiciel || !vPopup)
+        return;
+    vPopup->prepare(*pLogiciel);
+    placeDevant(vPopup);
+}
+
+void TInterface::actionDuLogiciel(const TLogicielJson &pLogiciel)
+{
+    switch (etatDuLogiciel(pLogiciel).bouton) {
+    case TEtatBoutonLogiciel::Installation: break;
+    case TEtatBoutonLogiciel::Installer:
+    case TEtatBoutonLogiciel::MiseAJour: donwloadLogiciel(logicielATelecharger(pLogiciel)); break;
+    case TEtatBoutonLogiciel::Ouvrir: openLogiciel(&pLogiciel); break;
+    }
+}
+
+void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
+{
+    if (!pLogiciel)
+        return;
+    if (pLogiciel->destinationDesktop())
+        ouvreLogicielInstalle(pLogiciel->repertoireProgramFiles());
+    else if (pLogiciel->destinationWeb()) {
+        if (!pLogiciel->urlDeTelechargement().isEmpty())
+            plateforme::ouvreAvecLeBureau(pLogiciel->urlDeTelechargement());
+    } else if (pLogiciel->destinationMobile())
+        afficheFormEnfantApplicationsSmartphone(pLogiciel);
+}
+
+void TInterface::afficheTutorielsDuLogiciel(const QString &pXiocd)
+{
+    if (!pXiocd.isEmpty() && !FFiltresTutoriels.contains(pXiocd))
+        FFiltresTutoriels.append(pXiocd);
+    if (TTexte *vTutoriels = FFenetrePrincipale->findChild<TTexte *>(QStringLiteral("btTutoriels")))
+        selectLayoutFromMain(vTutoriels);
+}
+
+void TInterface::redessineApresRechargement()
+{
+    TfrmApplications *vPage = lesFenetres().frmApplications;
+    TfrmApplicationsDesktop *vDetail = lesFenetres().frmApplicationsDesktop;
+    if (vPage && vPage->estPrete()) {
+        reconstruitLesBoutons(*vPage);
+        selectLayoutFromApplications(TOUS, TOUS);
+    } else if (vDetail && vDetail->estPrete()) {
+        selectLayoutFromApplicationsDeskTop(FFiltreApplicationDesktop);
+    }
+}
+
+void TInterface::redessineLesPagesLogiciels()
+{
+    TfrmApplications *vPage = lesFenetres().frmApplications;
+    TfrmApplicationsDesktop *vDetail = lesFenetres().frmApplicationsDesktop;
+    if (vPage && vPage->estPrete())
+        selectLayoutFromApplications(TOUS, TOUS);
+    if (vDetail && vDetail->estPrete())
+        selectLayoutFromApplicationsDeskTop(FFiltreApplicationDesktop);
+}

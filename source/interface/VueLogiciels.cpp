@@ -1,0 +1,283 @@
+#include "VueLogiciels.h"
+
+#include "Design.h"
+#include "ImageDistante.h"
+#include "PanneauEchelle.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace {
+
+const QColor NOIR_TEXTE(0x12, 0x12, 0x12);
+
+// One renderer per icon for the whole run: painting many cells must not parse the files again.
+void peintIcone(QPainter &pPeintre, const QString &pNom, const QRectF &pRect)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> vRendus;
+    auto &vRendu = vRendus[pNom];
+    if (!vRendu)
+        vRendu = std::make_shared<QSvgRenderer>(design::icone(pNom));
+    vRendu->render(&pPeintre, pRect);
+}
+
+void peintTexte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, int pPixels, bool pGras,
+                const QColor &pCouleur, int pDrapeaux = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    const QFont vPolice = design::police(pPixels, pGras);
+    pPeintre.setFont(vPolice);
+    pPeintre.setPen(pCouleur);
+    const QFontMetrics vMetriques(vPolice);
+    if (pDrapeaux & Qt::TextWordWrap) {
+        // Whole lines only: the last one that fits ends with "…" when the text goes on.
+        const int vLignes = std::max(1, pRect.height() / vMetriques.lineSpacing());
+        QString vTexte = pTexte;
+        const QRect vBesoin = vMetriques.boundingRect(pRect, pDrapeaux, vTexte);
+        if (vBesoin.height() > pRect.height()) {
+            while (!vTexte.isEmpty() &&
+                   vMetriques.boundingRect(pRect, pDrapeaux, vTexte + QChar(0x2026)).height() > vLignes * vMetriques.lineSpacing())
+                vTexte.chop(std::max<qsizetype>(1, vTexte.size() / 8));
+            vTexte = vTexte.trimmed() + QChar(0x2026);
+        }
+        pPeintre.drawText(pRect, pDrapeaux, vTexte);
+        return;
+    }
+    pPeintre.drawText(pRect, pDrapeaux, vMetriques.elidedText(pTexte, Qt::ElideRight, pRect.width()));
+}
+
+double echelle(const QStyleOptionViewItem &pOption)
+{
+    return TPanneauEchelle::echelleDe(pOption.widget);
+}
+
+} // namespace
+
+int TModeleLogiciels::rowCount(const QModelIndex &pParent) const
+{
+    return pParent.isValid() ? 0 : static_cast<int>(FCartes.size());
+}
+
+QVariant TModeleLogiciels::data(const QModelIndex &pIndex, int pRole) const
+{
+    if (!pIndex.isValid() || pIndex.row() >= rowCount())
+        return {};
+    const TCarteLogiciel &vCarte = carte(pIndex.row());
+    switch (pRole) {
+    case Qt::DisplayRole: return vCarte.nom;
+    case Qt::ToolTipRole: return vCarte.description;
+    case RoleXiocd: return vCarte.xiocd;
+    default: return {};
+    }
+}
+
+void TModeleLogiciels::remplace(std::vector<TCarteLogiciel> pCartes)
+{
+    beginResetModel();
+    FCartes = std::move(pCartes);
+    endResetModel();
+}
+
+bool TModeleLogiciels::estCeQueUneInstallationEstVisible() const
+{
+    return std::any_of(FCartes.cbegin(), FCartes.cend(),
+                       [](const TCarteLogiciel &pCarte) { return pCarte.bouton == TEtatBoutonLogiciel::Installation; });
+}
+
+TDelegueLogiciels::TDelegueLogiciels(TVueLogiciels pVue, TCacheImages &pImages, QObject *pParent)
+    : QStyledItemDelegate(pParent), FVue(pVue), FImages(pImages)
+{
+}
+
+QSize TDelegueLogiciels::tailleCellule(TVueLogiciels pVue)
+{
+    return pVue == TVueLogiciels::Cartes ? QSize(320, 290) : QSize(990, 80);
+}
+
+QRect TDelegueLogiciels::rectCarte(TVueLogiciels pVue)
+{
+    // The cell's margins: 20 right and bottom for a card, 10 for a line.
+    return pVue == TVueLogiciels::Cartes ? QRect(0, 0, 300, 270) : QRect(0, 0, 980, 70);
+}
+
+QRect TDelegueLogiciels::rectBouton(TVueLogiciels pVue)
+{
+    return pVue == TVueLogiciels::Cartes ? QRect(160, 235, 130, 25) : QRect(790, 20, 130, 30);
+}
+
+QRect TDelegueLogiciels::rectPlus(TVueLogiciels pVue)
+{
+    return pVue == TVueLogiciels::Cartes ? QRect(10, 235, 25, 25) : QRect(935, 22, 25, 25);
+}
+
+QSize TDelegueLogiciels::sizeHint(const QStyleOptionViewItem &pOption, const QModelIndex &) const
+{
+    return tailleCellule(FVue) * echelle(pOption);
+}
+
+void TDelegueLogiciels::paint(QPainter *pPeintre, const QStyleOptionViewItem &pOption, const QModelIndex &pIndex) const
+{
+    const auto *vModele = qobject_cast<const TModeleLogiciels *>(pIndex.model());
+    if (!vModele || pIndex.row() >= vModele->rowCount())
+        return;
+    pPeintre->save();
+    pPeintre->setRenderHint(QPainter::Antialiasing);
+    pPeintre->setRenderHint(QPainter::SmoothPixmapTransform);
+    pPeintre->translate(pOption.rect.topLeft());
+    // Everything is drawn in design units; the painter takes the window's scale.
+    const double vEchelle = echelle(pOption);
+    pPeintre->scale(vEchelle, vEchelle);
+    if (FVue == TVueLogiciels::Cartes)
+        peintCarte(*pPeintre, vModele->carte(pIndex.row()));
+    else
+        peintLigne(*pPeintre, vModele->carte(pIndex.row()));
+    pPeintre->restore();
+}
+
+void TDelegueLogiciels::peintCarte(QPainter &pPeintre, const TCarteLogiciel &pCarte) const
+{
+    pPeintre.fillRect(rectCarte(FVue), design::BLANC);
+    const QRect vBande(0, 0, 300, 125);
+    pPeintre.fillRect(vBande, pCarte.couleur);
+    peintJaquette(pPeintre, pCarte, vBande, 110);
+    peintDestinations(pPeintre, pCarte, QPoint(290, 140));
+    peintTexte(pPeintre, QRect(10, 132, 210, 22), pCarte.nom, 14, true, NOIR_TEXTE);
+    peintTexte(pPeintre, QRect(10, 154, 210, 20), pCarte.version, 14, true, NOIR_TEXTE);
+    peintTexte(pPeintre, QRect(10, 180, 280, 50), pCarte.description, 11, false, NOIR_TEXTE,
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    peintIcone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
+    peintBouton(pPeintre, pCarte, rectBouton(FVue), 12);
+}
+
+void TDelegueLogiciels::peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCarte) const
+{
+    pPeintre.fillRect(rectCarte(FVue), design::BLANC);
+    const QRect vBloc(5, 5, 60, 60);
+    pPeintre.fillRect(vBloc, pCarte.couleur);
+    peintJaquette(pPeintre, pCarte, vBloc, 50);
+    peintTexte(pPeintre, QRect(75, 12, 140, 22), pCarte.nom, 14, true, NOIR_TEXTE);
+    peintTexte(pPeintre, QRect(75, 36, 140, 20), pCarte.version, 14, true, NOIR_TEXTE);
+    peintDestinations(pPeintre, pCarte, QPoint(288, 24));
+    const QRect vDescription(304, 6, 466, 58);
+    pPeintre.fillRect(vDescription, design::BLANC);
+    peintTexte(pPeintre, vDescription.adjusted(6, 4, -6, -4), pCarte.description, 11, false, NOIR_TEXTE,
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+    peintBouton(pPeintre, pCarte, rectBouton(FVue), 14);
+    peintIcone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
+}
+
+void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc, int pCote) const
+{
+    const QPixmap vImage = FImages.image(pCarte.jaquette);
+    if (vImage.isNull())
+        return;
+    // Proportions kept, centred in its square.
+    QSize vTaille = vImage.size().scaled(pCote, pCote, Qt::KeepAspectRatio);
+    const QRect vCible(pBloc.x() + (pBloc.width() - vTaille.width()) / 2, pBloc.y() + (pBloc.height() - vTaille.height()) / 2,
+                       vTaille.width(), vTaille.height());
+    pPeintre.drawPixmap(vCible, vImage);
+}
+
+void TDelegueLogiciels::peintDestinations(QPainter &pPeintre, const TCarteLogiciel &pCarte, QPoint pDroite) const
+{
+    // From the right: web, smartphone, desktop, each 22 wide, only those that apply.
+    int vX = pDroite.x();
+    const std::pair<bool, const char *> vIcones[] = {
+        {pCarte.web, "familleweb"}, {pCarte.mobile, "famillesmartphone"}, {pCarte.desktop, "familledesktop"}};
+    for (const auto &[vMontre, vNom] : vIcones) {
+        if (!vMontre)
+            continue;
+        vX -= 22;
+        peintIcone(pPeintre, QString::fromLatin1(vNom), QRectF(vX + 2, pDroite.y(), 18, 18));
+    }
+}
+
+void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect, int pPixels) const
+{
+    if (pCarte.bouton == TEtatBoutonLogiciel::Installation) {
+        // A white button with a turning arc instead of a label.
+        pPeintre.fillRect(pRect, design::BLANC);
+        const int vCote = pRect.height() - 6;
+        const QRectF vCercle(pRect.center().x() - vCote / 2.0, pRect.center().y() - vCote / 2.0, vCote, vCote);
+        pPeintre.setPen(QPen(design::BLEU_ZELVO, 2.5, Qt::SolidLine, Qt::RoundCap));
+        pPeintre.setBrush(Qt::NoBrush);
+        pPeintre.drawArc(vCercle, -FAngle * 16, 270 * 16);
+        return;
+    }
+    pPeintre.setPen(Qt::NoPen);
+    pPeintre.setBrush(design::BLEU_ZELVO);
+    pPeintre.drawRoundedRect(pRect, 3, 3);
+    peintTexte(pPeintre, pRect.adjusted(4, 0, -4, 0), pCarte.texteBouton, pPixels, true, design::BLANC, Qt::AlignCenter);
+}
+
+bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
+                                    const QModelIndex &pIndex)
+{
+    const auto *vModele = qobject_cast<const TModeleLogiciels *>(pModele);
+    if (!vModele || !pIndex.isValid())
+        return false;
+    const bool vRelache = pEvent->type() == QEvent::MouseButtonRelease;
+    if (!vRelache && pEvent->type() != QEvent::MouseMove)
+        return false;
+    const auto *vSouris = static_cast<QMouseEvent *>(pEvent);
+    const double vEchelle = echelle(pOption);
+    const QPointF vPoint = (vSouris->position() - QPointF(pOption.rect.topLeft())) / vEchelle;
+    const TCarteLogiciel &vCarte = vModele->carte(pIndex.row());
+    const bool vSurBouton = rectBouton(FVue).contains(vPoint.toPoint()) && vCarte.bouton != TEtatBoutonLogiciel::Installation;
+    const bool vSurCarte = rectCarte(FVue).contains(vPoint.toPoint());
+    if (!vRelache) {
+        if (auto *vVue = qobject_cast<const QAbstractItemView *>(pOption.widget))
+            vVue->viewport()->setCursor(vSurCarte ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return false;
+    }
+    if (vSouris->button() != Qt::LeftButton)
+        return false;
+    if (vSurBouton)
+        Q_EMIT boutonClique(vCarte.xiocd);
+    else if (vSurCarte && !rectBouton(FVue).contains(vPoint.toPoint()))
+        Q_EMIT carteCliquee(vCarte.xiocd);
+    return true;
+}
+
+TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent) : QListView(pParent), FVue(pVue)
+{
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    if (FVue == TVueLogiciels::Cartes) {
+        setViewMode(QListView::IconMode);
+        setFlow(QListView::LeftToRight);
+        setWrapping(true);
+    } else {
+        setViewMode(QListView::ListMode);
+    }
+    // The page's background shows between the cells.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView{background:transparent}"));
+    ajusteALEchelle();
+}
+
+void TListeLogiciels::ajusteALEchelle()
+{
+    const QSize vCellule = TDelegueLogiciels::tailleCellule(FVue) * TPanneauEchelle::echelleDe(this);
+    if (FVue == TVueLogiciels::Cartes && gridSize() != vCellule)
+        setGridSize(vCellule);
+    verticalScrollBar()->setSingleStep(std::max(1, vCellule.height() / 4));
+}
+
+void TListeLogiciels::resizeEvent(QResizeEvent *pEvent)
+{
+    ajusteALEchelle();
+    QListView::resizeEvent(pEvent);
+}

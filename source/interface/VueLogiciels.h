@@ -1,0 +1,107 @@
+#pragma once
+
+#include "FiltresLogiciels.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+class TCacheImages;
+
+// What a card or a line shows of one entry, copied when the page is drawn: a reload of the
+// catalogue frees the entries, and a paint may come before the page is drawn again.
+struct TCarteLogiciel {
+    QString xiocd;
+    QString nom;
+    QString version;
+    QString description;
+    QString jaquette;
+    QColor couleur;
+    bool desktop = false;
+    bool mobile = false;
+    bool web = false;
+    TEtatBoutonLogiciel bouton = TEtatBoutonLogiciel::Ouvrir;
+    QString texteBouton;
+};
+
+// The listed entries of the software page, shared by the card grid and the list of lines.
+class TModeleLogiciels : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    enum : int { RoleXiocd = Qt::UserRole + 1 };
+
+    int rowCount(const QModelIndex &pParent = {}) const override;
+    QVariant data(const QModelIndex &pIndex, int pRole) const override;
+
+    void remplace(std::vector<TCarteLogiciel> pCartes);
+    const TCarteLogiciel &carte(int pLigne) const { return FCartes[static_cast<std::size_t>(pLigne)]; }
+    bool estCeQueUneInstallationEstVisible() const;
+
+private:
+    std::vector<TCarteLogiciel> FCartes;
+};
+
+// The two views of the page, by their design sizes (the cells include their margins).
+enum class TVueLogiciels : int { Cartes = 0, Lignes = 1 };
+
+// Paints a card (320 x 290) or a line (990 x 80) and turns clicks into the page's actions:
+// the action button, and anywhere else on the card (the "more" icon included) the detail page.
+class TDelegueLogiciels : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    TDelegueLogiciels(TVueLogiciels pVue, TCacheImages &pImages, QObject *pParent = nullptr);
+
+    static QSize tailleCellule(TVueLogiciels pVue);
+    // Where the action button, the "more" icon and the white card lie in a cell, in design units.
+    static QRect rectBouton(TVueLogiciels pVue);
+    static QRect rectPlus(TVueLogiciels pVue);
+    static QRect rectCarte(TVueLogiciels pVue);
+
+    void paint(QPainter *pPeintre, const QStyleOptionViewItem &pOption, const QModelIndex &pIndex) const override;
+    QSize sizeHint(const QStyleOptionViewItem &pOption, const QModelIndex &pIndex) const override;
+    bool editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
+                     const QModelIndex &pIndex) override;
+
+    // Angle of the installing spinners, turned by the page's timer.
+    void setAngle(int pAngle) { FAngle = pAngle; }
+
+Q_SIGNALS:
+    void boutonClique(const QString &pXiocd);
+    void carteCliquee(const QString &pXiocd);
+
+private:
+    void peintCarte(QPainter &pPeintre, const TCarteLogiciel &pCarte) const;
+    void peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCarte) const;
+    void peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc, int pCote) const;
+    void peintDestinations(QPainter &pPeintre, const TCarteLogiciel &pCarte, QPoint pDroite) const;
+    void peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect, int pPixels) const;
+
+    TVueLogiciels FVue;
+    TCacheImages &FImages;
+    int FAngle = 0;
+};
+
+// A grid or a list of the page: cells follow the scale of the window that shows them.
+class TListeLogiciels : public QListView
+{
+    Q_OBJECT
+
+public:
+    TListeLogiciels(TVueLogiciels pVue, QWidget *pParent = nullptr);
+    void ajusteALEchelle();
+
+protected:
+    void resizeEvent(QResizeEvent *pEvent) override;
+
+private:
+    TVueLogiciels FVue;
+};

@@ -1,0 +1,482 @@
+#include "Applications.h"
+#include "ApplicationsDesktop.h"
+#include "ApplicationsSmartphone.h"
+#include "Controles.h"
+#include "Download.h"
+#include "Fenetres.h"
+#include "FenetresDuProgramme.h"
+#include "Globaux.h"
+#include "Installations.h"
+#include "Interface.h"
+#include "LogicielsJson.h"
+#include "MainWindow.h"
+#include "MessagesCatalogue.h"
+#include "PanneauEchelle.h"
+#include "ServeurDistributionDemo.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Receives the addresses the hub asks the desktop to open.
+class TBureauEspion : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void ouvre(const QUrl &pUrl) { urls.append(pUrl); }
+};
+
+// The software page, its detail page and the store pop-up over the demo catalogue, driven as a
+// user does.
+class TestApplications : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sansFiltreToutEstListe();
+    void familleCacheUnLogicielSansMarche();
+    void etatMiseAJour();
+    void etatInstallation();
+    void retraitDUnFiltre();
+    void deuxFamillesRienNePasse();
+    void toutEffacer();
+    void vues_data();
+    void vues();
+    void boutonInstallerTelecharge();
+    void pageDetailEtRetour();
+    void popupSmartphone();
+    void outilWebOuvertDansLeNavigateur();
+    void couleurInvalide();
+
+private:
+    TfrmApplications *page() const { return lesFenetres().frmApplications; }
+    TfrmApplicationsDesktop *detail() const { return lesFenetres().frmApplicationsDesktop; }
+    QWidget *zone(const char *pNom) const { return page()->fond()->findChild<QWidget *>(pNom); }
+    TBoutonFiltre *bouton(const QString &pFiltre) const;
+    QString texteDuBouton(const QString &pFiltre) const { return bouton(pFiltre)->texte()->text(); }
+    QStringList listes() const;
+    int ligne(const QString &pXiocd) const { return static_cast<int>(listes().indexOf(pXiocd)); }
+    TListeLogiciels *vueVisible() const;
+    // Clicks a point of an entry's cell, in design units.
+    void cliqueDansLaCellule(const QString &pXiocd, QPoint pPoint) const;
+    void cliqueBoutonDe(const QString &pXiocd) const;
+    void clique(QWidget *pControle) const { QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center()); }
+    void installe(const QString &pRelatif, const QByteArray &pVersion) const;
+    void capture(QWidget *pWidget, const QString &pNom) const;
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TServeurDistributionDemo> FServeur;
+    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    TBureauEspion FBureau;
+};
+
+void TestApplications::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &FBureau, "ouvre");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &FBureau, "ouvre");
+}
+
+void TestApplications::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestApplications::init()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
+    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
+    qputenv("ZELVO_NETWORK", "online");
+    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
+    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
+    QVERIFY(vParametres.open(QIODevice::WriteOnly));
+    vParametres.write(R"({"langue":1,"statusFermer":1})" "\r\n");
+    vParametres.close();
+    FServeur = std::make_unique<TServeurDistributionDemo>();
+    QVERIFY(FServeur->demarre());
+    FServeur->devientLeServeurDuHub();
+    FBureau.urls.clear();
+
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    lesFenetres().frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    // Not a first launch: the hub opens on the software page.
+    QVERIFY(page()->estPrete());
+}
+
+void TestApplications::cleanup()
+{
+    FFenetres.reset();
+    FServeur.reset();
+    FDossier.reset();
+}
+
+TBoutonFiltre *TestApplications::bouton(const QString &pFiltre) const
+{
+    const auto vBoutons = page()->fond()->findChildren<TBoutonFiltre *>();
+    for (TBoutonFiltre *vBouton : vBoutons) {
+        if (vBouton->TagString() == pFiltre && vBouton->parentWidget())
+            return vBouton;
+    }
+    return nullptr;
+}
+
+QStringList TestApplications::listes() const
+{
+    QStringList vCodes;
+    for (int vLigne = 0; vLigne < page()->modele().rowCount(); ++vLigne)
+        vCodes.append(page()->modele().carte(vLigne).xiocd);
+    return vCodes;
+}
+
+TListeLogiciels *TestApplications::vueVisible() const
+{
+    return page()->lyListeApplications()->isVisible() ? page()->lyListeApplications() : page()->lyListeApplicationsLignes();
+}
+
+void TestApplications::cliqueDansLaCellule(const QString &pXiocd, QPoint pPoint) const
+{
+    TListeLogiciels *vVue = vueVisible();
+    const QModelIndex vIndex = page()->modele().index(ligne(pXiocd));
+    QVERIFY(vIndex.isValid());
+    vVue->scrollTo(vIndex);
+    const QRect vCellule = vVue->visualRect(vIndex);
+    const double vEchelle = TPanneauEchelle::echelleDe(vVue);
+    QTest::mouseClick(vVue->viewport(), Qt::LeftButton, {}, vCellule.topLeft() + (QPointF(pPoint) * vEchelle).toPoint());
+}
+
+void TestApplications::cliqueBoutonDe(const QString &pXiocd) const
+{
+    const TVueLogiciels vVue = vueVisible() == page()->lyListeApplications() ? TVueLogiciels::Cartes : TVueLogiciels::Lignes;
+    cliqueDansLaCellule(pXiocd, TDelegueLogiciels::rectBouton(vVue).center());
+}
+
+void TestApplications::installe(const QString &pRelatif, const QByteArray &pVersion) const
+{
+    const QString vChemin = FDossier->filePath("programmes/" + pRelatif);
+    QVERIFY(QDir().mkpath(QFileInfo(vChemin).absolutePath()));
+    QFile vProgramme(vChemin);
+    QVERIFY(vProgramme.open(QIODevice::WriteOnly));
+    vProgramme.write("#!/bin/sh\n");
+    vProgramme.close();
+    QFile vVersion(vChemin + ".version");
+    QVERIFY(vVersion.open(QIODevice::WriteOnly));
+    vVersion.write(pVersion + "\n");
+}
+
+void TestApplications::capture(QWidget *pWidget, const QString &pNom) const
+{
+    // ZELVO_DOSSIER_CAPTURES=<folder> keeps a picture of each state, to look at the design.
+    const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
+    if (vCaptures.isEmpty())
+        return;
+    // The pictures of the cards arrive from the server meanwhile.
+    QTest::qWait(600);
+    pWidget->grab().save(QStringLiteral("%1/applications-%2.png").arg(vCaptures, pNom));
+}
+
+void TestApplications::sansFiltreToutEstListe()
+{
+    QCOMPARE(listes().size(), 11);
+    QCOMPARE(listes().first(), QStringLiteral("ZSELECTOR"));
+    QVERIFY(zone("lbAucunFiltre")->isVisible());
+    QVERIFY(!zone("lbToutEffacer")->isVisible());
+    // Totals per family, per state and per market, in the catalogue's order.
+    QStringList vFamilles;
+    for (TBoutonFiltre *vBouton : page()->boutons(zone("lyBoutons")))
+        vFamilles.append(vBouton->texte()->text());
+    QCOMPARE(vFamilles, (QStringList{"Calcul (3)", "Conception (3)", "Chiffrage (2)", "Chantier (3)", lb_maj + " (0)",
+                                     lb_new + " (3)"}));
+    QStringList vMarches;
+    for (TBoutonFiltre *vBouton : page()->boutons(zone("lyBoutonsMarches")))
+        vMarches.append(vBouton->texte()->text());
+    QCOMPARE(vMarches, (QStringList{"Résidentiel (7)", "Tertiaire (9)", "Industrie (5)"}));
+    // Nothing installed: desktop programs offer the installation, the others open.
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_installer);
+    QCOMPARE(page()->modele().carte(ligne("ZSCAN")).texteBouton, lb_ouvrir);
+    QCOMPARE(page()->modele().carte(ligne("ZWEBCONF")).texteBouton, lb_ouvrir);
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).version, QStringLiteral("2.1.0.3"));
+}
+
+void TestApplications::familleCacheUnLogicielSansMarche()
+{
+    auto vSansMarche = std::make_unique<TLogicielJson>();
+    vSansMarche->setXiocd(QStringLiteral("ZSANSMARCHE"));
+    vSansMarche->setNom(QStringLiteral("Sans marché"));
+    vSansMarche->setDestination(QStringLiteral("web"));
+    vSansMarche->ajouteFamille({QStringLiteral("FR"), QStringLiteral("Calcul")});
+    globaux().logicielsJson->ajouteLogicielJson(std::move(vSansMarche));
+    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    // Listed while no filter is selected.
+    QVERIFY(listes().contains("ZSANSMARCHE"));
+    QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul (4)"));
+
+    clique(bouton("Calcul"));
+    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI"}));
+    QCOMPARE(bouton("Calcul")->parentWidget()->objectName(), QStringLiteral("lyBoutonsAppliques"));
+    QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul"));
+    QCOMPARE(texteDuBouton(lb_new), lb_new + " (1)");
+    QCOMPARE(texteDuBouton("Industrie"), QStringLiteral("Industrie (1)"));
+    QCOMPARE(texteDuBouton("Résidentiel"), QStringLiteral("Résidentiel (2)"));
+    QVERIFY(!zone("lbAucunFiltre")->isVisible());
+    QVERIFY(zone("lbToutEffacer")->isVisible());
+    capture(lesFenetres().frmMain, "filtre");
+}
+
+void TestApplications::etatMiseAJour()
+{
+    // Selector 2.1.0.0 installed, 2.1.0.3 released; ThermiFlow up to date.
+    installe("Zelvo/Selector/Selector", "2.1.0.0");
+    installe("Zelvo/ThermiFlow/ThermiFlow", "3.0.0.5");
+    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_miseAJour + " 2.1.0.3");
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).version, QStringLiteral("2.1.0.0"));
+    QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).texteBouton, lb_ouvrir);
+
+    clique(bouton(lb_maj));
+    QCOMPARE(listes(), QStringList{"ZSELECTOR"});
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj);
+    QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul (1)"));
+    QCOMPARE(texteDuBouton("Conception"), QStringLiteral("Conception (0)"));
+
+    // The update is downloaded from the card.
+    cliqueBoutonDe("ZSELECTOR");
+    QVERIFY(lesFenetres().frmDownload->estPrete());
+    QCOMPARE(lesFenetres().frmDownload->logiciel().xiocd, QStringLiteral("ZSELECTOR"));
+    globaux().interface->closeDownload();
+
+    // Opening an up-to-date program asks the desktop to open its main file.
+    clique(bouton(lb_maj));
+    cliqueBoutonDe("ZTHERMI");
+    QCOMPARE(FBureau.urls, QList<QUrl>{QUrl::fromLocalFile(FDossier->filePath("programmes/Zelvo/ThermiFlow/ThermiFlow"))});
+}
+
+void TestApplications::etatInstallation()
+{
+    installe("Zelvo/Selector/Selector", "2.1.0.0");
+    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
+    const QColor vBleu = vueVisible()->grab().toImage().pixelColor(
+        (QPointF(TDelegueLogiciels::rectBouton(TVueLogiciels::Cartes).topLeft() + QPoint(4, 12)) *
+         TPanneauEchelle::echelleDe(vueVisible())).toPoint());
+    QCOMPARE(vBleu, QColor(0x27, 0x34, 0x8B));
+
+    // An installer that waits for the test's word.
+    const QString vFin = FDossier->filePath("fin");
+    const QString vInstalleur = FDossier->filePath("setup.sh");
+    QFile vScript(vInstalleur);
+    QVERIFY(vScript.open(QIODevice::WriteOnly));
+    vScript.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n").arg(vFin).toUtf8());
+    vScript.close();
+    globaux().interface->installations().lance({"ZSELECTOR", "Zelvo Selector", {}, {}}, vInstalleur);
+    QTRY_COMPARE(page()->modele().carte(ligne("ZSELECTOR")).bouton, TEtatBoutonLogiciel::Installation);
+    // Not counted as an update while it installs; the button is a white spinner without a label.
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (0)");
+    QVERIFY(page()->modele().carte(ligne("ZSELECTOR")).texteBouton.isEmpty());
+    QCOMPARE(vueVisible()->grab().toImage().pixelColor(
+                 (QPointF(TDelegueLogiciels::rectBouton(TVueLogiciels::Cartes).topLeft() + QPoint(4, 12)) *
+                  TPanneauEchelle::echelleDe(vueVisible())).toPoint()),
+             QColor(Qt::white));
+    // A click on the spinner does nothing.
+    cliqueBoutonDe("ZSELECTOR");
+    QVERIFY(!lesFenetres().frmDownload->estPrete());
+    capture(lesFenetres().frmMain, "installation");
+
+    QFile(vFin).open(QIODevice::WriteOnly);
+    QTRY_COMPARE(page()->modele().carte(ligne("ZSELECTOR")).bouton, TEtatBoutonLogiciel::MiseAJour);
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
+}
+
+void TestApplications::retraitDUnFiltre()
+{
+    clique(bouton("Conception"));
+    QCOMPARE(listes(), (QStringList{"ZDUCT", "ZBIMLINK", "ZVENTICAD"}));
+    clique(bouton("Conception"));
+    QCOMPARE(listes().size(), 11);
+    // Back in its own area, in its place, with its count.
+    const QList<TBoutonFiltre *> vBoutons = page()->boutons(zone("lyBoutons"));
+    QCOMPARE(vBoutons.size(), 6);
+    QCOMPARE(bouton("Conception")->parentWidget()->objectName(), QStringLiteral("lyBoutons"));
+    QCOMPARE(zone("lyBoutons")->layout()->indexOf(bouton("Conception")), 1);
+    QCOMPARE(texteDuBouton("Conception"), QStringLiteral("Conception (3)"));
+    QVERIFY(globaux().interface->filtresApplications().isEmpty());
+}
+
+void TestApplications::deuxFamillesRienNePasse()
+{
+    clique(bouton("Calcul"));
+    clique(bouton("Conception"));
+    QVERIFY(listes().isEmpty());
+    QCOMPARE(globaux().interface->filtresApplications(), (QStringList{"Calcul", "Conception"}));
+    // A market and a state filter combine with a family.
+    clique(bouton("Conception"));
+    clique(bouton(lb_new));
+    clique(bouton("Industrie"));
+    QCOMPARE(listes(), QStringList{"ZACOUSTI"});
+}
+
+void TestApplications::toutEffacer()
+{
+    clique(bouton("Chantier"));
+    clique(bouton("Tertiaire"));
+    QCOMPARE(listes(), (QStringList{"ZFIELD", "ZDOCS"}));
+    clique(zone("lbToutEffacer"));
+    QCOMPARE(listes().size(), 11);
+    QVERIFY(globaux().interface->filtresApplications().isEmpty());
+    QVERIFY(globaux().interface->filtresMarches().isEmpty());
+    QVERIFY(page()->boutons(zone("lyBoutonsAppliques")).isEmpty());
+}
+
+void TestApplications::vues_data()
+{
+    QTest::addColumn<bool>("lignes");
+    QTest::newRow("cartes") << false;
+    QTest::newRow("lignes") << true;
+}
+
+void TestApplications::vues()
+{
+    QFETCH(bool, lignes);
+    clique(bouton("Calcul"));
+    if (lignes)
+        clique(zone("imgVue"));
+    QCOMPARE(globaux().interface->vueAffichage(), lignes ? 1 : 0);
+    QCOMPARE(page()->lyListeApplicationsLignes()->isVisible(), lignes);
+    QCOMPARE(page()->lyListeApplications()->isVisible(), !lignes);
+    // The filters stay; the cells have the design's sizes, three cards per row.
+    QCOMPARE(listes().size(), 3);
+    const TVueLogiciels vVue = lignes ? TVueLogiciels::Lignes : TVueLogiciels::Cartes;
+    const double vEchelle = TPanneauEchelle::echelleDe(vueVisible());
+    const QRect vPremiere = vueVisible()->visualRect(page()->modele().index(0));
+    const QRect vTroisieme = vueVisible()->visualRect(page()->modele().index(2));
+    // A line spans the list's width; the design's 990 are drawn from its left.
+    QCOMPARE(vPremiere.height(), qRound(TDelegueLogiciels::tailleCellule(vVue).height() * vEchelle));
+    QVERIFY(vPremiere.width() >= qRound(TDelegueLogiciels::tailleCellule(vVue).width() * vEchelle));
+    if (lignes)
+        QCOMPARE(vTroisieme.topLeft(), vPremiere.topLeft() + QPoint(0, 2 * vPremiere.height()));
+    else
+        QCOMPARE(vTroisieme.topLeft(), vPremiere.topLeft() + QPoint(2 * vPremiere.width(), 0));
+    clique(bouton("Calcul"));
+    capture(lesFenetres().frmMain, lignes ? "lignes" : "cartes");
+}
+
+void TestApplications::boutonInstallerTelecharge()
+{
+    cliqueBoutonDe("ZQUOTE");
+    QVERIFY(lesFenetres().frmDownload->estPrete());
+    const TLogicielATelecharger &vLogiciel = lesFenetres().frmDownload->logiciel();
+    QCOMPARE(vLogiciel.xiocd, QStringLiteral("ZQUOTE"));
+    QCOMPARE(vLogiciel.urlDeTelechargement, FServeur->url() + "/logiciel/installeurs/ZQUOTE_setup.sh");
+    QTRY_VERIFY(lesFenetres().frmDownload->fond()->findChild<QWidget *>("lyTermine")->isVisible());
+    globaux().interface->closeDownload();
+
+    // The release list's digest travels with the download, and the demo installer matches it.
+    cliqueBoutonDe("ZSELECTOR");
+    QVERIFY(!lesFenetres().frmDownload->logiciel().sha256.isEmpty());
+    QTRY_VERIFY(lesFenetres().frmDownload->fond()->findChild<QWidget *>("lyTermine")->isVisible());
+}
+
+void TestApplications::pageDetailEtRetour()
+{
+    clique(bouton("Calcul"));
+    // The "more" icon of a card.
+    cliqueDansLaCellule("ZSELECTOR", TDelegueLogiciels::rectPlus(TVueLogiciels::Cartes).center());
+    QVERIFY(detail()->estPrete());
+    QVERIFY(!page()->estPrete());
+    QCOMPARE(globaux().interface->filtreApplicationDesktop(), QStringLiteral("ZSELECTOR"));
+    const QWidget *vFond = detail()->fond();
+    QCOMPARE(vFond->findChild<TTexte *>("lbCardNom")->text(), QStringLiteral("Zelvo Selector"));
+    QCOMPARE(vFond->findChild<TTexte *>("lbCardVersion")->text(), QStringLiteral("2.1.0.3"));
+    QCOMPARE(vFond->findChild<TTexte *>("lbDescriptionSmall")->text(), QStringLiteral("Sélection des centrales"));
+    QCOMPARE(vFond->findChild<QPushButton *>("btView")->text(), lb_installer);
+    QVERIFY(vFond->findChild<QPushButton *>("btTutoriels")->isVisible());
+    QVERIFY(vFond->findChild<QWidget *>("imgDesktop")->isVisible());
+    QVERIFY(!vFond->findChild<QWidget *>("imgMobile")->isVisible());
+    QCOMPARE(vFond->findChild<TTexte *>("lbLegendeImg")->text(), QStringLiteral("Écran 1"));
+    auto *vPoint1 = vFond->findChild<TRectangle *>("btImage1");
+    QVERIFY(vPoint1);
+    clique(vPoint1);
+    QCOMPARE(globaux().interface->imageApplicationEnCours(), 1);
+    QCOMPARE(vFond->findChild<TTexte *>("lbLegendeImg")->text(), QStringLiteral("Écran 2"));
+    QCOMPARE(vPoint1->remplissage(), QColor(0x27, 0x34, 0x8B));
+    QCOMPARE(vFond->findChild<TRectangle *>("btImage0")->remplissage(), QColor(Qt::white));
+    capture(lesFenetres().frmMain, "detail");
+
+    // A refresh redraws the same program.
+    globaux().interface->refresh();
+    QVERIFY(detail()->estPrete());
+    QCOMPARE(vFond->findChild<TTexte *>("lbCardNom")->text(), QStringLiteral("Zelvo Selector"));
+
+    // The back arrow returns to the list with the same filters.
+    clique(vFond->findChild<QWidget *>("imgVue"));
+    QVERIFY(page()->estPrete());
+    QVERIFY(!detail()->estPrete());
+    QCOMPARE(globaux().interface->filtresApplications(), QStringList{"Calcul"});
+    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI"}));
+
+    // Clicking the card outside its button opens the detail page too.
+    cliqueDansLaCellule("ZTHERMI", QPoint(150, 60));
+    QVERIFY(detail()->estPrete());
+    QCOMPARE(globaux().interface->filtreApplicationDesktop(), QStringLiteral("ZTHERMI"));
+}
+
+void TestApplications::popupSmartphone()
+{
+    cliqueBoutonDe("ZSCAN");
+    TfrmApplicationsSmartphone *vPopup = lesFenetres().frmApplicationsSmartphone;
+    QVERIFY(vPopup->estPrete());
+    capture(lesFenetres().frmMain, "smartphone");
+    clique(vPopup->imgAndroid());
+    QCOMPARE(FBureau.urls.size(), 1);
+    QVERIFY(FBureau.urls.first().toString().startsWith("https://play.google.com/"));
+    clique(vPopup->fond()->findChild<QWidget *>("imgClose"));
+    QVERIFY(!vPopup->estPrete());
+
+    // A store without an address does not react.
+    TLogicielJson *vScan = globaux().logicielsJson->getLogicielFromXiocd("ZSCAN");
+    vScan->setStoreApple(QString());
+    FBureau.urls.clear();
+    globaux().interface->openLogiciel(vScan);
+    QVERIFY(vPopup->estPrete());
+    clique(vPopup->imgApple());
+    QVERIFY(FBureau.urls.isEmpty());
+    QCOMPARE(vPopup->imgApple()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(vPopup->imgAndroid()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestApplications::outilWebOuvertDansLeNavigateur()
+{
+    cliqueBoutonDe("ZWEBCONF");
+    QCOMPARE(FBureau.urls, QList<QUrl>{QUrl("https://www.zelvo.example/outils/zwebconf")});
+    QVERIFY(!lesFenetres().frmApplicationsSmartphone->estPrete());
+}
+
+void TestApplications::couleurInvalide()
+{
+    globaux().logicielsJson->getLogicielFromXiocd("ZDUCT")->setCouleurHexa(QStringLiteral("vert"));
+    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    QCOMPARE(page()->modele().carte(ligne("ZDUCT")).couleur, QColor(0x1F, 0x53, 0xB7));
+    QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).couleur, QColor(0xC0, 0x39, 0x2B));
+}
+
+QTEST_MAIN(TestApplications)
+#include "tst_applications.moc"
