@@ -2,6 +2,7 @@
 #include "FenetresDuProgramme.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
+#include "platform/ArretSurSignal.h"
 #include "platform/InstanceUnique.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));
     // Closing the main window may only hide it: the program ends when the main window says so.
     QApplication::setQuitOnLastWindowClosed(false);
+    installeArretSurSignal(&vApplication);
 
     installeBoitesMessageQt();
 

@@ -14,6 +14,7 @@ class TestDemarrage : public QObject
 private Q_SLOTS:
     void init();
     void secondeInstanceSortEnSilence();
+    void arretDemandeParLaSessionSauve();
     void verrouDUnProcessusDisparuRepris();
     void verrouTenuRefuseDansLeMemeProcessus();
     void copieEleveeSansGestionnaire_data();
@@ -63,6 +64,27 @@ void TestDemarrage::secondeInstanceSortEnSilence()
     vPremiere.terminate();
     if (!vPremiere.waitForFinished(10000))
         vPremiere.kill();
+}
+
+void TestDemarrage::arretDemandeParLaSessionSauve()
+{
+    QProcess vHub;
+    vHub.setProcessEnvironment(environnement());
+    vHub.start(ZELVO_HUB_EXE, {});
+    QVERIFY(vHub.waitForStarted());
+    const QString vParametres = FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(vParametres), 20000);
+    // The file is written at the first show, which also chooses the first page: it says "first
+    // launch" until the hub saves again, as it must when the session stops it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(vParametres).size() > 0, 5000);
+
+    vHub.terminate();
+    QVERIFY(vHub.waitForFinished(10000));
+    QCOMPARE(vHub.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vHub.exitCode(), 0);
+    QFile vFichier(vParametres);
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QVERIFY(vFichier.readAll().contains(R"("premierLancement":false)"));
 }
 
 void TestDemarrage::verrouDUnProcessusDisparuRepris()
