@@ -46,6 +46,24 @@ bool videLeCacheDesFichiers()
 
 } // namespace
 
+// Warm starts: median, fastest and slowest.
+bool mesureAChaud(const char *pTitre, const QProcessEnvironment &pEnvironnement, int pRepetitions)
+{
+    std::vector<double> vMesures;
+    for (int vIndex = 0; vIndex < pRepetitions; ++vIndex) {
+        const double vMs = demarreUneFois(pEnvironnement);
+        if (vMs < 0) {
+            std::fprintf(stderr, "the hub did not report its first paint\n");
+            return false;
+        }
+        vMesures.push_back(vMs);
+    }
+    std::sort(vMesures.begin(), vMesures.end());
+    std::printf("warm starts, %s (%d): median %.1f ms, min %.1f ms, max %.1f ms\n", pTitre, pRepetitions,
+                vMesures[vMesures.size() / 2], vMesures.front(), vMesures.back());
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication vApplication(argc, argv);
@@ -64,17 +82,23 @@ int main(int argc, char **argv)
     const double vPremier = demarreUneFois(vEnvironnement);
     std::printf("first start (%s): %.1f ms\n", vFroid ? "cold, file cache dropped" : "file cache could not be dropped", vPremier);
 
-    std::vector<double> vMesures;
-    for (int vIndex = 0; vIndex < vRepetitions; ++vIndex) {
-        const double vMs = demarreUneFois(vEnvironnement);
-        if (vMs < 0) {
-            std::fprintf(stderr, "the hub did not report its first paint\n");
-            return 1;
-        }
-        vMesures.push_back(vMs);
+    if (!mesureAChaud("no feeds", vEnvironnement, vRepetitions))
+        return 1;
+
+    // The same with the demo feeds served on loopback: the start-up fetches the catalogue and the
+    // release list before the window shows.
+    QProcess vServeur;
+    vServeur.start(QStringLiteral(ZELVO_SERVEUR_DEMO_EXE), {QStringLiteral("--dossier"), QStringLiteral(ZELVO_DONNEES_DEMO)});
+    if (!vServeur.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "the demo distribution server did not start\n");
+        return 1;
     }
-    std::sort(vMesures.begin(), vMesures.end());
-    std::printf("warm starts (%d): median %.1f ms, min %.1f ms, max %.1f ms\n", vRepetitions,
-                vMesures[vMesures.size() / 2], vMesures.front(), vMesures.back());
+    vEnvironnement.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), QString::fromUtf8(vServeur.readLine().trimmed()));
+    vEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("online"));
+    const bool vOk = mesureAChaud("demo feeds on loopback", vEnvironnement, vRepetitions);
+    vServeur.kill();
+    vServeur.waitForFinished();
+    if (!vOk)
+        return 1;
     return 0;
 }
