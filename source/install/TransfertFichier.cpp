@@ -132,10 +132,15 @@ void TTransfertFichier::lisDonnees()
         FReponse->skip(FReponse->bytesAvailable());
         return;
     }
-    // Whole buffered pieces are taken as they are, without copying them.
+    // One buffer serves the whole transfer: no allocation per piece received.
+    if (FTampon.size() != TAILLE_TAMPON)
+        FTampon.resize(TAILLE_TAMPON);
     while (FReponse->bytesAvailable() > 0) {
-        const QByteArray vMorceau = FReponse->read(FReponse->bytesAvailable());
-        if (FFichier->write(vMorceau) != vMorceau.size()) {
+        const qint64 vLus = FReponse->read(FTampon.data(), FTampon.size());
+        if (vLus <= 0)
+            break;
+        const QByteArrayView vMorceau(FTampon.constData(), vLus);
+        if (FFichier->write(vMorceau.data(), vLus) != vLus) {
             FErreur = QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
             // Stopped from the event loop: aborting a reply inside its own signal upsets it.
             QMetaObject::invokeMethod(

@@ -48,6 +48,7 @@ Q_SIGNALS:
     void fin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
 
 private:
+    QByteArray FTampon; // the one buffer every received piece goes through
     void lisEntete();
     void lisDonnees();
     void finDeTransfert();
