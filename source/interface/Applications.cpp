@@ -34,8 +34,7 @@ TBoutonFiltre::TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone)
     setObjectName(QStringLiteral("btFiltre"));
     setFixedSize(200, 30);
     setCursor(Qt::PointingHandCursor);
-    auto *vGrille = new QGridLayout(this);
-    vGrille->setContentsMargins(0, 0, 0, 0);
+    auto *vGrille = nouvelleGrille(this);
     FFond = new TRectangle(this);
     FFond->setRayon(4);
     vGrille->addWidget(FFond, 0, 0);

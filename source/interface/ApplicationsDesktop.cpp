@@ -141,9 +141,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     vColonne->addWidget(FLbLegendeImg);
     FLyBoutonsImages = new TCalque(vContenu);
     FLyBoutonsImages->setObjectName(QStringLiteral("lyBoutonsImages"));
-    auto *vPoints = new QHBoxLayout(FLyBoutonsImages);
-    vPoints->setContentsMargins(0, 0, 0, 0);
-    vPoints->setSpacing(10);
+    nouvelleLigne(FLyBoutonsImages, 10);
     vColonne->addWidget(FLyBoutonsImages, 0, Qt::AlignHCenter);
     vColonne->addStretch(1);
 

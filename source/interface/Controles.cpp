@@ -3,6 +3,8 @@
 #include "Design.h"
 #include "PanneauEchelle.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -178,6 +180,22 @@ QVBoxLayout *nouvelleColonne(QWidget *pParent, int pEspace)
     vColonne->setContentsMargins(0, 0, 0, 0);
     vColonne->setSpacing(pEspace);
     return vColonne;
+}
+
+QHBoxLayout *nouvelleLigne(QWidget *pParent, int pEspace)
+{
+    auto *vLigne = new QHBoxLayout(pParent);
+    vLigne->setContentsMargins(0, 0, 0, 0);
+    vLigne->setSpacing(pEspace);
+    return vLigne;
+}
+
+QGridLayout *nouvelleGrille(QWidget *pParent)
+{
+    auto *vGrille = new QGridLayout(pParent);
+    vGrille->setContentsMargins(0, 0, 0, 0);
+    vGrille->setSpacing(0);
+    return vGrille;
 }
 
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur)

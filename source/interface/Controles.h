@@ -116,7 +116,12 @@ TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pText
 TCalque *nouveauCalque(QWidget *pParent, const QString &pNom);
 // A column without margins filling pParent, its children pEspace apart.
 class QVBoxLayout;
+class QHBoxLayout;
+class QGridLayout;
 QVBoxLayout *nouvelleColonne(QWidget *pParent, int pEspace);
+// A row and a one-cell grid without margins: most of the design's containers.
+QHBoxLayout *nouvelleLigne(QWidget *pParent, int pEspace);
+QGridLayout *nouvelleGrille(QWidget *pParent);
 // A picture of the design from one of the hub's icons, at a fixed design size.
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur);
 

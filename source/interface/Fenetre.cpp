@@ -1,5 +1,6 @@
 #include "Fenetre.h"
 
+#include "Controles.h"
 #include "RegistreFenetres.h"
 
 #include <QGridLayout>
@@ -13,9 +14,7 @@ TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParen
         FFond->setObjectName(pNomFond);
         // The panel keeps its window's translation keys while it is lent to the main window.
         fenetres::declarePanneau(this, FFond);
-        auto *vGrille = new QGridLayout(FFond);
-        vGrille->setContentsMargins(0, 0, 0, 0);
-        vGrille->setSpacing(0);
+        nouvelleGrille(FFond);
     }
 }
 

@@ -66,23 +66,17 @@ void TfrmMain::construitFenetre()
     FScaled = new TPanneauEchelle(QSize(design::LARGEUR, design::HAUTEUR), this);
     FScaled->setObjectName(QStringLiteral("lyScaled"));
     FScaled->setFont(design::police(14));
-    auto *vGrille = new QGridLayout(FScaled);
-    vGrille->setContentsMargins(0, 0, 0, 0);
-    vGrille->setSpacing(0);
+    auto *vGrille = nouvelleGrille(FScaled);
 
     auto *vPrincipal = new QWidget(FScaled);
     vPrincipal->setObjectName(QStringLiteral("lyPrincipal"));
-    auto *vColonne = new QVBoxLayout(vPrincipal);
-    vColonne->setContentsMargins(0, 0, 0, 0);
-    vColonne->setSpacing(0);
+    auto *vColonne = nouvelleColonne(vPrincipal, 0);
     vColonne->addWidget(construitEntete(vPrincipal));
 
     FBody = new TCalque(vPrincipal);
     FBody->setObjectName(QStringLiteral("lyBody"));
     design::couleurFond(FBody, QColor(255, 255, 255, 178));
-    auto *vGrilleBody = new QGridLayout(FBody);
-    vGrilleBody->setContentsMargins(0, 0, 0, 0);
-    vGrilleBody->setSpacing(0);
+    nouvelleGrille(FBody);
     vColonne->addWidget(FBody, 1);
     vGrille->addWidget(vPrincipal, 0, 0);
 
@@ -119,17 +113,13 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     auto *lyHeader = new TCalque(pParent);
     lyHeader->setObjectName(QStringLiteral("lyHeader"));
     lyHeader->setFixedHeight(design::HAUTEUR_ENTETE);
-    auto *vColonne = new QVBoxLayout(lyHeader);
-    vColonne->setContentsMargins(0, 0, 0, 0);
-    vColonne->setSpacing(0);
+    auto *vColonne = nouvelleColonne(lyHeader, 0);
 
     auto *lyTitre = new TRectangle(lyHeader);
     lyTitre->setObjectName(QStringLiteral("lyTitre"));
     lyTitre->setRemplissage(design::BLEU_ZELVO);
     lyTitre->setFixedHeight(50);
-    auto *vLigneTitre = new QHBoxLayout(lyTitre);
-    vLigneTitre->setContentsMargins(0, 0, 0, 0);
-    vLigneTitre->setSpacing(0);
+    auto *vLigneTitre = nouvelleLigne(lyTitre, 0);
 
     auto *lyHome = new TCalque(lyTitre);
     lyHome->setObjectName(QStringLiteral("lyHome"));
@@ -187,14 +177,10 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vOmbre->setOffset(0, 2);
     vOmbre->setColor(QColor(0, 0, 0, 60));
     lyMenu->setGraphicsEffect(vOmbre);
-    auto *vLigneMenu = new QHBoxLayout(lyMenu);
-    vLigneMenu->setContentsMargins(0, 0, 0, 0);
-    vLigneMenu->setSpacing(0);
+    auto *vLigneMenu = nouvelleLigne(lyMenu, 0);
     auto *lyMenuCentre = new TCalque(lyMenu);
     lyMenuCentre->setObjectName(QStringLiteral("lyMenuCentre"));
-    auto *vEntrees = new QHBoxLayout(lyMenuCentre);
-    vEntrees->setContentsMargins(0, 0, 0, 0);
-    vEntrees->setSpacing(0);
+    auto *vEntrees = nouvelleLigne(lyMenuCentre, 0);
     const auto vPoint = [lyMenuCentre, vEntrees](const QString &pNom) {
         auto *vSeparateur = nouveauTexte(lyMenuCentre, pNom, QStringLiteral("•"), 16, false, design::GRIS_TEXTE);
         vEntrees->addWidget(vSeparateur);
@@ -226,8 +212,7 @@ TTexte *TfrmMain::ajouteEntreeMenu(QWidget *pParent, const QString &pNom, const 
     vEntree->setAlignment(Qt::AlignCenter);
     vEntree->setCursor(Qt::PointingHandCursor);
     // The underline lies over the label's bottom edge and lets clicks through to it.
-    auto *vDisposition = new QVBoxLayout(vEntree);
-    vDisposition->setContentsMargins(0, 0, 0, 0);
+    auto *vDisposition = nouvelleColonne(vEntree, 0);
     pSouligne = new TRectangle(vEntree);
     pSouligne->setObjectName(pNomSouligne);
     pSouligne->setAttribute(Qt::WA_TransparentForMouseEvents);

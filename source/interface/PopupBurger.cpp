@@ -21,9 +21,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     vPanneau->setObjectName(QStringLiteral("lyPanneauBurger"));
     vPanneau->setFixedSize(260, 351);
     dispositionFond()->addWidget(vPanneau, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    auto *vColonne = new QVBoxLayout(vPanneau);
-    vColonne->setContentsMargins(0, 0, 0, 0);
-    vColonne->setSpacing(0);
+    auto *vColonne = nouvelleColonne(vPanneau, 0);
 
     auto *vEntete = new TRectangle(vPanneau);
     vEntete->setObjectName(QStringLiteral("rectEnteteBurger"));
@@ -50,9 +48,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     auto *vListe = new TRectangle(vPanneau);
     vListe->setObjectName(QStringLiteral("rectListeBurger"));
     vListe->setRemplissage(design::GRIS_MENU);
-    auto *vLignes = new QVBoxLayout(vListe);
-    vLignes->setContentsMargins(0, 0, 0, 0);
-    vLignes->setSpacing(0);
+    auto *vLignes = nouvelleColonne(vListe, 0);
     vColonne->addWidget(vListe);
 
     ajouteEntree(vListe, QStringLiteral("lyLogiciel"), QStringLiteral("lbLogiciels"), QStringLiteral("Logiciels"), 1);
