@@ -36,6 +36,12 @@ installe_paquets() {
 construit() {
     local dossier="$1"
     shift
-    cmake -S "$RACINE" -B "$dossier" -G Ninja "$@" >/dev/null
+    local lanceur=()
+    # A compiler cache, when installed, lets several work trees share their unchanged objects.
+    if command -v ccache >/dev/null 2>&1; then
+        export CCACHE_BASEDIR="$RACINE" CCACHE_NOHASHDIR=1
+        lanceur=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$RACINE" -B "$dossier" -G Ninja "${lanceur[@]}" "$@" >/dev/null
     cmake --build "$dossier" -- -j"$(nproc)"
 }

@@ -1,5 +1,8 @@
 #include "Http.h"
 
+#include "TachesDeFond.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
@@ -7,12 +10,17 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcHttp, "zelvo.http")
 
 namespace http {
 
 namespace {
+
+// How often a transfer looks whether it was cancelled.
+constexpr int INTERVALLE_ARRET_MS = 50;
 
 // Extra certificates trusted for the maker's servers (ZELVO_CA_FILE), read once.
 QSslConfiguration configurationTls()
@@ -59,6 +67,11 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         return vReponse;
     }
 
+    if (arretDemande()) {
+        vReponse.erreur = QStringLiteral("cancelled");
+        return vReponse;
+    }
+
     QNetworkAccessManager vClient;
     QNetworkReply *vReply = vClient.get(prepareRequete(pUrl, pOptions));
     QEventLoop vBoucle;
@@ -71,12 +84,30 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         if (pRecus > pOptions.tailleMax || pTotal > pOptions.tailleMax) {
             vAbandon = QStringLiteral("answer larger than allowed");
             vReply->abort();
-        } else if (pOptions.progression && !pOptions.progression(pRecus, pTotal)) {
+        } else if (arretDemande() || (pOptions.progression && !pOptions.progression(pRecus, pTotal))) {
             vAbandon = QStringLiteral("cancelled");
             vReply->abort();
         }
     });
     QObject::connect(vReply, &QNetworkReply::finished, &vBoucle, &QEventLoop::quit);
+    // The stall time-out alone lets a server that trickles a byte now and then hold a worker.
+    QTimer vEcheance;
+    vEcheance.setSingleShot(true);
+    QObject::connect(&vEcheance, &QTimer::timeout, vReply, [&] {
+        vAbandon = QStringLiteral("answer not complete after %1 s").arg(pOptions.delaiTotalMs / 1000);
+        vReply->abort();
+    });
+    if (pOptions.delaiTotalMs > 0)
+        vEcheance.start(pOptions.delaiTotalMs);
+    // The work this runs in may be cancelled, or the hub may be quitting.
+    QTimer vSurveillance;
+    QObject::connect(&vSurveillance, &QTimer::timeout, vReply, [&] {
+        if (vAbandon.isEmpty() && arretDemande()) {
+            vAbandon = QStringLiteral("cancelled");
+            vReply->abort();
+        }
+    });
+    vSurveillance.start(INTERVALLE_ARRET_MS);
     if (!vReply->isFinished())
         vBoucle.exec();
 

@@ -7,8 +7,9 @@
 
 #include <functional>
 
-// Blocking HTTP GET shared by the feeds, the images and the downloads. It waits in a local
-// event loop, so the user interface keeps being painted while a feed loads.
+// Blocking HTTP GET shared by the feeds and the images. It runs on workers only (lanceEnFond):
+// called on the window's thread it refuses at once. Cancelling the work it runs in, or quitting
+// the hub, aborts it within a few tens of milliseconds.
 namespace http {
 
 // The user agent every request of the hub sends.
@@ -17,6 +18,7 @@ QByteArray userAgent();
 struct TOptions {
     qint64 tailleMax = 64LL * 1024 * 1024; // larger answers are aborted: feeds are untrusted input
     int delaiMs = 15000;                    // a transfer that stalls that long is aborted
+    int delaiTotalMs = 60000;               // and one still running after that long, trickling or not
     QByteArray accept = "*/*";
     // Called with the bytes received and the announced total (-1 when unknown); returning false aborts.
     std::function<bool(qint64, qint64)> progression;
