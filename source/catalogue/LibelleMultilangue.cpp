@@ -1,13 +1,24 @@
 #include "LibelleMultilangue.h"
 
-#include "Globaux.h"
-#include "Parametres.h"
 #include "Utilitaires.h"
+
+namespace {
+std::function<QString()> &sourceCodeLangue()
+{
+    static std::function<QString()> vSource;
+    return vSource;
+}
+} // namespace
+
+void definitSourceCodeLangue(std::function<QString()> pSource)
+{
+    sourceCodeLangue() = std::move(pSource);
+}
 
 QString getCodeLangueCourante()
 {
-    if (const TParametres *vParametres = globaux().parametres)
-        return vParametres->getLangueForDescription();
+    if (const auto &vSource = sourceCodeLangue())
+        return vSource();
     return getCodeLangue(getLangueSysteme());
 }
 

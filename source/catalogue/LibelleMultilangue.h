@@ -91,10 +91,12 @@ private:
 
 using TListeAvantagesJson = std::vector<TAvantageJson>;
 
-// Code of the interface language ("FR", "EN", ...), read from the settings at every call so that a
-// change of language shows at the next read. Without a settings object, the language a fresh
-// settings object would have: the user's locale.
+// Code of the interface language ("FR", "EN", ...), asked of the source the program plugs in at
+// every call, so that a change of language shows at the next read. Without a source, the
+// language a fresh settings object would have: the user's locale.
 QString getCodeLangueCourante();
+// The program plugs in where the language comes from (its settings); empty to unplug it.
+void definitSourceCodeLangue(std::function<QString()> pSource);
 
 // True when a feed's language code names the current language. Feeds write codes in any case.
 bool estCeQueLaLangueEstCourante(const QString &pLangue, const QString &pCodeCourant);

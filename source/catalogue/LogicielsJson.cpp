@@ -1,10 +1,8 @@
 #include "LogicielsJson.h"
 
-#include "Globaux.h"
 #include "Http.h"
 #include "LecteurCatalogue.h"
 #include "LogCatalogue.h"
-#include "Parametres.h"
 #include "PaysDuCompte.h"
 #include "platform/Plateforme.h"
 
@@ -41,26 +39,6 @@ bool estUnNombreEntier(const QString &pTexte, int &pNombre)
     return vOk;
 }
 
-// A reload in progress lets the event loop run while it waits for the server; a second reload
-// started from there (a timer, a click) must not pull the lists away from the first one.
-class TGardeChargement
-{
-public:
-    explicit TGardeChargement(bool &pDrapeau) : FDrapeau(pDrapeau), FLibre(!pDrapeau) { FDrapeau = true; }
-    ~TGardeChargement()
-    {
-        if (FLibre)
-            FDrapeau = false;
-    }
-    TGardeChargement(const TGardeChargement &) = delete;
-    TGardeChargement &operator=(const TGardeChargement &) = delete;
-    bool libre() const { return FLibre; }
-
-private:
-    bool &FDrapeau;
-    bool FLibre;
-};
-
 } // namespace
 
 TLogicielsJson::TLogicielsJson(bool pConnected)
@@ -78,71 +56,55 @@ void TLogicielsJson::clearListes()
 
 void TLogicielsJson::loadAndParse(bool pConnected)
 {
-    TGardeChargement vGarde(FChargementEnCours);
-    if (!vGarde.libre()) {
-        qCWarning(lcCatalogue) << "catalogue reload asked while one is in progress; ignored";
-        return;
-    }
+    loadAndParse(pConnected, getNomFichierJson(paysducompte::getPaysCompte()).nomFichier);
+}
+
+bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
+{
     if (!pConnected) {
+        FJson.clear();
         clearListes();
-        return;
+        return false;
     }
-    // The old entries stay in place while the file downloads, so a page painted meanwhile never
-    // reads freed entries; they are replaced (or dropped on failure) all at once afterwards.
-    const auto vRechargement = downloadJson(prepareRechargement());
-    termineRechargement(*vRechargement);
-}
-
-TLogicielsJson::TRechargement::TRechargement() = default;
-TLogicielsJson::TRechargement::~TRechargement() = default;
-
-QString TLogicielsJson::prepareRechargement()
-{
-    return choisitFichierJson();
-}
-
-std::shared_ptr<TLogicielsJson::TRechargement> TLogicielsJson::downloadJson(const QString &pNomFichier,
-                                                                            const std::atomic_bool *pArret)
-{
-    auto vRechargement = std::make_shared<TRechargement>();
-    vRechargement->nomFichier = pNomFichier;
     const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") +
                     pNomFichier);
-    http::TOptions vOptions;
-    if (pArret)
-        vOptions.progression = [pArret](qint64, qint64) { return !*pArret; };
-    http::TReponse vReponse = http::get(vUrl, vOptions);
+    http::TReponse vReponse = http::get(vUrl);
     if (!vReponse.ok()) {
         qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
-        return vRechargement;
+        FJson.clear();
+        clearListes();
+        return false;
     }
-    vRechargement->json = prepareTexteJson(std::move(vReponse.corps));
-    if (std::optional<TCatalogueLu> vLu = litCatalogueJson(vRechargement->json))
-        vRechargement->lu = std::make_unique<TCatalogueLu>(std::move(*vLu));
-    else
-        qCWarning(lcCatalogue) << "catalogue file is not a valid catalogue; the catalogue stays empty";
-    return vRechargement;
+    const bool vLu = chargeDepuisJson(vReponse.corps);
+    qCInfo(lcCatalogue).nospace() << "catalogue " << pNomFichier << ": " << listeLogicielsJson.size() << " programs, "
+                                  << listeTutorielsJson.size() << " tutorials";
+    return vLu;
 }
 
-void TLogicielsJson::termineRechargement(TRechargement &pRechargement)
+QByteArray TLogicielsJson::texteRecu() const
 {
-    FJson = std::move(pRechargement.json);
-    if (pRechargement.lu)
-        appliqueLu(*pRechargement.lu);
-    else
-        clearListes();
-    qCInfo(lcCatalogue).nospace() << "catalogue " << pRechargement.nomFichier << ": " << listeLogicielsJson.size()
-                                  << " programs, " << listeTutorielsJson.size() << " tutorials";
+    return FJson;
+}
+
+void TLogicielsJson::echange(TLogicielsJson &pAutre) noexcept
+{
+    std::swap(fNom, pAutre.fNom);
+    std::swap(fXiocd, pAutre.fXiocd);
+    std::swap(fDerniereVersion, pAutre.fDerniereVersion);
+    std::swap(fDateDeMiseAJour, pAutre.fDateDeMiseAJour);
+    std::swap(fUrlDeTelechargement, pAutre.fUrlDeTelechargement);
+    std::swap(fSha256, pAutre.fSha256);
+    std::swap(FJson, pAutre.FJson);
+    listeLogicielsJson.swap(pAutre.listeLogicielsJson);
+    listeTutorielsJson.swap(pAutre.listeTutorielsJson);
 }
 
 bool TLogicielsJson::chargeDepuisJson(const QByteArray &pJson)
 {
-    TGardeChargement vGarde(FChargementEnCours);
-    if (!vGarde.libre())
-        return false;
     FJson = prepareTexteJson(pJson);
     if (parseJson())
         return true;
+    FJson.clear();
     clearListes();
     return false;
 }
@@ -162,14 +124,6 @@ TLogicielsJson::TChoixFichier TLogicielsJson::getNomFichierJson(const QString &p
     if (std::find(PAYS_ZONE_EN.begin(), PAYS_ZONE_EN.end(), vIndex) != PAYS_ZONE_EN.end())
         return {FICHIER_EN, QStringLiteral("EN")};
     return {FICHIER_EN, QString()};
-}
-
-QString TLogicielsJson::choisitFichierJson()
-{
-    const TChoixFichier vChoix = getNomFichierJson(paysducompte::getPaysCompte());
-    if (!vChoix.zone.isEmpty() && globaux().parametres)
-        globaux().parametres->setZoneUser(vChoix.zone);
-    return vChoix.nomFichier;
 }
 
 bool TLogicielsJson::parseJson()
@@ -209,6 +163,7 @@ void TLogicielsJson::Assign(const TLogicielsJson &pSource)
     fDerniereVersion = pSource.fDerniereVersion;
     fDateDeMiseAJour = pSource.fDateDeMiseAJour;
     fUrlDeTelechargement = pSource.fUrlDeTelechargement;
+    fSha256 = pSource.fSha256;
     listeLogicielsJson.reserve(pSource.listeLogicielsJson.size());
     for (const auto &vLogiciel : pSource.listeLogicielsJson)
         listeLogicielsJson.push_back(std::make_unique<TLogicielJson>(*vLogiciel));

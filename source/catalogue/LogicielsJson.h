@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -21,33 +20,25 @@ using TListeTutorielsJson = std::vector<std::unique_ptr<TTutorielJson>>;
 class TLogicielsJson
 {
 public:
-    // Loads at once when connected.
+    // Loads at once when connected. Loading waits on the network: only a worker may construct
+    // a connected catalogue (on the window's thread the fetch is refused and it stays empty).
     explicit TLogicielsJson(bool pConnected);
     ~TLogicielsJson();
     TLogicielsJson(const TLogicielsJson &) = delete;
     TLogicielsJson &operator=(const TLogicielsJson &) = delete;
 
-    // Fetches and parses the file of the account's country. Offline, or on any failure, the
-    // catalogue is left empty; the five top-level texts keep their values unless the new file
-    // gives them.
+    // Fetches and parses the file of the account's country (worker only). Offline, or on any
+    // failure, the catalogue is left empty; the five top-level texts keep their values unless
+    // the new file gives them.
     void loadAndParse(bool pConnected);
+    // The same with the file already chosen; true when it arrived and read well.
+    bool loadAndParse(bool pConnected, const QString &pNomFichier);
+    // The text of the last file that read well, as received (kept aside as the next start's copy).
+    QByteArray texteRecu() const;
 
-    // A reload in three steps, so that the network and the parser can work off the user-interface
-    // thread: the file to fetch, chosen from the account's country (which also sets the user's
-    // zone); the fetch and parse, on any thread, touching nothing of the catalogue; and the swap
-    // of the lists, all at once, on the user-interface thread. loadAndParse runs all three.
-    struct TRechargement {
-        QString nomFichier;
-        QByteArray json;                 // the text received, prepared for the parser; empty on failure
-        std::unique_ptr<TCatalogueLu> lu; // null when nothing usable arrived
-        TRechargement();
-        ~TRechargement();
-    };
-    QString prepareRechargement();
-    // pArret, when given and set, cuts the transfer short (the hub is ending).
-    static std::shared_ptr<TRechargement> downloadJson(const QString &pNomFichier,
-                                                       const std::atomic_bool *pArret = nullptr);
-    void termineRechargement(TRechargement &pRechargement);
+    // Exchanges everything with pAutre: how a catalogue loaded on a worker takes the place of the
+    // one the pages read, without copying a single entry on the window's thread.
+    void echange(TLogicielsJson &pAutre) noexcept;
 
     // Replaces both lists with the entries of a JSON text, as if it had just been downloaded;
     // false (and empty lists) when the text is not a catalogue.
@@ -82,13 +73,15 @@ public:
     void setDateDeMiseAJour(const QString &pValeur) { fDateDeMiseAJour = pValeur; }
     const QString &urlDeTelechargement() const { return fUrlDeTelechargement; }
     void setUrlDeTelechargement(const QString &pValeur) { fUrlDeTelechargement = pValeur; }
+    // The digest of the hub's own installer, from the release list; empty when it gives none.
+    const QString &sha256() const { return fSha256; }
+    void setSha256(const QString &pValeur) { fSha256 = pValeur; }
 
     TListeLogicielsJson listeLogicielsJson;
     TListeTutorielsJson listeTutorielsJson;
 
 private:
     void clearListes();
-    QString choisitFichierJson();
     bool parseJson();
     void appliqueLu(TCatalogueLu &pLu);
 
@@ -97,6 +90,6 @@ private:
     QString fDerniereVersion;
     QString fDateDeMiseAJour;
     QString fUrlDeTelechargement;
+    QString fSha256;
     QByteArray FJson;
-    bool FChargementEnCours = false;
 };

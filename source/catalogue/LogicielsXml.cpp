@@ -5,6 +5,7 @@
 #include "LogicielsJson.h"
 #include "platform/Plateforme.h"
 
+#include <QHash>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -120,6 +121,14 @@ bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const http::TReponse &p
     }
     return parseXml(pCatalogue, pReponse.corps);
 }
+
+bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
+{
+    FErreur.clear();
+    return parseXml(pCatalogue, pXml);
+}
+
+
 bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
 {
     std::vector<TVersionPubliee> vVersions;
@@ -128,10 +137,17 @@ bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
         FErreur = QStringLiteral("release list unreadable: %1").arg(vErreur);
         return false;
     }
+    FXml = pXml;
+    // The first entry of each code, as a lookup by code finds it: one pass over the catalogue
+    // instead of one per element, which froze the hub at ten thousand programs.
+    QHash<QString, TLogicielJson *> vParCode;
+    vParCode.reserve(static_cast<qsizetype>(pCatalogue.listeLogicielsJson.size()));
+    for (auto vIt = pCatalogue.listeLogicielsJson.rbegin(); vIt != pCatalogue.listeLogicielsJson.rend(); ++vIt)
+        vParCode.insert((*vIt)->xiocd(), vIt->get());
     const QString vDossier = plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/");
     for (const TVersionPubliee &vVersion : vVersions) {
         const QString vUrl = vDossier + vVersion.fichier;
-        if (TLogicielJson *vLogiciel = pCatalogue.getLogicielFromXiocd(vVersion.xiocd)) {
+        if (TLogicielJson *vLogiciel = vParCode.value(vVersion.xiocd)) {
             vLogiciel->setDerniereVersion(vVersion.version);
             vLogiciel->setDateDeMiseAJour(vVersion.date);
             vLogiciel->setUrlDeTelechargement(vUrl);
@@ -143,6 +159,7 @@ bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
             pCatalogue.setDerniereVersion(vVersion.version);
             pCatalogue.setDateDeMiseAJour(vVersion.date);
             pCatalogue.setUrlDeTelechargement(vUrl);
+            pCatalogue.setSha256(vVersion.sha256);
         }
     }
     qCDebug(lcCatalogue) << "release list applied:" << vVersions.size() << "programs";

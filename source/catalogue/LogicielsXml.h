@@ -16,18 +16,24 @@ class TLogicielsJson;
 class TLogicielsXml
 {
 public:
-    // Loads at once into pCatalogue when connected; erreur() tells how that went.
+    // Loads at once into pCatalogue when connected; erreur() tells how that went. Loading waits
+    // on the network: only a worker may construct a connected list.
     TLogicielsXml(TLogicielsJson &pCatalogue, bool pConnected);
+    TLogicielsXml() = default;
 
-    // Fetches the list and applies it. False when it could not be received or read: nothing has
-    // then been applied, and the catalogue keeps the release data of its own file. Offline,
-    // nothing is fetched and that is no error.
+    // Fetches the list and applies it (worker only). False when it could not be received or
+    // read: nothing has then been applied, and the catalogue keeps the release data of its own
+    // file. Offline, nothing is fetched and that is no error.
     [[nodiscard]] bool loadAndParse(TLogicielsJson &pCatalogue, bool pConnected);
+    // Applies a list already received (a copy kept from an earlier run); the same rules.
+    [[nodiscard]] bool chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray &pXml);
+    // The text of the last list that read well.
+    const QByteArray &texteRecu() const { return FXml; }
 
-    // The same load in two halves, for callers that fetch off the user-interface thread: the
-    // address to fetch, then the answer applied to the catalogue (user-interface thread).
     static QUrl urlListe();
     [[nodiscard]] bool applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse);
+    // Takes over what another load found (its outcome, its text): the list a worker loaded.
+    void reprend(const TLogicielsXml &pAutre) { *this = pAutre; }
 
     // Why the last load failed; empty after a load that succeeded.
     const QString &erreur() const { return FErreur; }
@@ -36,4 +42,5 @@ private:
     bool parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml);
 
     QString FErreur;
+    QByteArray FXml;
 };

@@ -67,6 +67,12 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         return vReponse;
     }
 
+    // A nested loop on the window's thread is what froze the hub on a silent server.
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        qCCritical(lcHttp) << "http::get called on the window's thread; refused:" << pUrl.toDisplayString(QUrl::RemoveQuery);
+        vReponse.erreur = QStringLiteral("called on the window's thread");
+        return vReponse;
+    }
     if (arretDemande()) {
         vReponse.erreur = QStringLiteral("cancelled");
         return vReponse;

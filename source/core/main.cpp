@@ -2,6 +2,7 @@
 #include "FenetresDuProgramme.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
+#include "TachesDeFond.h"
 #include "platform/ArretSurSignal.h"
 #include "platform/InstanceUnique.h"
 
@@ -43,6 +44,13 @@ int main(int argc, char **argv)
     installeArretSurSignal(&vApplication);
 
     installeBoitesMessageQt();
+
+    // The workers belong to the program: declared before the windows, the pool outlives them, and
+    // its destruction waits only a bounded time for what still runs.
+    TTachesDeFond vTaches;
+    // Every road out (close, "Quitter", a signal, the session's end) stops the workers at once;
+    // the windows then save the settings and free the objects while they finish.
+    QObject::connect(&vApplication, &QCoreApplication::aboutToQuit, &vTaches, &TTachesDeFond::demandeArret);
 
     TFenetresDuProgramme vFenetres(vArguments);
     vFenetres.frmMain->show();

@@ -1,5 +1,7 @@
 #include "Applications.h"
 
+#include "IndicateurActivite.h"
+
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
@@ -366,4 +368,29 @@ void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
         return;
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
         vGlobaux.interface->actionDuLogiciel(*vLogiciel);
+}
+
+void TfrmApplications::afficheChargement(bool pEnCours)
+{
+    if (!pEnCours) {
+        if (FChargement)
+            FChargement->arrete();
+        return;
+    }
+    QWidget *vListe = FLignes->isVisible() ? static_cast<QWidget *>(FLignes) : FCartes;
+    if (!FChargement) {
+        FChargement = new TIndicateurActivite(vListe);
+        FChargement->setObjectName(QStringLiteral("aiChargement"));
+    } else if (FChargement->parentWidget() != vListe) {
+        FChargement->setParent(vListe);
+    }
+    // It covers the list, which may not have its final size yet; it draws itself in its middle.
+    FChargement->setGeometry(vListe->rect());
+    FChargement->demarre();
+    FChargement->raise();
+}
+
+bool TfrmApplications::chargementAffiche() const
+{
+    return FChargement && FChargement->isVisible();
 }

@@ -10,6 +10,7 @@ class QVBoxLayout;
 class TCacheImages;
 class TCalque;
 class TImage;
+class TIndicateurActivite;
 class TRectangle;
 class TTexte;
 
@@ -70,6 +71,9 @@ public:
     void construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue);
 
     QList<TBoutonFiltre *> boutons(QWidget *pZone) const;
+    // A turning indicator over the empty list while the feeds are on their way.
+    void afficheChargement(bool pEnCours);
+    bool chargementAffiche() const;
     TModeleLogiciels &modele() { return FModele; }
     TCacheImages &images() { return *FImages; }
     TListeLogiciels *lyListeApplications() const { return FCartes; }
@@ -103,4 +107,5 @@ private:
     TListeLogiciels *FLignes = nullptr;
     QTimer FAnimation;
     int FAngle = 0;
+    TIndicateurActivite *FChargement = nullptr;
 };

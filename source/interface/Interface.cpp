@@ -1,6 +1,7 @@
 #include "Interface.h"
 
 #include "Applications.h"
+#include "ChargementCatalogue.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
 #include "Controles.h"
@@ -9,7 +10,6 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
-#include "Http.h"
 #include "ImageDistante.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
@@ -18,14 +18,15 @@
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
+#include "PaysDuCompte.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "TachesDeFond.h"
 #include "Utilitaires.h"
 
 #include <QGridLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSystemTrayIcon>
 
 TInterface::TInterface(TfrmMain *pFenetrePrincipale)
@@ -39,9 +40,16 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
 
 TInterface::~TInterface()
 {
-    // A fetch still under way is cut short; its result finds nobody to apply it to.
-    if (FArretRafraichissement)
-        *FArretRafraichissement = true;
+    // Loads still under way are cut short; their results find nobody to apply them to.
+    if (FChargement)
+        FChargement->demande();
+    if (FCopiesEnCours)
+        FCopiesEnCours->demande();
+}
+
+QString TInterface::dossierCopiesCatalogue()
+{
+    return getCheminImageCache(QStringLiteral("flux"));
 }
 
 void TInterface::placeAuCentre(TFenetre *pFenetre, QWidget *pParent)
@@ -255,15 +263,112 @@ void TInterface::backToLife(QWidget *pFenetre)
         FBackAppToLife = false;
 }
 
-namespace {
+QString TInterface::choisitFichierCatalogue()
+{
+    // The account's country names the file and, for some countries, the user's news zone.
+    const TLogicielsJson::TChoixFichier vChoix = TLogicielsJson::getNomFichierJson(paysducompte::getPaysCompte());
+    if (!vChoix.zone.isEmpty() && globaux().parametres)
+        globaux().parametres->setZoneUser(vChoix.zone);
+    return vChoix.nomFichier;
+}
 
-// What the refresh's worker brings back: the catalogue file read, and the release list received.
-struct TFluxRecharges {
-    std::shared_ptr<TLogicielsJson::TRechargement> catalogue;
-    http::TReponse liste;
-};
+void TInterface::chargeAuDemarrage()
+{
+    const QString vFichier = choisitFichierCatalogue();
+    // The copies of the last good load show at once; the fresh feeds replace them when they come.
+    FCopiesEnCours = lanceEnFond(
+        this, [vFichier] { return chargementcatalogue::litCopies(vFichier, dossierCopiesCatalogue()); },
+        [this](TCatalogueCharge pCharge) {
+            FCopiesEnCours.reset();
+            // Too late: fresher feeds are already shown.
+            if (FCatalogueFraisRecu || !pCharge.catalogueLu) {
+                termineChargementDemarrage(false);
+                return;
+            }
+            appliqueCatalogue(pCharge);
+            termineChargementDemarrage(false);
+        });
+    if (globaux().connexionInternet)
+        chargeFlux(vFichier, [this] { termineChargementDemarrage(true); });
+    afficheChargement();
+}
 
-} // namespace
+void TInterface::termineChargementDemarrage(bool pFrais)
+{
+    if (pFrais)
+        FFluxDemarrageTermine = true;
+    // The snapshot is what the user was shown at start: the fresh feeds when they came, the copy
+    // otherwise (offline, or the server did not answer).
+    const bool vCopiesFinies = !FCopiesEnCours;
+    const bool vFinDuDemarrage = vCopiesFinies && (FFluxDemarrageTermine || !globaux().connexionInternet);
+    if (vFinDuDemarrage && !FSnapshotPris) {
+        FSnapshotPris = true;
+        if (globaux().logicielsJsonSnapshot && globaux().logicielsJson)
+            globaux().logicielsJsonSnapshot->Assign(*globaux().logicielsJson);
+        afficheChargement();
+        Q_EMIT demarrageCharge();
+        return;
+    }
+    afficheChargement();
+}
+
+void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuite)
+{
+    if (FChargement) {
+        // One load at a time: a second ask while one runs is answered by the one that runs.
+        if (pSuite)
+            FSuitesChargement.push_back(std::move(pSuite));
+        return;
+    }
+    if (pSuite)
+        FSuitesChargement.push_back(std::move(pSuite));
+    FChargement = lanceEnFond(
+        this, [pFichier] { return chargementcatalogue::telecharge(pFichier, dossierCopiesCatalogue()); },
+        [this](TCatalogueCharge pCharge) {
+            FChargement.reset();
+            if (pCharge.catalogueLu) {
+                FCatalogueFraisRecu = true;
+                appliqueCatalogue(pCharge);
+            } else {
+                // The last good catalogue stays on screen rather than an empty page.
+                qCWarning(lcCatalogue) << "catalogue not refreshed; the one shown stays";
+            }
+            const std::vector<std::function<void()>> vSuites = std::move(FSuitesChargement);
+            FSuitesChargement.clear();
+            for (const auto &vSuite : vSuites)
+                vSuite();
+            afficheChargement();
+        });
+    afficheChargement();
+}
+
+void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge)
+{
+    TGlobaux &vGlobaux = globaux();
+    if (!vGlobaux.logicielsJson)
+        return;
+    // Catalogue and release list land together: the pages never see one without the other. The
+    // exchange is a swap of pointers; the old entries are freed on a worker.
+    vGlobaux.logicielsJson->echange(*pCharge.catalogue);
+    if (vGlobaux.logicielsXml)
+        vGlobaux.logicielsXml->reprend(pCharge.liste);
+    lanceEnFond(this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
+                [] {});
+    redessineApresRechargement();
+}
+
+bool TInterface::chargementEnCours() const
+{
+    return static_cast<bool>(FChargement) || static_cast<bool>(FCopiesEnCours);
+}
+
+void TInterface::afficheChargement()
+{
+    if (TfrmApplications *vPage = lesFenetres().frmApplications) {
+        const bool vVide = !globaux().logicielsJson || globaux().logicielsJson->listeLogicielsJson.empty();
+        vPage->afficheChargement(vVide && chargementEnCours());
+    }
+}
 
 void TInterface::refresh()
 {
@@ -273,50 +378,27 @@ void TInterface::refresh()
         vGlobaux.listeImagesCache->clear();
     if (TfrmApplications *vPage = lesFenetres().frmApplications)
         vPage->images().vide();
-    if (FArretRafraichissement)
+    // A tick during a load is answered by that load.
+    if (FChargement) {
+        FSuitesChargement.push_back([this] { Q_EMIT rafraichi(); });
         return;
+    }
     if (!vGlobaux.logicielsJson || !vGlobaux.connexionInternet) {
-        rechargeCatalogue();
         redessineApresRechargement();
         Q_EMIT rafraichi();
         return;
     }
-
-    const QString vFichier = vGlobaux.logicielsJson->prepareRechargement();
-    const QUrl vUrlListe = TLogicielsXml::urlListe();
-    auto vArret = std::make_shared<std::atomic_bool>(false);
-    FArretRafraichissement = vArret;
-    QtConcurrent::run([vFichier, vUrlListe, vArret] {
-        TFluxRecharges vFlux;
-        vFlux.catalogue = TLogicielsJson::downloadJson(vFichier, vArret.get());
-        http::TOptions vOptions;
-        vOptions.progression = [vArret](qint64, qint64) { return !*vArret; };
-        if (!*vArret)
-            vFlux.liste = http::get(vUrlListe, vOptions);
-        return vFlux;
-    }).then(this, [this](TFluxRecharges pFlux) {
-        FArretRafraichissement.reset();
-        // Catalogue and release list land together: no page ever sees one without the other.
-        TGlobaux &vGlobauxFin = globaux();
-        if (vGlobauxFin.logicielsJson) {
-            vGlobauxFin.logicielsJson->termineRechargement(*pFlux.catalogue);
-            if (vGlobauxFin.logicielsXml && !vGlobauxFin.logicielsXml->applique(*vGlobauxFin.logicielsJson, pFlux.liste))
-                qCWarning(lcCatalogue) << vGlobauxFin.logicielsXml->erreur();
-        }
-        redessineApresRechargement();
-        Q_EMIT rafraichi();
-    });
+    chargeFlux(choisitFichierCatalogue(), [this] { Q_EMIT rafraichi(); });
 }
 
-void TInterface::rechargeCatalogue()
+void TInterface::rechargeCatalogue(std::function<void()> pSuite)
 {
-    TGlobaux &vGlobaux = globaux();
-    if (!vGlobaux.logicielsJson)
+    if (!globaux().logicielsJson || !globaux().connexionInternet) {
+        if (pSuite)
+            pSuite();
         return;
-    vGlobaux.logicielsJson->loadAndParse(vGlobaux.connexionInternet);
-    if (vGlobaux.logicielsXml &&
-        !vGlobaux.logicielsXml->loadAndParse(*vGlobaux.logicielsJson, vGlobaux.connexionInternet))
-        qCWarning(lcCatalogue) << vGlobaux.logicielsXml->erreur();
+    }
+    chargeFlux(choisitFichierCatalogue(), std::move(pSuite));
 }
 
 bool TInterface::estEnCoursDInstallation(const QString &pXiocd) const

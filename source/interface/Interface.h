@@ -2,14 +2,18 @@
 
 #include "FiltresLogiciels.h"
 #include "LogicielATelecharger.h"
+#include "TachesDeFond.h"
 
 #include <QObject>
 #include <QStringList>
 
-#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QWidget;
+struct TCatalogueCharge;
 class TFenetre;
 class TfrmMain;
 class TInstallations;
@@ -97,14 +101,21 @@ public:
     // Shows the main window again and brings it to the front.
     void backToLife(QWidget *pFenetre);
 
+    // Start-up: the copies kept by the last good load at once, then the fresh feeds when
+    // connected. The snapshot is taken once the start-up load is over.
+    void chargeAuDemarrage();
     // The five-minute refresh: reloads the catalogue and its release list. The feeds are fetched
     // and read off the user-interface thread, then applied here all at once; rafraichi() tells
-    // when it is done. A refresh asked while one is under way is left to the next tick.
+    // when it is done. A refresh asked while a load runs is answered by that load.
     void refresh();
-    bool rafraichissementEnCours() const { return FArretRafraichissement != nullptr; }
-    // The catalogue, then the release list over it; the release list's failure is only logged,
-    // the catalogue then keeps its file's release data.
-    void rechargeCatalogue();
+    // The catalogue, then the release list over it, off the user-interface thread; pSuite runs on
+    // it once they are applied (or failed). A failed catalogue leaves the one shown in place; the
+    // release list's failure is only logged, the catalogue then keeps its file's release data.
+    void rechargeCatalogue(std::function<void()> pSuite = {});
+    // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
+    bool chargementEnCours() const;
+    // The folder where the last good feeds are kept for the next start.
+    static QString dossierCopiesCatalogue();
 
     // Opens the download window over the main window and downloads pLogiciel's installer;
     // pLayout is the software card that asked for it, which shows the installation's progress.
@@ -123,8 +134,16 @@ public:
 Q_SIGNALS:
     // A refresh has reloaded the feeds and redrawn what is on screen.
     void rafraichi();
+    // The start-up load is over (the fresh feeds, or the kept copies when they could not come):
+    // the snapshot has just been taken.
+    void demarrageCharge();
 
 private:
+    QString choisitFichierCatalogue();
+    void chargeFlux(const QString &pFichier, std::function<void()> pSuite);
+    void appliqueCatalogue(TCatalogueCharge &pCharge);
+    void termineChargementDemarrage(bool pFrais);
+    void afficheChargement();
     // Redraws what is on screen after the catalogue was reloaded: the software page (its filter
     // buttons too), otherwise the detail page.
     void redessineApresRechargement();
@@ -141,6 +160,11 @@ private:
     int FImageApplicationEnCours = 0;
     int FImageNewsEnCours = 0;
     std::unique_ptr<TInstallations> FInstallations;
-    // The refresh's fetch under way, if any; set to stop it when the controller goes.
-    std::shared_ptr<std::atomic_bool> FArretRafraichissement;
+    // The loads under way, if any; stopped when the controller goes.
+    std::optional<TArret> FChargement;
+    std::optional<TArret> FCopiesEnCours;
+    std::vector<std::function<void()>> FSuitesChargement;
+    bool FCatalogueFraisRecu = false;
+    bool FFluxDemarrageTermine = false;
+    bool FSnapshotPris = false;
 };

@@ -73,6 +73,7 @@ void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &
     reconstruitLesBoutons(*vPage);
     FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
     selectLayoutFromApplications(ouTous(pFiltreApplications), ouTous(pFiltreMarches));
+    afficheChargement();
 }
 
 void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches)

@@ -7,6 +7,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "LibelleMultilangue.h"
 #include "ListesReference.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
@@ -91,7 +92,9 @@ void TfrmMain::construitFenetre()
 
     FTimerRefresh = new QTimer(this);
     FTimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
-    FTimerRefresh->setInterval(INTERVALLE_REFRESH_MS);
+    // ZELVO_INTERVALLE_REFRESH_MS shortens it for the tests that stop the hub during a refresh.
+    const int vIntervalle = qEnvironmentVariableIntValue("ZELVO_INTERVALLE_REFRESH_MS");
+    FTimerRefresh->setInterval(vIntervalle > 0 ? vIntervalle : INTERVALLE_REFRESH_MS);
     connect(FTimerRefresh, &QTimer::timeout, this, &TfrmMain::RefreshTimer);
 
     FPopupMenu1 = new QMenu(this);
@@ -246,15 +249,13 @@ void TfrmMain::FormCreate()
     paysducompte::definitSourceIndexPays(indexDuPays);
     FParametres = std::make_unique<TParametres>();
     vGlobaux.parametres = FParametres.get();
-    FLogicielsJson = std::make_unique<TLogicielsJson>(vGlobaux.connexionInternet);
+    // The catalogue, its release list and the snapshot start empty: the window never waits for
+    // the network. The interface controller fills them from the kept copies and the feeds.
+    FLogicielsJson = std::make_unique<TLogicielsJson>(false);
     vGlobaux.logicielsJson = FLogicielsJson.get();
-    // A release list that cannot be read leaves the catalogue with its file's own release data.
-    FLogicielsXml = std::make_unique<TLogicielsXml>(*FLogicielsJson, vGlobaux.connexionInternet);
-    if (!FLogicielsXml->erreur().isEmpty())
-        qCWarning(lcCatalogue) << FLogicielsXml->erreur();
+    FLogicielsXml = std::make_unique<TLogicielsXml>();
     vGlobaux.logicielsXml = FLogicielsXml.get();
     FLogicielsJsonSnapshot = std::make_unique<TLogicielsJson>(false);
-    FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
     vGlobaux.logicielsJsonSnapshot = FLogicielsJsonSnapshot.get();
     FInterface = std::make_unique<TInterface>(this);
     vGlobaux.interface = FInterface.get();
@@ -264,7 +265,10 @@ void TfrmMain::FormCreate()
     vGlobaux.translation = FTranslation.get();
     // The account's lists (countries, trades, functions) show the catalogue's texts.
     setTexteMessage(texteDuMessage);
+    // The catalogue's texts show in the settings' language.
+    definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
 
+    FInterface->chargeAuDemarrage();
     FTimerRefresh->start();
 }
 
@@ -393,6 +397,7 @@ void TfrmMain::FormDestroy()
     vGlobaux.listeImagesCache = nullptr;
     FListeImagesCache.reset();
     setTexteMessage({});
+    definitSourceCodeLangue({});
     vGlobaux.translation = nullptr;
     FTranslation.reset();
     paysducompte::reinitialise();
@@ -408,9 +413,12 @@ void TfrmMain::initAfterProtect()
     FTranslation->TranslateLesControls(FParametres->langue());
     afficheTextesDuCompte();
     if (FLoginUser->deconnexionAPartirDeLInterface()) {
-        // Another account may see other feeds: everything is loaded again for it.
-        FInterface->rechargeCatalogue();
-        FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
+        // Another account may see other feeds: everything is loaded again for it, off this
+        // thread; the first page shows at once and fills when they arrive.
+        FInterface->rechargeCatalogue([this] {
+            if (FLogicielsJsonSnapshot && FLogicielsJson)
+                FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
+        });
         preInitForm();
         FLoginUser->setDeconnexionAPartirDeLInterface(false);
     }

@@ -1,3 +1,4 @@
+#include "SurUnFil.h"
 #include "BaseComptes.h"
 #include "ClientModuleLoginUser.h"
 #include "OutilsTestCompte.h"
@@ -246,10 +247,12 @@ void TestServiceCloudDemo::pageDuCompte()
     TServerMethods1Client vProxy(connexion());
     const QString vAdresse = vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO);
     QVERIFY(vAdresse.startsWith(FService->adresse() + QStringLiteral("/compte/")));
-    const http::TReponse vPage = http::get(QUrl(vAdresse));
+    // Pages are fetched on workers, as the hub does.
+    const http::TReponse vPage = surUnFil([&vAdresse] { return http::get(QUrl(vAdresse)); });
     QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
     QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
-    QVERIFY(!http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu"))).ok());
+    const QUrl vInconnu(FService->adresse() + QStringLiteral("/compte/inconnu"));
+    QVERIFY(!surUnFil([&vInconnu] { return http::get(vInconnu); }).ok());
     QCOMPARE(vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")), QString());
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Globaux.h"
+#include "LibelleMultilangue.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
 
 #include <QTemporaryDir>
 
 // What the catalogue expects around it, for one test: a hub folder in a temporary place, a settings
-// object in the program-wide objects (it gives the language and takes the zone), and no account
-// country. Everything is undone on destruction.
+// object that gives the language, and no account country. Everything is undone on destruction.
 class TEnvironnementCatalogue
 {
 public:
@@ -18,11 +18,13 @@ public:
         if (pLangue != 0)
             FParametres.setLangue(pLangue);
         globaux().parametres = &FParametres;
+        definitSourceCodeLangue([this] { return FParametres.getLangueForDescription(); });
         paysducompte::reinitialise();
     }
     ~TEnvironnementCatalogue()
     {
         paysducompte::reinitialise();
+        definitSourceCodeLangue({});
         globaux().parametres = nullptr;
     }
     TEnvironnementCatalogue(const TEnvironnementCatalogue &) = delete;

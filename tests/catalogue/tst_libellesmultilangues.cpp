@@ -109,7 +109,7 @@ void TestLibellesMultilangues::laLangueEstLueACHaqueAppel()
 void TestLibellesMultilangues::sansParametresLaLangueDuSysteme()
 {
     // The test runs with a Spanish locale: without settings, Spanish is the current language.
-    globaux().parametres = nullptr;
+    definitSourceCodeLangue({});
     QCOMPARE(getCodeLangueCourante(), QStringLiteral("ES"));
     QCOMPARE(getLibelleDansLaLangue(liste(QStringLiteral("FR:Bonjour|ES:Hola"))), QStringLiteral("Hola"));
 }

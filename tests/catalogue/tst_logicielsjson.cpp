@@ -1,3 +1,4 @@
+#include "ChargeSurUnFil.h"
 #include "EnvironnementCatalogue.h"
 #include "LogicielsJson.h"
 #include "Parametres.h"
@@ -149,13 +150,16 @@ void TestLogicielsJson::fichierEtZoneSelonLePays()
             return TABLE.value(pNom.toLower(), -1);
         });
     }
-    FParametres->setZoneUser(zoneAvant);
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(langueDuFichierCharge(vCatalogue), langueDuFichier);
-    QCOMPARE(FParametres->zoneUser(), zoneApres);
+    // The zone goes with the file; an empty one leaves the user's zone as it was.
+    const QString vZone = TLogicielsJson::getNomFichierJson(pays).zone;
+    QCOMPARE(vZone.isEmpty() ? zoneAvant : vZone, zoneApres);
     // The choice of file does not depend on the interface language.
     FParametres->setLangue(LANGUE_ES);
-    TLogicielsJson vAutre(true);
+    TLogicielsJson vAutre(false);
+    chargeCatalogue(vAutre);
     QCOMPARE(langueDuFichierCharge(vAutre), langueDuFichier);
 }
 
@@ -185,7 +189,8 @@ void TestLogicielsJson::nomsDePaysConnusSansLaTable()
 
 void TestLogicielsJson::catalogueDeDemo()
 {
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
     QCOMPARE(vCatalogue.listeTutorielsJson.size(), std::size_t(5));
     QCOMPARE(vCatalogue.nom(), QStringLiteral("ZelvoDigitalToolsHub"));
@@ -323,7 +328,8 @@ void TestLogicielsJson::lectureDesCles()
     QFETCH(QString, nomDuCatalogue);
 
     QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, json));
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(static_cast<int>(vCatalogue.listeLogicielsJson.size()), logiciels);
     QCOMPARE(static_cast<int>(vCatalogue.listeTutorielsJson.size()), tutoriels);
     QCOMPARE(vCatalogue.nom(), nomDuCatalogue);
@@ -343,7 +349,8 @@ void TestLogicielsJson::sautsDeLigneSeulementDansCertainsTextes()
         "listeTutorielsJson":[{"nom":V,"url":V,"vignette":V}]})";
     vJson.replace("V", vValeur);
     QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, vJson));
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(1));
     const TLogicielJson &vLogiciel = *vCatalogue.listeLogicielsJson.front();
     const QString vTel = QStringLiteral("un\\ndeux\\Ntrois\\x");
@@ -373,13 +380,15 @@ void TestLogicielsJson::rechargementEchoueVideLesListes()
     QFETCH(QByteArray, contenu);
     QFETCH(bool, fichierAbsent);
 
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
     if (fichierAbsent)
         QVERIFY(FServeur->supprime(FICHIER_PAR_DEFAUT));
     else
         QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, contenu));
-    vCatalogue.loadAndParse(true);
+    chargeCatalogue(vCatalogue);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
     QVERIFY(vCatalogue.listeTutorielsJson.empty());
     // The hub's own release texts are kept.
@@ -393,7 +402,7 @@ void TestLogicielsJson::horsConnexionRienNestLu()
     TLogicielsJson vCatalogue(false);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
     QVERIFY(FParametres->zoneUser().isEmpty());
-    vCatalogue.loadAndParse(true);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
     vCatalogue.loadAndParse(false);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
@@ -402,7 +411,8 @@ void TestLogicielsJson::horsConnexionRienNestLu()
 
 void TestLogicielsJson::leSnapshotNeSuitPasLesRechargements()
 {
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     TLogicielsJson vSnapshot(false);
     vSnapshot.Assign(vCatalogue);
     QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(11));
@@ -413,7 +423,7 @@ void TestLogicielsJson::leSnapshotNeSuitPasLesRechargements()
     vJson.replace("\"listeLogicielsJson\": [",
                   "\"listeLogicielsJson\": [{\"xiocd\":\"ZNOUVEAU\",\"nom\":\"Nouveau\"},");
     QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, vJson));
-    vCatalogue.loadAndParse(true);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(12));
     QVERIFY(vCatalogue.getLogicielFromXiocd(QStringLiteral("ZNOUVEAU")));
     QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(11));

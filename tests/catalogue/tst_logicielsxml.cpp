@@ -1,3 +1,4 @@
+#include "ChargeSurUnFil.h"
 #include "EnvironnementCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
@@ -69,8 +70,10 @@ void TestLogicielsXml::cleanup()
 
 void TestLogicielsXml::listeDeDemoAppliquee()
 {
-    TLogicielsJson vCatalogue(true);
-    const TLogicielsXml vListe(vCatalogue, true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
+    TLogicielsXml vListe;
+    (void)chargeListe(vListe, vCatalogue);
     QVERIFY2(vListe.erreur().isEmpty(), qPrintable(vListe.erreur()));
 
     const TLogicielJson *vSelector = vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"));
@@ -176,12 +179,14 @@ void TestLogicielsXml::regles()
     QFETCH(QString, fichierSelector);
     QFETCH(QString, versionHub);
 
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+
+    chargeCatalogue(vCatalogue);
     vCatalogue.setDerniereVersion(QStringLiteral("0.0.0.1"));
     const QString vUrlAvant = vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->urlDeTelechargement();
     QVERIFY(FServeur->ecrit(LISTE, xml));
     TLogicielsXml vListe(vCatalogue, false);
-    QCOMPARE(vListe.loadAndParse(vCatalogue, true), ok);
+    QCOMPARE(chargeListe(vListe, vCatalogue), ok);
     QCOMPARE(vListe.erreur().isEmpty(), ok);
 
     const TLogicielJson *vSelector = vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"));
@@ -212,10 +217,13 @@ void TestLogicielsXml::sha256()
     QFETCH(QByteArray, element);
     QFETCH(QString, sha256);
 
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+
+    chargeCatalogue(vCatalogue);
     QVERIFY(FServeur->ecrit(LISTE, liste("<ZSELECTOR><version>3.0</version><nom_fichier_a_telecharger>a.sh"
                                          "</nom_fichier_a_telecharger>" + element + "</ZSELECTOR>")));
-    TLogicielsXml vListe(vCatalogue, true);
+    TLogicielsXml vListe;
+    (void)chargeListe(vListe, vCatalogue);
     QVERIFY2(vListe.erreur().isEmpty(), qPrintable(vListe.erreur()));
     QCOMPARE(vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->sha256(), sha256);
 }
@@ -226,8 +234,10 @@ void TestLogicielsXml::codeDuHubPresentDansLeCatalogue()
         QStringLiteral("logiciel/zelvoSoftwareHub/json/live_EN.json"),
         R"({"nom":"Catalogue","derniereVersion":"0.1","listeLogicielsJson":[{"xiocd":"ZELVOORLIMO","nom":"Hub"}]})"));
     QVERIFY(FServeur->ecrit(LISTE, liste(programme("ZELVOORLIMO", "2.0.0.0", "hub.sh"))));
-    TLogicielsJson vCatalogue(true);
-    const TLogicielsXml vListe(vCatalogue, true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
+    TLogicielsXml vListe;
+    (void)chargeListe(vListe, vCatalogue);
     QVERIFY(vListe.erreur().isEmpty());
     const TLogicielJson *vHub = vCatalogue.getLogicielFromXiocd(QStringLiteral("ZELVOORLIMO"));
     QVERIFY(vHub);
@@ -240,18 +250,21 @@ void TestLogicielsXml::codeDuHubPresentDansLeCatalogue()
 
 void TestLogicielsXml::listeAbsente()
 {
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QVERIFY(FServeur->supprime(LISTE));
-    TLogicielsXml vListe(vCatalogue, true);
+    TLogicielsXml vListe;
+    (void)chargeListe(vListe, vCatalogue);
     QVERIFY(!vListe.erreur().isEmpty());
     QCOMPARE(vCatalogue.getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->derniereVersion(),
              QStringLiteral("2.1.0.0"));
-    QVERIFY(!vListe.loadAndParse(vCatalogue, true));
+    QVERIFY(!chargeListe(vListe, vCatalogue));
 }
 
 void TestLogicielsXml::horsConnexionRienNestLu()
 {
-    TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     vCatalogue.setDerniereVersion(QString());
     TLogicielsXml vListe(vCatalogue, false);
     QVERIFY(vListe.erreur().isEmpty());

@@ -1,3 +1,4 @@
+#include "ChargeSurUnFil.h"
 #include "EnvironnementCatalogue.h"
 #include "Http.h"
 #include "ServeurHttpTest.h"
@@ -162,8 +163,10 @@ void TestServeurDistribution::installeursDeDemo()
     QTemporaryDir vProgrammes;
     qputenv("ZELVO_PROGRAM_FILES", vProgrammes.path().toUtf8());
     FServeur.devientLeServeurDuHub();
-    TLogicielsJson vCatalogue(true);
-    const TLogicielsXml vListe(vCatalogue, true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
+    TLogicielsXml vListe;
+    (void)chargeListe(vListe, vCatalogue);
     QVERIFY(vListe.erreur().isEmpty());
     int vInstalles = 0;
     for (const auto &vLogiciel : vCatalogue.listeLogicielsJson) {
@@ -171,7 +174,8 @@ void TestServeurDistribution::installeursDeDemo()
             continue;
         QVERIFY2(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()).isEmpty(),
                  qPrintable(vLogiciel->xiocd()));
-        const http::TReponse vReponse = http::get(QUrl(vLogiciel->urlDeTelechargement()));
+        const QUrl vUrl(vLogiciel->urlDeTelechargement());
+        const http::TReponse vReponse = surUnFil([&vUrl] { return http::get(vUrl); });
         QVERIFY2(vReponse.ok(), qPrintable(vLogiciel->urlDeTelechargement()));
         QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup.sh")));
         QVERIFY(vInstalleur.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -195,7 +199,8 @@ void TestServeurDistribution::httpsAvecUnCertificatDeConfiance()
                               QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("confiance.key"))}));
     QVERIFY(vServeur.url().startsWith(QLatin1String("https://127.0.0.1:")));
     vServeur.devientLeServeurDuHub();
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
     QVERIFY(vCatalogue.listeLogicielsJson.front()->icone().startsWith(vServeur.url()));
 }
@@ -206,7 +211,8 @@ void TestServeurDistribution::httpsAvecUnCertificatInconnuRefuse()
     QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(QStringLiteral("inconnu.pem")),
                               QStringLiteral("--cle"), FCertificats.filePath(QStringLiteral("inconnu.key"))}));
     vServeur.devientLeServeurDuHub();
-    const TLogicielsJson vCatalogue(true);
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
 }
 
@@ -220,7 +226,8 @@ void TestServeurDistribution::redirectionsSuivies()
     QVERIFY(vServeur.supprime(vCatalogue));
     QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), "@URL_SERVEUR@/logiciel/ailleurs.json\n"));
     vServeur.devientLeServeurDuHub();
-    const TLogicielsJson vCharge(true);
+    TLogicielsJson vCharge(false);
+    chargeCatalogue(vCharge);
     QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(11));
 }
 
@@ -234,7 +241,8 @@ void TestServeurDistribution::jamaisDeHttpsVersHttp()
     QVERIFY(vServeur.supprime(vCatalogue));
     QVERIFY(vServeur.ecrit(vCatalogue + QStringLiteral(".redirection"), (FServeur.url() + "/" + vCatalogue).toUtf8()));
     vServeur.devientLeServeurDuHub();
-    const TLogicielsJson vCharge(true);
+    TLogicielsJson vCharge(false);
+    chargeCatalogue(vCharge);
     QVERIFY(vCharge.listeLogicielsJson.empty());
 }
 
@@ -247,7 +255,8 @@ void TestServeurDistribution::reponseTropGrandeAbandonnee()
     vReponse.longueurAnnoncee = 65LL * 1024 * 1024;
     vServeur.ajoute("/logiciel/zelvoSoftwareHub/json/live_EN.json", vReponse);
     qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
-    const TLogicielsJson vCharge(true);
+    TLogicielsJson vCharge(false);
+    chargeCatalogue(vCharge);
     QVERIFY(vCharge.listeLogicielsJson.empty());
     QCOMPARE(vServeur.requetes("/logiciel/zelvoSoftwareHub/json/live_EN.json"), 1);
 }
@@ -265,7 +274,8 @@ void TestServeurDistribution::serveurMuetAbandonne()
     qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString().toUtf8());
     QElapsedTimer vChrono;
     vChrono.start();
-    const TLogicielsJson vCharge(true);
+    TLogicielsJson vCharge(false);
+    chargeCatalogue(vCharge);
     QVERIFY(vCharge.listeLogicielsJson.empty());
     QVERIFY2(vChrono.elapsed() < 20000, qPrintable(QString::number(vChrono.elapsed())));
 }

@@ -1,6 +1,8 @@
 #include "RunElevatedSupport.h"
+#include "ServeurHttpTest.h"
 #include "platform/InstanceUnique.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +21,10 @@ private Q_SLOTS:
     void verrouTenuRefuseDansLeMemeProcessus();
     void copieEleveeSansGestionnaire_data();
     void copieEleveeSansGestionnaire();
+    void laFenetreNAttendPasLeServeur_data();
+    void laFenetreNAttendPasLeServeur();
+    void arretParSignalPendantUnChargement_data();
+    void arretParSignalPendantUnChargement();
 
 private:
     QProcessEnvironment environnement() const;
@@ -135,6 +141,105 @@ void TestDemarrage::copieEleveeSansGestionnaire()
     QVERIFY(vCopie.waitForFinished(10000));
     QCOMPARE(vCopie.exitCode(), RunElevatedSupport::CODE_PAS_DE_GESTIONNAIRE);
     QVERIFY(!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat")));
+}
+
+namespace {
+const QByteArray CATALOGUE = "/logiciel/zelvoSoftwareHub/json/live_FR.json";
+const QByteArray LISTE = "/logiciel/live.xml";
+
+TServeurHttpTest::TReponse reponseMuette()
+{
+    TServeurHttpTest::TReponse vReponse = TServeurHttpTest::reponse(200, "{}");
+    vReponse.delaiMs = 120000;
+    return vReponse;
+}
+} // namespace
+
+void TestDemarrage::laFenetreNAttendPasLeServeur_data()
+{
+    QTest::addColumn<bool>("goutteAGoutte");
+    QTest::newRow("silent server") << false;
+    QTest::newRow("trickling server") << true;
+}
+
+// The first paint never waits for the feeds: neither a server that accepts and never answers,
+// nor one that sends a byte now and then, holds the window back or the hub alive.
+void TestDemarrage::laFenetreNAttendPasLeServeur()
+{
+    QFETCH(bool, goutteAGoutte);
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    for (const QByteArray &vChemin : {CATALOGUE, LISTE}) {
+        if (goutteAGoutte)
+            vServeur.ajoute(vChemin, TServeurHttpTest::reponse(200, QByteArray(100000, ' ')), {1, 1000});
+        else
+            vServeur.ajoute(vChemin, reponseMuette());
+    }
+    QProcessEnvironment vEnvironnement = environnement();
+    vEnvironnement.insert("ZELVO_NETWORK", "online");
+    vEnvironnement.insert("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString());
+    vEnvironnement.insert("ZELVO_QUITTER_APRES_AFFICHAGE", "1");
+
+    QProcess vHub;
+    vHub.setProcessEnvironment(vEnvironnement);
+    QElapsedTimer vChrono;
+    vChrono.start();
+    vHub.start(ZELVO_HUB_EXE, {});
+    QVERIFY(vHub.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(vHub.state() == QProcess::NotRunning, 15000);
+    QCOMPARE(vHub.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vHub.exitCode(), 0);
+    QVERIFY(vHub.readAllStandardOutput().contains("premier-affichage"));
+    QVERIFY2(vChrono.elapsed() < 10000, qPrintable(QString::number(vChrono.elapsed())));
+}
+
+void TestDemarrage::arretParSignalPendantUnChargement_data()
+{
+    QTest::addColumn<bool>("pendantLeRafraichissement");
+    QTest::newRow("start-up fetch") << false;
+    QTest::newRow("refresh") << true;
+}
+
+// A stop asked by the session while a feed is on its way ends the hub within two seconds, the
+// settings saved, whatever the server does.
+void TestDemarrage::arretParSignalPendantUnChargement()
+{
+    QFETCH(bool, pendantLeRafraichissement);
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    if (pendantLeRafraichissement)
+        vServeur.ajoute(CATALOGUE, TServeurHttpTest::reponse(200, R"({"listeLogicielsJson":[{"xiocd":"ZA"}]})"));
+    else
+        vServeur.ajoute(CATALOGUE, reponseMuette());
+    vServeur.ajoute(LISTE, TServeurHttpTest::reponse(200, "<debut><LOGICIELS/></debut>"));
+    QProcessEnvironment vEnvironnement = environnement();
+    vEnvironnement.insert("ZELVO_NETWORK", "online");
+    vEnvironnement.insert("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString());
+    vEnvironnement.insert("ZELVO_INTERVALLE_REFRESH_MS", "300");
+
+    QProcess vHub;
+    vHub.setProcessEnvironment(vEnvironnement);
+    vHub.start(ZELVO_HUB_EXE, {});
+    QVERIFY(vHub.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(vServeur.requetes(CATALOGUE) >= 1, 20000);
+    if (pendantLeRafraichissement) {
+        // The start-up load came; from now on the server goes silent, and a refresh asks it.
+        vServeur.ajoute(CATALOGUE, reponseMuette());
+        QTRY_VERIFY_WITH_TIMEOUT(vServeur.requetes(CATALOGUE) >= 2, 20000);
+    }
+    QTest::qWait(100);
+
+    QElapsedTimer vChrono;
+    vChrono.start();
+    vHub.terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(vHub.state() == QProcess::NotRunning, 10000);
+    QVERIFY2(vChrono.elapsed() < 2000, qPrintable(QString::number(vChrono.elapsed())));
+    QCOMPARE(vHub.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vHub.exitCode(), 0);
+    QVERIFY(vHub.readAllStandardError().indexOf("ASSERT") < 0);
+    QFile vParametres(FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat"));
+    QVERIFY(vParametres.open(QIODevice::ReadOnly));
+    QVERIFY(vParametres.readAll().contains(R"("premierLancement":false)"));
 }
 
 QTEST_GUILESS_MAIN(TestDemarrage)

@@ -120,6 +120,11 @@ void TestApplications::init()
     QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
     // Not a first launch: the hub opens on the software page.
     QVERIFY(page()->estPrete());
+    // The window came before the feeds: the empty page turns its indicator until they land.
+    QCOMPARE(page()->chargementAffiche(), globaux().interface->chargementEnCours());
+    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
+    QVERIFY(!page()->chargementAffiche());
+    QVERIFY(!globaux().logicielsJson->listeLogicielsJson.empty());
 }
 
 void TestApplications::cleanup()

@@ -8,6 +8,9 @@
 #include "ServeurHttpTest.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,8 +32,16 @@ private Q_SLOTS:
     void refreshSansFigerLaFenetre();
     void horsConnexionCatalogueVide();
     void listeIllisibleNEmpecheRien();
+    void copiesMontreesPuisRemplacees();
+    void copiesIllisiblesIgnorees_data();
+    void copiesIllisiblesIgnorees();
+    void serveurSilencieuxNeRetientRien();
 
 private:
+    // Waits for the start-up load of a main window just created.
+    static bool attendDemarrage(QSignalSpy &pSpy) { return pSpy.count() > 0 || pSpy.wait(10000); }
+    QString dossierCopies() const { return FDossier->filePath(QStringLiteral("ZelvoDigitalToolsHub/flux")); }
+
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServeurDistributionDemo> FServeur;
 };
@@ -57,6 +68,11 @@ void TestMainWindowCatalogue::creeAuDemarrageLibereALaFin()
         TfrmMain vFenetre({});
         const TGlobaux &vGlobaux = globaux();
         QVERIFY(vGlobaux.connexionInternet);
+        // The window never waits for the network: the feeds come afterwards.
+        QVERIFY(vGlobaux.logicielsJson && vGlobaux.logicielsJson->listeLogicielsJson.empty());
+        QVERIFY(vGlobaux.interface->chargementEnCours());
+        QSignalSpy vDemarrage(vGlobaux.interface, &TInterface::demarrageCharge);
+        QVERIFY(attendDemarrage(vDemarrage));
         QVERIFY(vGlobaux.logicielsJson && vGlobaux.logicielsXml && vGlobaux.logicielsJsonSnapshot);
         QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
         // The release list was applied before the snapshot was taken.
@@ -77,14 +93,15 @@ void TestMainWindowCatalogue::refreshRechargeCatalogueEtListe()
 {
     TfrmMain vFenetre({});
     const TGlobaux &vGlobaux = globaux();
+    QSignalSpy vDemarrage(vGlobaux.interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
     // Without a stored account the profile's country is France: the hub reads the French file.
     QVERIFY(FServeur->supprime(QStringLiteral("logiciel/zelvoSoftwareHub/json/live_FR.json")));
     QSignalSpy vFin(vGlobaux.interface, &TInterface::rafraichi);
     vGlobaux.interface->refresh();
-    // The feeds are fetched off the window's thread: the old catalogue stays until they land.
-    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
     QVERIFY(vFin.wait());
-    QVERIFY(vGlobaux.logicielsJson->listeLogicielsJson.empty());
+    // A catalogue that does not come leaves the last good one on screen.
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
     // The snapshot keeps the catalogue of the start.
     QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(11));
 
@@ -100,6 +117,8 @@ void TestMainWindowCatalogue::refreshSansFigerLaFenetre()
 {
     TfrmMain vFenetre({});
     const TGlobaux &vGlobaux = globaux();
+    QSignalSpy vDemarrage(vGlobaux.interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
     TServeurHttpTest vLent;
     QVERIFY(vLent.demarre());
     TServeurHttpTest::TReponse vCatalogue = TServeurHttpTest::reponse(200, R"({"listeLogicielsJson":[{"xiocd":"ZLENT"}]})");
@@ -111,22 +130,24 @@ void TestMainWindowCatalogue::refreshSansFigerLaFenetre()
     QSignalSpy vFin(vGlobaux.interface, &TInterface::rafraichi);
     vGlobaux.interface->refresh();
     // Back at once: the server has not answered yet and the window goes on with the old catalogue.
-    QVERIFY(vGlobaux.interface->rafraichissementEnCours());
+    QVERIFY(vGlobaux.interface->chargementEnCours());
     QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
-    // A tick during the fetch does not start a second one.
+    // A tick during the fetch does not start a second one: the load under way answers both.
     vGlobaux.interface->refresh();
     QVERIFY(vFin.wait(10000));
-    QCOMPARE(vFin.count(), 1);
+    QTRY_COMPARE(vFin.count(), 2);
     QCOMPARE(vLent.requetes(vChemin), 1);
     QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(1));
     QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.front()->xiocd(), QStringLiteral("ZLENT"));
-    QVERIFY(!vGlobaux.interface->rafraichissementEnCours());
+    QVERIFY(!vGlobaux.interface->chargementEnCours());
 }
 
 void TestMainWindowCatalogue::horsConnexionCatalogueVide()
 {
     qputenv("ZELVO_NETWORK", "offline");
     TfrmMain vFenetre({});
+    QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
     QVERIFY(globaux().logicielsJson->listeLogicielsJson.empty());
     QVERIFY(globaux().logicielsJsonSnapshot->listeLogicielsJson.empty());
     QVERIFY(globaux().logicielsXml->erreur().isEmpty());
@@ -137,11 +158,103 @@ void TestMainWindowCatalogue::listeIllisibleNEmpecheRien()
     QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/live.xml"), "<debut><LOGICIELS>"));
     TfrmMain vFenetre({});
     const TGlobaux &vGlobaux = globaux();
+    QSignalSpy vDemarrage(vGlobaux.interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
     QVERIFY(!vGlobaux.logicielsXml->erreur().isEmpty());
     QCOMPARE(vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->derniereVersion(),
              QStringLiteral("2.1.0.0"));
     // Every object after the release list exists all the same.
     QVERIFY(vGlobaux.logicielsJsonSnapshot && vGlobaux.interface && vGlobaux.listeImagesCache);
+}
+
+// A first run keeps what it loaded; the next start shows it before the network answers, offline
+// too, and the fresh feeds replace it when they come.
+void TestMainWindowCatalogue::copiesMontreesPuisRemplacees()
+{
+    {
+        TfrmMain vFenetre({});
+        QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+        QVERIFY(attendDemarrage(vDemarrage));
+    }
+    QVERIFY(QFile::exists(dossierCopies() + QStringLiteral("/live_FR.json")));
+    QVERIFY(QFile::exists(dossierCopies() + QStringLiteral("/live.xml")));
+
+    qputenv("ZELVO_NETWORK", "offline");
+    {
+        TfrmMain vFenetre({});
+        QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+        QVERIFY(attendDemarrage(vDemarrage));
+        const TGlobaux &vGlobaux = globaux();
+        QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+        // The kept release list came with it.
+        QCOMPARE(vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->derniereVersion(),
+                 QStringLiteral("2.1.0.3"));
+        QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(11));
+    }
+
+    qputenv("ZELVO_NETWORK", "online");
+    QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/live_FR.json"),
+                            R"({"listeLogicielsJson":[{"xiocd":"ZFRAIS"}]})"));
+    TfrmMain vFenetre({});
+    QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(1));
+    QVERIFY(globaux().logicielsJsonSnapshot->getLogicielFromXiocd(QStringLiteral("ZFRAIS")));
+}
+
+void TestMainWindowCatalogue::copiesIllisiblesIgnorees_data()
+{
+    QTest::addColumn<QByteArray>("copie");
+    QTest::newRow("cut short") << QByteArray(R"({"listeLogicielsJson":[{"xiocd":"ZA"},{"xio)");
+    QTest::newRow("not JSON") << QByteArray("\x00\x01garbage");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestMainWindowCatalogue::copiesIllisiblesIgnorees()
+{
+    QFETCH(QByteArray, copie);
+    QVERIFY(QDir().mkpath(dossierCopies()));
+    QFile vCopie(dossierCopies() + QStringLiteral("/live_FR.json"));
+    QVERIFY(vCopie.open(QIODevice::WriteOnly));
+    vCopie.write(copie);
+    vCopie.close();
+
+    qputenv("ZELVO_NETWORK", "offline");
+    TfrmMain vFenetre({});
+    QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
+    QVERIFY(globaux().logicielsJson->listeLogicielsJson.empty());
+    // A damaged copy is not read again at the next start.
+    QVERIFY(!QFile::exists(vCopie.fileName()) || copie.isEmpty());
+}
+
+// A server that accepts and never answers holds nothing: the window is there at once, the copy
+// shows, and the window goes away at once.
+void TestMainWindowCatalogue::serveurSilencieuxNeRetientRien()
+{
+    {
+        TfrmMain vFenetre({});
+        QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+        QVERIFY(attendDemarrage(vDemarrage));
+    }
+    TServeurHttpTest vSilencieux;
+    QVERIFY(vSilencieux.demarre());
+    TServeurHttpTest::TReponse vJamais = TServeurHttpTest::reponse(200, "{}");
+    vJamais.delaiMs = 120000;
+    vSilencieux.ajoute("/logiciel/zelvoSoftwareHub/json/live_FR.json", vJamais);
+    vSilencieux.ajoute("/logiciel/live.xml", vJamais);
+    qputenv("ZELVO_DISTRIBUTION_URL", vSilencieux.url("").toString().toUtf8());
+
+    QElapsedTimer vChrono;
+    vChrono.start();
+    {
+        TfrmMain vFenetre({});
+        vFenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
+        QTRY_COMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+        QVERIFY(globaux().interface->chargementEnCours());
+    }
+    QVERIFY2(vChrono.elapsed() < 5000, qPrintable(QString::number(vChrono.elapsed())));
 }
 
 QTEST_MAIN(TestMainWindowCatalogue)

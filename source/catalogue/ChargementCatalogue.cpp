@@ -1,0 +1,76 @@
+#include "ChargementCatalogue.h"
+
+#include "LogCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// Copies are written whole or not at all: a hub killed while writing leaves the previous one.
+void gardeCopie(const QString &pDossier, const QString &pNom, const QByteArray &pTexte)
+{
+    if (pDossier.isEmpty() || pTexte.isEmpty() || !QDir().mkpath(pDossier))
+        return;
+    QSaveFile vFichier(QDir(pDossier).filePath(pNom));
+    if (!vFichier.open(QIODevice::WriteOnly) || vFichier.write(pTexte) != pTexte.size() || !vFichier.commit())
+        qCWarning(lcCatalogue) << "copy of" << pNom << "not kept:" << vFichier.errorString();
+}
+
+QByteArray litCopie(const QString &pChemin)
+{
+    QFile vFichier(pChemin);
+    if (!vFichier.open(QIODevice::ReadOnly))
+        return {};
+    return vFichier.readAll();
+}
+
+bool nomSur(const QString &pNom)
+{
+    // The file name comes from the program itself, but it names a file in the hub's folder.
+    return !pNom.isEmpty() && !pNom.contains(QLatin1Char('/')) && pNom != QLatin1String("..") &&
+           pNom != QLatin1String(".");
+}
+
+} // namespace
+
+namespace chargementcatalogue {
+
+TCatalogueCharge telecharge(const QString &pNomFichier, const QString &pDossierCopies)
+{
+    TCatalogueCharge vCharge;
+    vCharge.catalogueLu = vCharge.catalogue->loadAndParse(true, pNomFichier);
+    if (!vCharge.liste.loadAndParse(*vCharge.catalogue, true))
+        qCWarning(lcCatalogue) << vCharge.liste.erreur();
+    if (vCharge.catalogueLu && nomSur(pNomFichier))
+        gardeCopie(pDossierCopies, pNomFichier, vCharge.catalogue->texteRecu());
+    if (vCharge.liste.erreur().isEmpty())
+        gardeCopie(pDossierCopies, FICHIER_COPIE_LISTE, vCharge.liste.texteRecu());
+    return vCharge;
+}
+
+TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCopies)
+{
+    TCatalogueCharge vCharge;
+    if (pDossierCopies.isEmpty() || !nomSur(pNomFichier))
+        return vCharge;
+    const QDir vDossier(pDossierCopies);
+    const QByteArray vJson = litCopie(vDossier.filePath(pNomFichier));
+    if (vJson.isEmpty())
+        return vCharge;
+    vCharge.catalogueLu = vCharge.catalogue->chargeDepuisJson(vJson);
+    if (!vCharge.catalogueLu) {
+        qCWarning(lcCatalogue) << "the kept copy of" << pNomFichier << "does not read; ignored";
+        QFile::remove(vDossier.filePath(pNomFichier));
+        return vCharge;
+    }
+    const QByteArray vXml = litCopie(vDossier.filePath(FICHIER_COPIE_LISTE));
+    if (!vXml.isEmpty() && !vCharge.liste.chargeDepuisXml(*vCharge.catalogue, vXml)) {
+        qCWarning(lcCatalogue) << "the kept copy of the release list does not read; ignored";
+        QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
+    }
+    return vCharge;
+}
+
+} // namespace chargementcatalogue
