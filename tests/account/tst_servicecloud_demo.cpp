@@ -3,6 +3,7 @@
 #include "OutilsTestCompte.h"
 #include "ServerMethods1Client.h"
 #include "ServiceCloudDemo.h"
+#include "TravailleurTest.h"
 
 #include "Http.h"
 
@@ -121,7 +122,9 @@ void TestServiceCloudDemo::presence()
     QFETCH(bool, motDePasse);
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
-    QCOMPARE(vProxy.getPresenceCloud(mail, vMdp), existe);
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(mail, vMdp); });
+    QVERIFY(vPresent.ok);
+    QCOMPARE(vPresent.valeur, existe);
     QCOMPARE(vMdp, motDePasse);
 }
 
@@ -133,15 +136,18 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         // Sign-in with a password: the verdict, then the full account, on one proxy.
         TServerMethods1Client vProxy(connexion());
         auto vClient = compteAvecMail(MAIL_DEMO);
-        vSession = vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel);
+        const auto vVerdict =
+            surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+        QVERIFY(vVerdict.ok);
+        vSession = vVerdict.valeur;
         QVERIFY(!vSession.isEmpty());
-        QVERIFY(vSession != QLatin1String("BLOCKED"));
+        QVERIFY(vSession != statutcloud::Blocked);
         QVERIFY(vClient);
         QCOMPARE(vClient->Nom, QStringLiteral("Martin"));
-        const auto vComplet = vProxy.GetInformationsClient(1, vClient->Mail);
-        QVERIFY(vComplet);
-        QCOMPARE(vComplet->Societe, QStringLiteral("Ventilation Martin & Fils"));
-        QCOMPARE(vComplet->Siren, QStringLiteral("552100554"));
+        const auto vComplet = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, vClient->Mail); });
+        QVERIFY(vComplet.ok && vComplet.valeur);
+        QCOMPARE(vComplet.valeur->Societe, QStringLiteral("Ventilation Martin & Fils"));
+        QCOMPARE(vComplet.valeur->Siren, QStringLiteral("552100554"));
         QVERIFY(!connexion()->sessionId().isEmpty());
     }
     {
@@ -149,13 +155,18 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         TServerMethods1Client vProxy(connexion());
         auto vClient = compteAvecMail(MAIL_DEMO);
         const TLogiciel vAvecSession = installation(vSession);
-        QCOMPARE(vProxy.SetLoginClient(1, QString(), vSession, vClient, &vAvecSession), vSession);
+        const auto vVerdict =
+            surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vAvecSession); });
+        QVERIFY(vVerdict.ok);
+        QCOMPARE(vVerdict.valeur, vSession);
     }
     // The account is blocked meanwhile: its stored session is refused.
     QVERIFY(FBase->bloque(MAIL_DEMO, true));
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(MAIL_DEMO);
-    QCOMPARE(vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel), QStringLiteral("BLOCKED"));
+    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, QStringLiteral("BLOCKED"));
 }
 
 void TestServiceCloudDemo::connexionsRefusees_data()
@@ -181,7 +192,9 @@ void TestServiceCloudDemo::connexionsRefusees()
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(mail);
     const TLogiciel vLogiciel = installation(session);
-    QCOMPARE(vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel), verdict);
+    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, verdict);
     // A refusal sends back the record as it went out, so the e-mail typed is still there.
     QVERIFY(vClient);
     QCOMPARE(vClient->Mail, mail);
@@ -196,15 +209,21 @@ void TestServiceCloudDemo::inscription()
     vNouveau.Nom = QStringLiteral("Dupré");
     vNouveau.Metier = QStringLiteral("Maître d'oeuvre");
     const QString vMotDePasse = QStringLiteral("été/€:..");
-    QCOMPARE(vProxy.SetInscriptionClient(1, vMotDePasse, &vNouveau, &vLogiciel), 0);
-    QCOMPARE(vProxy.SetInscriptionClient(1, vMotDePasse, &vNouveau, &vLogiciel), 100);
+    const auto vInscrit = [&](const QString &pMotDePasse, const TClient &pClient) {
+        const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, pMotDePasse, &pClient, &vLogiciel); });
+        return vCode.ok ? vCode.valeur : -1000;
+    };
+    QCOMPARE(vInscrit(vMotDePasse, vNouveau), 0);
+    QCOMPARE(vInscrit(vMotDePasse, vNouveau), 100);
     TClient vExistant;
     vExistant.Mail = MAIL_DEMO;
-    QCOMPARE(vProxy.SetInscriptionClient(1, QStringLiteral("x"), &vExistant, &vLogiciel), 100);
+    QCOMPARE(vInscrit(QStringLiteral("x"), vExistant), 100);
 
     auto vClient = compteAvecMail(vNouveau.Mail);
-    const QString vSession = vProxy.SetLoginClient(1, vMotDePasse, QString(), vClient, &vLogiciel);
-    QVERIFY(!vSession.isEmpty() && vSession != QLatin1String("BLOCKED"));
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, vMotDePasse, QString(), vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QVERIFY(!vVerdict.valeur.isEmpty() && vVerdict.valeur != statutcloud::Blocked);
     QCOMPARE(vClient->Metier, QStringLiteral("Maître d'oeuvre"));
 }
 
@@ -212,11 +231,17 @@ void TestServiceCloudDemo::reinitialisationDuMotDePasse()
 {
     const TLogiciel vLogiciel = installation();
     TServerMethods1Client vProxy(connexion());
-    QVERIFY(vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel));
+    const auto vReinitialise = [&](const QString &pMail) {
+        return surUnTravailleur(
+            [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), pMail, &vLogiciel); });
+    };
+    const auto vEnvoye = vReinitialise(MAIL_DEMO);
+    QVERIFY(vEnvoye.ok && vEnvoye.valeur);
     const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
     QVERIFY(vBoite.contains("To: demo@zelvo.example"));
     QVERIFY(vBoite.contains((ADRESSE_LOGICIEL + QStringLiteral("/reinitialisation?jeton=")).toUtf8()));
-    QVERIFY(!vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), QStringLiteral("personne@zelvo.example"), &vLogiciel));
+    const auto vInconnu = vReinitialise(QStringLiteral("personne@zelvo.example"));
+    QVERIFY(vInconnu.ok && !vInconnu.valeur);
 }
 
 void TestServiceCloudDemo::donneesDuCompteSousSession()
@@ -224,33 +249,46 @@ void TestServiceCloudDemo::donneesDuCompteSousSession()
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(MAIL_DEMO);
     const TLogiciel vSansSession = installation();
-    const QString vSession = vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vSansSession);
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vSansSession); });
+    QVERIFY(vVerdict.ok);
     vClient->Siren = QStringLiteral("999888777");
     vClient->Fonction = QStringLiteral("Ingénieur");
+    const auto vStocke = [&](const TLogiciel &pLogiciel) {
+        const auto vCode = surUnTravailleur([&] { return vProxy.setDonneesFromClient(vClient.get(), &pLogiciel); });
+        return vCode.ok ? vCode.valeur : -1000;
+    };
+    const auto vRelu = [&] {
+        const auto vCompte = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, MAIL_DEMO); });
+        return vCompte.ok && vCompte.valeur ? *vCompte.valeur : TClient();
+    };
 
     // Without the account's session nothing changes.
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vSansSession), -1);
-    const TLogiciel vAutre = installation(QStringLiteral("0000"));
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vAutre), -1);
-    QCOMPARE(vProxy.GetInformationsClient(1, MAIL_DEMO)->Siren, QStringLiteral("552100554"));
+    QCOMPARE(vStocke(vSansSession), -1);
+    QCOMPARE(vStocke(installation(QStringLiteral("0000"))), -1);
+    QCOMPARE(vRelu().Siren, QStringLiteral("552100554"));
 
-    const TLogiciel vAvecSession = installation(vSession);
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vAvecSession), 0);
-    const auto vRelu = vProxy.GetInformationsClient(1, MAIL_DEMO);
-    QCOMPARE(vRelu->Siren, QStringLiteral("999888777"));
-    QCOMPARE(vRelu->Fonction, QStringLiteral("Ingénieur"));
+    QCOMPARE(vStocke(installation(vVerdict.valeur)), 0);
+    const TClient vApres = vRelu();
+    QCOMPARE(vApres.Siren, QStringLiteral("999888777"));
+    QCOMPARE(vApres.Fonction, QStringLiteral("Ingénieur"));
 }
 
 void TestServiceCloudDemo::pageDuCompte()
 {
     TServerMethods1Client vProxy(connexion());
-    const QString vAdresse = vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO);
-    QVERIFY(vAdresse.startsWith(FService->adresse() + QStringLiteral("/compte/")));
-    const http::TReponse vPage = http::get(QUrl(vAdresse));
+    const auto vAdresse =
+        surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
+    QVERIFY(vAdresse.ok);
+    QVERIFY(vAdresse.valeur.startsWith(FService->adresse() + QStringLiteral("/compte/")));
+    const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur)); });
     QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
     QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
-    QVERIFY(!http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu"))).ok());
-    QCOMPARE(vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")), QString());
+    QVERIFY(!surUnTravailleur([&] { return http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu"))); }).ok());
+    const auto vSansCompte = surUnTravailleur(
+        [&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")); });
+    QVERIFY(vSansCompte.ok);
+    QCOMPARE(vSansCompte.valeur, QString());
 }
 
 void TestServiceCloudDemo::rapportDeMiseAJour()
@@ -258,7 +296,9 @@ void TestServiceCloudDemo::rapportDeMiseAJour()
     TServerMethods1Client vProxy(connexion());
     const TClient vClient = *compteAvecMail(MAIL_DEMO);
     const TLogiciel vLogiciel = installation();
-    QVERIFY(vProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.0.0.0"), &vClient, &vLogiciel));
+    const auto vRecu = surUnTravailleur(
+        [&] { return vProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.0.0.0"), &vClient, &vLogiciel); });
+    QVERIFY(vRecu.ok && vRecu.valeur);
 }
 
 void TestServiceCloudDemo::identifiantsDuServiceVerifies()
@@ -266,12 +306,11 @@ void TestServiceCloudDemo::identifiantsDuServiceVerifies()
     connexion()->Password += QLatin1Char('x');
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
-    try {
-        vProxy.getPresenceCloud(MAIL_DEMO, vMdp);
-        QFAIL("no exception");
-    } catch (const EServiceCloud &vErreur) {
-        QCOMPARE(vErreur.statut(), 401);
-    }
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(MAIL_DEMO, vMdp); });
+    QVERIFY(!vPresent.ok);
+    QCOMPARE(vPresent.statut, 401);
+    QCOMPARE(vPresent.message, QStringLiteral("authentication required"));
+    QCOMPARE(vPresent.motDeStatut(), statutcloud::HorsConnexion);
 }
 
 void TestServiceCloudDemo::motsDePasseJamaisEnClair()
@@ -299,7 +338,9 @@ void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     const TLogiciel vLogiciel = installation();
     auto vClient = compteAvecMail(MAIL_DEMO);
-    QVERIFY(!vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel).isEmpty());
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok && !vVerdict.valeur.isEmpty());
     QCOMPARE(vClient->Societe, QStringLiteral("Ventilation Martin SARL"));
     vService.terminate();
     QVERIFY(vService.waitForFinished());
