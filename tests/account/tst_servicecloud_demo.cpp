@@ -7,7 +7,13 @@
 
 #include "Http.h"
 
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +62,11 @@ private Q_SLOTS:
     void rapportDeMiseAJour();
     void identifiantsDuServiceVerifies();
     void motsDePasseJamaisEnClair();
+    void mailSurPlusieursLignesRefuse_data();
+    void mailSurPlusieursLignesRefuse();
+    void jetonsJamaisEnClair();
+    void ancienneBaseAvecJetonsEnClair();
+    void journalSansSecrets();
     void programmeAvecSeedEtBlocage();
 
 private:
@@ -319,6 +330,162 @@ void TestServiceCloudDemo::motsDePasseJamaisEnClair()
     const QByteArray vBase = contenuFichier(FDossier->filePath(QStringLiteral("comptes.db")));
     QVERIFY(vBase.contains("pbkdf2-sha256$"));
     QVERIFY(!vBase.contains(MOT_DE_PASSE.toUtf8()));
+}
+
+void TestServiceCloudDemo::mailSurPlusieursLignesRefuse_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("adresse");
+    const QString vBase = ADRESSE_LOGICIEL + QLatin1Char('/');
+    QTest::newRow("LF and a Bcc header") << "demo@zelvo.example\nBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("CR LF and a Bcc header") << "demo@zelvo.example\r\nBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("bare CR") << "demo@zelvo.example\rBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("Unicode line separator") << QStringLiteral("demo@zelvo.example\u2028Bcc: espion@ailleurs.example")
+                                            << vBase;
+    QTest::newRow("line break in the link base")
+        << MAIL_DEMO << vBase + QStringLiteral("\n\nTo: espion@ailleurs.example\nBcc: espion@ailleurs.example\n");
+}
+
+void TestServiceCloudDemo::mailSurPlusieursLignesRefuse()
+{
+    QFETCH(QString, mail);
+    QFETCH(QString, adresse);
+    // Even an account stored under such an e-mail (the service's sign-up refuses them) gets no mail.
+    TClient vPiege;
+    vPiege.Mail = mail;
+    FBase->ajouteCompte(vPiege, MOT_DE_PASSE);
+
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    const auto vEnvoye = surUnTravailleur([&] { return vProxy.ResetMotDePasse(1, 1, adresse, mail, &vLogiciel); });
+    QVERIFY2(vEnvoye.ok, qPrintable(vEnvoye.message));
+    QVERIFY(!vEnvoye.valeur);
+    const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
+    QVERIFY(!vBoite.contains("Bcc:"));
+    QVERIFY(!vBoite.contains("espion"));
+
+    // And sign-up refuses such an e-mail before anything else (a known one reads "already exists").
+    TClient vNouveau;
+    vNouveau.Mail = mail;
+    const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, MOT_DE_PASSE, &vNouveau, &vLogiciel); });
+    QVERIFY(vCode.ok);
+    QCOMPARE(vCode.valeur, mail == MAIL_DEMO ? 100 : -1);
+}
+
+void TestServiceCloudDemo::jetonsJamaisEnClair()
+{
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    auto vClient = compteAvecMail(MAIL_DEMO);
+    const auto vSession =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    QVERIFY(vSession.ok && vSession.valeur.size() >= 32);
+    const auto vReinitialise = surUnTravailleur(
+        [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
+    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
+    const auto vPage = surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
+    QVERIFY(vPage.ok && !vPage.valeur.isEmpty());
+
+    const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
+    const QString vJetonReinitialisation = QRegularExpression(QStringLiteral("jeton=([0-9a-f]+)")).match(vBoite).captured(1);
+    const QString vJetonPage = vPage.valeur.section(QLatin1Char('/'), -1);
+    QVERIFY(!vJetonReinitialisation.isEmpty() && !vJetonPage.isEmpty());
+
+    // The service still knows them...
+    QCOMPARE(FBase->mailDeLaSession(vSession.valeur), MAIL_DEMO);
+    QCOMPARE(FBase->mailDuJeton(QStringLiteral("page"), vJetonPage), MAIL_DEMO);
+    QCOMPARE(FBase->mailDuJeton(QStringLiteral("reinitialisation"), vJetonReinitialisation), MAIL_DEMO);
+    // ...but its file does not hold them.
+    FService.reset();
+    FBase.reset();
+    const QByteArray vFichier = contenuFichier(FDossier->filePath(QStringLiteral("comptes.db")));
+    QVERIFY(!vFichier.isEmpty());
+    for (const QString &vJeton : {vSession.valeur, vJetonReinitialisation, vJetonPage})
+        QVERIFY2(!vFichier.contains(vJeton.toLatin1()), qPrintable(vJeton));
+}
+
+void TestServiceCloudDemo::ancienneBaseAvecJetonsEnClair()
+{
+    // A database of an earlier version, with a session text stored as handed out.
+    const QString vFichier = FDossier->filePath(QStringLiteral("ancienne.db"));
+    const QString vSession = QStringLiteral("00112233445566778899aabbccddeeff");
+    {
+        QSqlDatabase vBase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancienne"));
+        vBase.setDatabaseName(vFichier);
+        QVERIFY(vBase.open());
+        QSqlQuery vRequete(vBase);
+        QVERIFY(vRequete.exec(QStringLiteral("CREATE TABLE jetons (Genre TEXT NOT NULL, Jeton TEXT NOT NULL, Mail TEXT NOT "
+                                             "NULL COLLATE NOCASE, Expire INTEGER NOT NULL, PRIMARY KEY (Genre, Jeton))")));
+        QVERIFY(vRequete.exec(QStringLiteral("INSERT INTO jetons VALUES ('session', '%1', '%2', %3)")
+                                  .arg(vSession, MAIL_DEMO)
+                                  .arg(QDateTime::currentSecsSinceEpoch() + 3600)));
+        vBase.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ancienne"));
+    QVERIFY(contenuFichier(vFichier).contains(vSession.toLatin1()));
+
+    {
+        TBaseComptes vBase;
+        QVERIFY2(vBase.ouvre(vFichier), qPrintable(vBase.erreur()));
+        // Hashed in place: the installation's stored session still signs it in.
+        QCOMPARE(vBase.mailDeLaSession(vSession), MAIL_DEMO);
+        QCOMPARE(vBase.mailDeLaSession(QStringLiteral("ffeeddccbbaa99887766554433221100")), QString());
+    }
+    QVERIFY(!contenuFichier(vFichier).contains(vSession.toLatin1()));
+    TBaseComptes vRelue;
+    QVERIFY(vRelue.ouvre(vFichier));
+    QCOMPARE(vRelue.mailDeLaSession(vSession), MAIL_DEMO);
+}
+
+namespace {
+
+QMutex gVerrouJournal;
+QStringList gJournal;
+
+void retiensMessage(QtMsgType, const QMessageLogContext &pContexte, const QString &pMessage)
+{
+    const QMutexLocker vVerrou(&gVerrouJournal);
+    gJournal.append(QString::fromLatin1(pContexte.category ? pContexte.category : "") + QLatin1String(": ") + pMessage);
+}
+
+} // namespace
+
+void TestServiceCloudDemo::journalSansSecrets()
+{
+    // Every category at its most talkative, Qt's server included.
+    gJournal.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler vPrecedent = qInstallMessageHandler(retiensMessage);
+
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    auto vClient = compteAvecMail(MAIL_DEMO);
+    const auto vSession =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    const auto vReinitialise = surUnTravailleur(
+        [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
+    connexion()->Password += QLatin1Char('x');
+    bool vMdp = false;
+    const auto vRefuse = surUnTravailleur([&] { return vProxy.getPresenceCloud(MAIL_DEMO, vMdp); });
+    connexion()->Password.chop(1);
+
+    qInstallMessageHandler(vPrecedent);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(vSession.ok && !vSession.valeur.isEmpty());
+    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
+    QCOMPARE(vRefuse.statut, 401);
+
+    const QMutexLocker vVerrou(&gVerrouJournal);
+    const QString vJournal = gJournal.join(QLatin1Char('\n'));
+    // The calls were logged, by name...
+    QVERIFY2(vJournal.contains(QLatin1String("zelvo.clouddemo: \"SetLoginClient\" 200")), qPrintable(vJournal.right(2000)));
+    QVERIFY(vJournal.contains(QLatin1String("zelvo.account: cloud call")));
+    // ...and never with what must stay secret.
+    const QByteArray vIdentifiants = (connexion()->UserName + QLatin1Char(':') + connexion()->Password).toUtf8();
+    for (const QString &vSecret : {QStringLiteral("Authorization"), QString::fromLatin1(vIdentifiants.toBase64()),
+                                   connexion()->Password, MOT_DE_PASSE, vSession.valeur, MAIL_DEMO,
+                                   QStringLiteral("demo@zelvo%2Eexample")})
+        QVERIFY2(!vJournal.contains(vSecret, Qt::CaseInsensitive), qPrintable(vSecret));
 }
 
 void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
