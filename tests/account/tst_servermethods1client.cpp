@@ -82,6 +82,7 @@ private Q_SLOTS:
     void erreurDuService();
     void serviceInjoignable();
     void refuseSurLeFilDesFenetres();
+    void echeanceTotale();
     void sessionRenvoyee();
     void sessionAvecSautDeLigneIgnoree_data();
     void sessionAvecSautDeLigneIgnoree();
@@ -389,6 +390,22 @@ void TestServerMethods1Client::refuseSurLeFilDesFenetres()
     QCOMPARE(vClient.statut, 0);
     QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
     QCOMPARE(FServeur->requetes(vChemin), 0);
+}
+
+void TestServerMethods1Client::echeanceTotale()
+{
+    // A service trickling its answer a byte now and then never stalls long enough: the call's
+    // overall deadline ends it.
+    const QByteArray vChemin = BASE + "GetInformationsClient/1/a@b%2Efr/";
+    FServeur->ajoute(vChemin, {200, resultat(clientRetour("Lent")), "application/json"}, {1, 100});
+    connexion()->DelaiMs = 5000;
+    connexion()->DelaiTotalMs = 600;
+    TServerMethods1Client vProxy(connexion());
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.statut, 0);
+    QCOMPARE(vClient.message, QStringLiteral("answer not complete after 0.6 s"));
+    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
 }
 
 void TestServerMethods1Client::sessionRenvoyee()
