@@ -18,6 +18,10 @@ public:
     QString UserName;
     QString Password;
     bool LoginPrompt = false;
+    // A call whose transfer stalls that long fails, and so does one still running after
+    // DelaiTotalMs, redirects included (a server trickling a byte now and then).
+    int DelaiMs = 30000;
+    int DelaiTotalMs = 60000;
 
     // protocol://host[:port]/[urlpath/]datasnap/rest/
     QString adresseDeBase() const;

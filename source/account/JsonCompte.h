@@ -25,7 +25,7 @@ QByteArray clientVersJson(const TClient *pClient);
 QByteArray logicielVersJson(const TLogiciel *pLogiciel);
 
 // Reads a record from its wire form. A JSON null gives no record; false when the value is not
-// a record (an exception for the caller).
+// a record (a failed call for the caller).
 bool clientDepuisJson(const QJsonValue &pValeur, std::unique_ptr<TClient> &pClient);
 bool logicielDepuisJson(const QJsonValue &pValeur, std::unique_ptr<TLogiciel> &pLogiciel);
 

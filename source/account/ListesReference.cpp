@@ -12,8 +12,6 @@
 
 #include <array>
 
-Q_LOGGING_CATEGORY(lcAccount, "zelvo.account")
-
 namespace {
 
 struct TEntreeListe {

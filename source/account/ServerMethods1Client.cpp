@@ -6,9 +6,12 @@
 
 #include "Http.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +21,6 @@ using F = TTypeFil;
 const QString CLASSE_SERVEUR = QStringLiteral("TServerMethods1");
 // The service's answers are small records; a larger answer is not one of them.
 constexpr qint64 TAILLE_MAX_REPONSE = 8 * 1024 * 1024;
-constexpr int DELAI_MS = 30000;
 
 const std::vector<TMethodeMeta> &methodes()
 {
@@ -79,7 +81,9 @@ bool estRecu(const TDSRestParameter &pParametre)
     return pParametre.meta->direction != D::Entree;
 }
 
-// The text after "dssession=" in a Pragma header, up to the next separator.
+// The text after "dssession=" in a Pragma header, up to the next separator. It goes back out in
+// the header of later requests, so anything but plain visible characters (a line break could
+// smuggle a header of its own) drops it.
 QString sessionDuPragma(const QByteArray &pPragma)
 {
     const qsizetype vDebut = pPragma.indexOf("dssession=");
@@ -89,7 +93,15 @@ QString sessionDuPragma(const QByteArray &pPragma)
     const qsizetype vFin = vValeur.indexOf(',');
     if (vFin >= 0)
         vValeur.truncate(vFin);
-    return QString::fromLatin1(vValeur.trimmed());
+    vValeur = vValeur.trimmed();
+    const bool vSure = std::all_of(vValeur.cbegin(), vValeur.cend(), [](char pOctet) {
+        return pOctet > 0x20 && pOctet < 0x7F && pOctet != ';' && pOctet != ',' && pOctet != '"';
+    });
+    if (!vSure) {
+        qCWarning(lcAccount) << "session id of the answer holds unexpected characters; ignored";
+        return {};
+    }
+    return QString::fromLatin1(vValeur);
 }
 
 // The "error" (or "SessionExpired") text of an error answer.
@@ -101,7 +113,8 @@ QString texteErreur(const QByteArray &pCorps)
     for (const char *vCle : {"error", "SessionExpired"}) {
         const QJsonValue vValeur = vDocument.object().value(QLatin1String(vCle));
         if (!vValeur.isUndefined())
-            return vValeur.isString() ? vValeur.toString() : QString::fromUtf8(QJsonDocument(QJsonArray{vValeur}).toJson(QJsonDocument::Compact));
+            return vValeur.isString() ? vValeur.toString()
+                                      : QString::fromUtf8(QJsonDocument(QJsonArray{vValeur}).toJson(QJsonDocument::Compact));
     }
     return {};
 }
@@ -112,40 +125,54 @@ bool memeOrigine(const QUrl &pA, const QUrl &pB)
            && pA.port(pA.scheme() == QLatin1String("https") ? 443 : 80) == pB.port(pB.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-[[noreturn]] void echec(int pStatut, const QString &pMessage)
+TIssueCloud echec(int pStatut, const QString &pMessage)
 {
-    throw EServiceCloud(pStatut, pMessage);
+    return {false, pStatut, pMessage};
 }
 
-QString chaineRecue(const QJsonValue &pValeur)
+// The call's issue carried over to a result; a value of the wrong type in a successful answer
+// fails it (the service's answers follow the method's metadata, anything else is not read).
+template <typename T>
+TResultatCloud<T> resultat(const TIssueCloud &pIssue)
 {
-    if (pValeur.isNull())
-        return {};
-    if (!pValeur.isString())
-        echec(200, QStringLiteral("a text was expected in the answer"));
-    return pValeur.toString();
+    TResultatCloud<T> vResultat;
+    static_cast<TIssueCloud &>(vResultat) = pIssue;
+    return vResultat;
 }
 
-int entierRecu(const QJsonValue &pValeur)
+template <typename T>
+void echoueLecture(TResultatCloud<T> &pResultat, const char *pAttendu)
 {
-    if (!pValeur.isDouble())
-        echec(200, QStringLiteral("a number was expected in the answer"));
-    return pValeur.toInt();
+    pResultat.ok = false;
+    pResultat.message = QStringLiteral("%1 was expected in the answer").arg(QLatin1String(pAttendu));
+    pResultat.valeur = T{};
 }
 
-bool booleenRecu(const QJsonValue &pValeur)
+bool chaineRecue(const QJsonValue &pValeur, QString &pTexte)
 {
-    if (!pValeur.isBool())
-        echec(200, QStringLiteral("a boolean was expected in the answer"));
-    return pValeur.toBool();
+    if (pValeur.isNull()) {
+        pTexte.clear();
+        return true;
+    }
+    pTexte = pValeur.toString();
+    return pValeur.isString();
 }
 
-std::unique_ptr<TClient> clientRecu(const QJsonValue &pValeur)
+bool entierRecu(const QJsonValue &pValeur, int &pEntier)
 {
-    std::unique_ptr<TClient> vClient;
-    if (!jsoncompte::clientDepuisJson(pValeur, vClient))
-        echec(200, QStringLiteral("an account record was expected in the answer"));
-    return vClient;
+    pEntier = pValeur.toInt();
+    return pValeur.isDouble();
+}
+
+bool booleenRecu(const QJsonValue &pValeur, bool &pBooleen)
+{
+    pBooleen = pValeur.toBool();
+    return pValeur.isBool();
+}
+
+bool clientRecu(const QJsonValue &pValeur, std::unique_ptr<TClient> &pClient)
+{
+    return jsoncompte::clientDepuisJson(pValeur, pClient);
 }
 
 } // namespace
@@ -172,12 +199,6 @@ void TDSRestParameter::setJson(const QByteArray &pJson)
 {
     json = pJson;
     texte = QString::fromUtf8(pJson);
-}
-
-EServiceCloud::EServiceCloud(int pStatut, const QString &pMessage)
-    : std::runtime_error(QStringLiteral("HTTP %1: %2").arg(pStatut).arg(pMessage).toStdString()), FStatut(pStatut),
-      FMessage(pMessage)
-{
 }
 
 QByteArray encodeParametreChemin(const QString &pTexte)
@@ -251,12 +272,14 @@ QByteArray TDSRestCommand::corps() const
     return "{\"_parameters\":[" + vValeurs.join(',') + "]}";
 }
 
-void TDSRestCommand::Execute()
+TIssueCloud TDSRestCommand::Execute()
 {
+    for (TDSRestParameter &vParametre : Parameters)
+        vParametre.valeurRecue = QJsonValue();
     const QByteArray vAdresse = adresse();
     QUrl vUrl = QUrl::fromEncoded(vAdresse, QUrl::StrictMode);
     if (!vUrl.isValid() || (vUrl.scheme() != QLatin1String("http") && vUrl.scheme() != QLatin1String("https")))
-        echec(0, QStringLiteral("invalid cloud service address"));
+        return echec(0, QStringLiteral("invalid cloud service address"));
 
     requetehttp::TRequete vRequete;
     vRequete.methode = RequestType.toLatin1();
@@ -264,20 +287,24 @@ void TDSRestCommand::Execute()
     // The path exactly as built: the parameters' encoding must reach the service untouched.
     vRequete.chemin = vAdresse.mid(vAdresse.indexOf('/', vAdresse.indexOf("://") + 3));
     vRequete.corps = corps();
-    vRequete.delaiMs = DELAI_MS;
+    vRequete.delaiMs = FConnexion->DelaiMs;
     vRequete.tailleMax = TAILLE_MAX_REPONSE;
     vRequete.entetes = {
         {"User-Agent", http::userAgent()},
         {"Accept", "application/JSON"},
         {"Content-Type", "text/plain;charset=UTF-8"},
         {"If-Modified-Since", "Mon, 1 Oct 1990 05:00:00 GMT"},
-        {"Authorization", "Basic " + (FConnexion->UserName + QLatin1Char(':') + FConnexion->Password).toUtf8().toBase64()},
+        {"Authorization",
+         "Basic " + (FConnexion->UserName + QLatin1Char(':') + FConnexion->Password).toUtf8().toBase64()},
     };
     if (const QString vSession = FConnexion->sessionId(); !vSession.isEmpty())
         vRequete.entetes.append({"Pragma", "dssession=" + vSession.toLatin1()});
 
+    // One deadline for the whole call, redirects included.
+    const QDeadlineTimer vEcheance(FConnexion->DelaiTotalMs);
     requetehttp::TReponse vReponse;
     for (int vSaut = 0;; ++vSaut) {
+        vRequete.delaiTotalMs = int(std::max<qint64>(1, vEcheance.remainingTime()));
         vReponse = requetehttp::envoie(vRequete);
         if (const QString vSession = sessionDuPragma(vReponse.entete("Pragma")); !vSession.isEmpty())
             FConnexion->setSessionId(vSession);
@@ -287,14 +314,17 @@ void TDSRestCommand::Execute()
         // The credentials travel with every request: a redirect may only lead to the same origin.
         const QUrl vCible = vUrl.resolved(QUrl::fromEncoded(vReponse.entete("Location")));
         if (!memeOrigine(vUrl, vCible))
-            echec(vReponse.statut, QStringLiteral("redirected to another host"));
+            return echec(vReponse.statut, QStringLiteral("redirected to another host"));
         if (vSaut >= 5)
-            echec(vReponse.statut, QStringLiteral("too many redirects"));
+            return echec(vReponse.statut, QStringLiteral("too many redirects"));
+        if (vEcheance.hasExpired())
+            return echec(0, QStringLiteral("answer not complete after %1 s").arg(FConnexion->DelaiTotalMs / 1000.0));
         vUrl = vCible;
         vRequete.chemin = vCible.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (vRequete.chemin.isEmpty())
             vRequete.chemin = "/";
-        if (vReponse.statut == 303 || ((vReponse.statut == 301 || vReponse.statut == 302) && vRequete.methode == "POST")) {
+        if (vReponse.statut == 303
+            || ((vReponse.statut == 301 || vReponse.statut == 302) && vRequete.methode == "POST")) {
             vRequete.methode = "GET";
             vRequete.corps.clear();
         }
@@ -303,23 +333,26 @@ void TDSRestCommand::Execute()
     const int vStatut = vReponse.statut;
     qCDebug(lcAccount) << "cloud call" << Text << "status" << vStatut;
     if (vStatut == 0)
-        echec(0, vReponse.erreur);
+        return echec(0, vReponse.erreur);
     if (vStatut < 200 || vStatut > 202)
-        echec(vStatut, texteErreur(vReponse.corps));
+        return echec(vStatut, texteErreur(vReponse.corps));
 
     const QJsonDocument vDocument = QJsonDocument::fromJson(vReponse.corps);
     const QJsonValue vResultat = vDocument.isObject() ? vDocument.object().value(QLatin1String("result")) : QJsonValue();
     if (!vResultat.isArray())
-        echec(vStatut, QStringLiteral("the answer holds no result"));
+        return echec(vStatut, QStringLiteral("the answer holds no result"));
     const QJsonArray vValeurs = vResultat.toArray();
     qsizetype vIndex = 0;
-    for (TDSRestParameter &vParametre : Parameters) {
-        if (!estRecu(vParametre))
-            continue;
-        if (vIndex >= vValeurs.size())
-            echec(vStatut, QStringLiteral("the answer holds too few results"));
-        vParametre.valeurRecue = vValeurs.at(vIndex++);
+    for (const TDSRestParameter &vParametre : Parameters) {
+        if (estRecu(vParametre) && vIndex++ >= vValeurs.size())
+            return echec(vStatut, QStringLiteral("the answer holds too few results"));
     }
+    vIndex = 0;
+    for (TDSRestParameter &vParametre : Parameters) {
+        if (estRecu(vParametre))
+            vParametre.valeurRecue = vValeurs.at(vIndex++);
+    }
+    return {true, vStatut, {}};
 }
 
 TServerMethods1Client::TServerMethods1Client(TDSRestConnection *pConnexion) : FConnexion(pConnexion) {}
@@ -343,8 +376,9 @@ TDSRestCommand &TServerMethods1Client::commande(const char *pNom)
     return *vCommande;
 }
 
-QString TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
-                                              std::unique_ptr<TClient> &vClient, const TLogiciel *pInfoLogiciel)
+TResultatCloud<QString> TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePasse,
+                                                              const QString &pSession, std::unique_ptr<TClient> &vClient,
+                                                              const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("SetLoginClient");
     auto &vParametres = vCommande.Parameters;
@@ -353,36 +387,50 @@ QString TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePa
     vParametres[2].setChaine(pSession);
     vParametres[3].setJson(jsoncompte::clientVersJson(vClient.get()));
     vParametres[4].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    vCommande.Execute();
-    auto vRetour = clientRecu(vParametres[3].valeurRecue);
-    const QString vVerdict = chaineRecue(vParametres[5].valeurRecue);
-    vClient = std::move(vRetour);
-    return vVerdict;
+    auto vResultat = resultat<QString>(vCommande.Execute());
+    if (!vResultat)
+        return vResultat;
+    std::unique_ptr<TClient> vRetour;
+    if (!clientRecu(vParametres[3].valeurRecue, vRetour)) {
+        echoueLecture(vResultat, "an account record");
+    } else if (!chaineRecue(vParametres[5].valeurRecue, vResultat.valeur)) {
+        echoueLecture(vResultat, "a text");
+    } else {
+        vClient = std::move(vRetour);
+    }
+    return vResultat;
 }
 
-std::unique_ptr<TClient> TServerMethods1Client::GetInformationsClient(int pPays, const QString &pEmail)
+TResultatCloud<std::unique_ptr<TClient>> TServerMethods1Client::GetInformationsClient(int pPays, const QString &pEmail)
 {
     TDSRestCommand &vCommande = commande("GetInformationsClient");
     vCommande.Parameters[0].setEntier(pPays);
     vCommande.Parameters[1].setChaine(pEmail);
-    vCommande.Execute();
-    return clientRecu(vCommande.Parameters[2].valeurRecue);
+    auto vResultat = resultat<std::unique_ptr<TClient>>(vCommande.Execute());
+    if (vResultat && !clientRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "an account record");
+    return vResultat;
 }
 
-bool TServerMethods1Client::getPresenceCloud(const QString &pEmail, bool &vMdp)
+TResultatCloud<bool> TServerMethods1Client::getPresenceCloud(const QString &pEmail, bool &vMdp)
 {
     TDSRestCommand &vCommande = commande("getPresenceCloud");
     vCommande.Parameters[0].setChaine(pEmail);
     vCommande.Parameters[1].setBooleen(vMdp);
-    vCommande.Execute();
-    const bool vMotDePasse = booleenRecu(vCommande.Parameters[1].valeurRecue);
-    const bool vPresent = booleenRecu(vCommande.Parameters[2].valeurRecue);
-    vMdp = vMotDePasse;
-    return vPresent;
+    auto vResultat = resultat<bool>(vCommande.Execute());
+    if (!vResultat)
+        return vResultat;
+    bool vMotDePasse = false;
+    if (!booleenRecu(vCommande.Parameters[1].valeurRecue, vMotDePasse)
+        || !booleenRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a boolean");
+    else
+        vMdp = vMotDePasse;
+    return vResultat;
 }
 
-bool TServerMethods1Client::ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse, const QString &pEmail,
-                                            const TLogiciel *pInfoLogiciel)
+TResultatCloud<bool> TServerMethods1Client::ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse,
+                                                            const QString &pEmail, const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("ResetMotDePasse");
     auto &vParametres = vCommande.Parameters;
@@ -391,12 +439,14 @@ bool TServerMethods1Client::ResetMotDePasse(int pPays, int pLangue, const QStrin
     vParametres[2].setChaine(pAdresse);
     vParametres[3].setChaine(pEmail);
     vParametres[4].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    vCommande.Execute();
-    return booleenRecu(vParametres[5].valeurRecue);
+    auto vResultat = resultat<bool>(vCommande.Execute());
+    if (vResultat && !booleenRecu(vParametres[5].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a boolean");
+    return vResultat;
 }
 
-int TServerMethods1Client::SetInscriptionClient(int pPays, const QString &pMotDePasse, const TClient *pClient,
-                                                const TLogiciel *pInfoLogiciel)
+TResultatCloud<int> TServerMethods1Client::SetInscriptionClient(int pPays, const QString &pMotDePasse,
+                                                                const TClient *pClient, const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("SetInscriptionClient");
     auto &vParametres = vCommande.Parameters;
@@ -404,38 +454,48 @@ int TServerMethods1Client::SetInscriptionClient(int pPays, const QString &pMotDe
     vParametres[1].setChaine(pMotDePasse);
     vParametres[2].setJson(jsoncompte::clientVersJson(pClient));
     vParametres[3].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    vCommande.Execute();
-    return entierRecu(vParametres[4].valeurRecue);
+    auto vResultat = resultat<int>(vCommande.Execute());
+    if (vResultat && !entierRecu(vParametres[4].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a number");
+    return vResultat;
 }
 
-int TServerMethods1Client::setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel)
+TResultatCloud<int> TServerMethods1Client::setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel)
 {
     TDSRestCommand &vCommande = commande("setDonneesFromClient");
     vCommande.Parameters[0].setJson(jsoncompte::clientVersJson(pClient));
     vCommande.Parameters[1].setJson(jsoncompte::logicielVersJson(pLogiciel));
-    vCommande.Execute();
-    return entierRecu(vCommande.Parameters[2].valeurRecue);
+    auto vResultat = resultat<int>(vCommande.Execute());
+    if (vResultat && !entierRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a number");
+    return vResultat;
 }
 
-QString TServerMethods1Client::getUrlDesInformationsClient(int pLangue, const QString &pAdresse, const QString &pEmail)
+TResultatCloud<QString> TServerMethods1Client::getUrlDesInformationsClient(int pLangue, const QString &pAdresse,
+                                                                           const QString &pEmail)
 {
     TDSRestCommand &vCommande = commande("getUrlDesInformationsClient");
     auto &vParametres = vCommande.Parameters;
     vParametres[0].setEntier(pLangue);
     vParametres[1].setChaine(pAdresse);
     vParametres[2].setChaine(pEmail);
-    vCommande.Execute();
-    return chaineRecue(vParametres[3].valeurRecue);
+    auto vResultat = resultat<QString>(vCommande.Execute());
+    if (vResultat && !chaineRecue(vParametres[3].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a text");
+    return vResultat;
 }
 
-bool TServerMethods1Client::setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee, const TClient *pClient,
-                                                          const TLogiciel *pLogiciel)
+TResultatCloud<bool> TServerMethods1Client::setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee,
+                                                                          const TClient *pClient,
+                                                                          const TLogiciel *pLogiciel)
 {
     TDSRestCommand &vCommande = commande("setDonneesDeMiseAJourLogiciel");
     auto &vParametres = vCommande.Parameters;
     vParametres[0].setChaine(pVersionDemandee);
     vParametres[1].setJson(jsoncompte::clientVersJson(pClient));
     vParametres[2].setJson(jsoncompte::logicielVersJson(pLogiciel));
-    vCommande.Execute();
-    return booleenRecu(vParametres[3].valeurRecue);
+    auto vResultat = resultat<bool>(vCommande.Execute());
+    if (vResultat && !booleenRecu(vParametres[3].valeurRecue, vResultat.valeur))
+        echoueLecture(vResultat, "a boolean");
+    return vResultat;
 }

@@ -9,21 +9,33 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
-// A failed call to the cloud service: not reached, an HTTP status other than 200 to 202, or an
-// answer that cannot be read. statut is 0 when no HTTP answer arrived.
-class EServiceCloud : public std::runtime_error
-{
-public:
-    EServiceCloud(int pStatut, const QString &pMessage);
-    int statut() const { return FStatut; }
-    const QString &message() const { return FMessage; }
+// Status words of the sign-in flows: a failed call ("HorsConnexion"), an e-mail the service does
+// not know ("UserInconnu", set by the password-reset flow), and the service's verdict refusing an
+// account or a stored session ("BLOCKED", a value SetLoginClient returns, not a failure).
+namespace statutcloud {
+inline const QString HorsConnexion = QStringLiteral("HorsConnexion");
+inline const QString UserInconnu = QStringLiteral("UserInconnu");
+inline const QString Blocked = QStringLiteral("BLOCKED");
+} // namespace statutcloud
 
-private:
-    int FStatut;
-    QString FMessage;
+// How a call to the cloud service ended. A failure is the service not reached, an HTTP status
+// other than 200 to 202, or an answer that cannot be read; it carries the HTTP status (0 when no
+// answer arrived) and the service's "error" (or "SessionExpired") text, or what went wrong.
+struct TIssueCloud {
+    bool ok = false;
+    int statut = 0;
+    QString message; // may be empty for a bare HTTP error
+    explicit operator bool() const { return ok; }
+    // The status word a flow keeps: empty on success, "HorsConnexion" on any failure.
+    QString motDeStatut() const { return ok ? QString() : statutcloud::HorsConnexion; }
+};
+
+// A call's result: its value when ok, otherwise the value's default.
+template <typename T>
+struct TResultatCloud : TIssueCloud {
+    T valeur{};
 };
 
 // The description of a remote method's parameters, the return value last.
@@ -65,8 +77,8 @@ public:
     QString Text;
     std::vector<TDSRestParameter> Parameters;
 
-    // Sends the request and reads the answer back into the parameters; throws EServiceCloud.
-    void Execute();
+    // Sends the request and reads the answer back into the parameters.
+    TIssueCloud Execute();
 
     // The request as it goes out, for the given parameter values.
     QByteArray adresse() const;
@@ -77,9 +89,11 @@ private:
 };
 
 // The proxy of the service's remote methods: one local operation per method. Each call blocks
-// the calling thread (a worker) until the answer; it uses its own network objects, so calls on
-// several proxies sharing one connection may overlap. Records passed in stay the caller's;
-// records returned are new and belong to the caller. Every failure throws EServiceCloud.
+// the calling thread, a worker (on the window's thread it fails at once), until the answer; it
+// uses its own network objects, so calls on several proxies sharing one connection may overlap.
+// Records passed in stay the caller's; records returned are new and belong to the caller. Nothing
+// here throws: every operation returns its value with how the call ended, and on a failure the
+// in-out parameters keep the values they had.
 class TServerMethods1Client
 {
 public:
@@ -88,19 +102,20 @@ public:
     TServerMethods1Client(const TServerMethods1Client &) = delete;
     TServerMethods1Client &operator=(const TServerMethods1Client &) = delete;
 
-    // vClient goes out as given (null when none) and comes back as the service returns it.
-    QString SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
-                           std::unique_ptr<TClient> &vClient, const TLogiciel *pInfoLogiciel);
-    std::unique_ptr<TClient> GetInformationsClient(int pPays, const QString &pEmail);
-    bool getPresenceCloud(const QString &pEmail, bool &vMdp);
-    bool ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse, const QString &pEmail,
-                         const TLogiciel *pInfoLogiciel);
-    int SetInscriptionClient(int pPays, const QString &pMotDePasse, const TClient *pClient,
-                             const TLogiciel *pInfoLogiciel);
-    int setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel);
-    QString getUrlDesInformationsClient(int pLangue, const QString &pAdresse, const QString &pEmail);
-    bool setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee, const TClient *pClient,
-                                       const TLogiciel *pLogiciel);
+    // vClient goes out as given (null when none) and comes back as the service returns it. The
+    // value is the verdict: empty (refused), "BLOCKED", or the session text.
+    TResultatCloud<QString> SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
+                                           std::unique_ptr<TClient> &vClient, const TLogiciel *pInfoLogiciel);
+    TResultatCloud<std::unique_ptr<TClient>> GetInformationsClient(int pPays, const QString &pEmail);
+    TResultatCloud<bool> getPresenceCloud(const QString &pEmail, bool &vMdp);
+    TResultatCloud<bool> ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse, const QString &pEmail,
+                                         const TLogiciel *pInfoLogiciel);
+    TResultatCloud<int> SetInscriptionClient(int pPays, const QString &pMotDePasse, const TClient *pClient,
+                                             const TLogiciel *pInfoLogiciel);
+    TResultatCloud<int> setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel);
+    TResultatCloud<QString> getUrlDesInformationsClient(int pLangue, const QString &pAdresse, const QString &pEmail);
+    TResultatCloud<bool> setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee, const TClient *pClient,
+                                                       const TLogiciel *pLogiciel);
 
     // The description of each of the eight methods, by name; null for another name.
     static const TMethodeMeta *metadonnees(const QString &pNom);

@@ -2,6 +2,7 @@
 #include "JsonCompte.h"
 #include "ServerMethods1Client.h"
 #include "ServeurHttpTest.h"
+#include "TravailleurTest.h"
 
 #include <QThread>
 #include <QTest>
@@ -44,14 +45,16 @@ QByteArray clientRetour(const char *pNom)
 
 using TAppel = std::function<QString(TServerMethods1Client &)>;
 
-// A failed call reads as its error, so that the comparison shows it.
-QString appelSansException(const TAppel &pAppel, TServerMethods1Client &pProxy)
+// A failed call reads as its status and message, so that a comparison shows them.
+QString issue(const TIssueCloud &pIssue)
 {
-    try {
-        return pAppel(pProxy);
-    } catch (const EServiceCloud &vErreur) {
-        return QString::fromStdString(vErreur.what());
-    }
+    return QStringLiteral("failed: %1 %2").arg(pIssue.statut).arg(pIssue.message);
+}
+
+// The call made on a worker, as the sign-in flows make it.
+QString appelEnFond(const TAppel &pAppel, TServerMethods1Client &pProxy)
+{
+    return surUnTravailleur([&] { return pAppel(pProxy); });
 }
 
 } // namespace
@@ -78,7 +81,12 @@ private Q_SLOTS:
     void erreurDuService_data();
     void erreurDuService();
     void serviceInjoignable();
+    void refuseSurLeFilDesFenetres();
+    void echeanceTotale();
     void sessionRenvoyee();
+    void sessionAvecSautDeLigneIgnoree_data();
+    void sessionAvecSautDeLigneIgnoree();
+    void sessionAvecSautDeLigneRefusee();
     void redirectionVersUnAutreHote();
     void redirectionSurLeMemeHote();
     void appelsSimultanes();
@@ -165,54 +173,66 @@ void TestServerMethods1Client::chaqueMethode_data()
     QTest::newRow("SetLoginClient")
         << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
                auto vRetour = std::make_unique<TClient>(vClient);
-               const QString vVerdict = pProxy.SetLoginClient(1, QStringLiteral("mdp"), QStringLiteral("sess"), vRetour, &vLogiciel);
-               return vVerdict + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
+               const auto vVerdict =
+                   pProxy.SetLoginClient(1, QStringLiteral("mdp"), QStringLiteral("sess"), vRetour, &vLogiciel);
+               if (!vVerdict)
+                   return issue(vVerdict);
+               return vVerdict.valeur + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
            })
         << QByteArray("POST") << BASE + "%22SetLoginClient%22/1/mdp/sess/" << vDeux
         << resultat(clientRetour("Retour") + R"(,"SESSION-1")") << "SESSION-1|Retour";
     QTest::newRow("GetInformationsClient")
         << TAppel([](TServerMethods1Client &pProxy) {
                const auto vRetour = pProxy.GetInformationsClient(1, QStringLiteral("jean.dupont@zelvo.fr"));
-               return vRetour ? vRetour->Nom + QLatin1Char('|') + QString::number(vRetour->Valide) : QStringLiteral("none");
+               if (!vRetour)
+                   return issue(vRetour);
+               return vRetour.valeur ? vRetour.valeur->Nom + QLatin1Char('|') + QString::number(vRetour.valeur->Valide)
+                                     : QStringLiteral("none");
            })
         << QByteArray("GET") << BASE + "GetInformationsClient/1/jean%2Edupont@zelvo%2Efr/" << QByteArray()
         << resultat(clientRetour("Dupont")) << "Dupont|1";
     QTest::newRow("getPresenceCloud")
         << TAppel([](TServerMethods1Client &pProxy) {
                bool vMdp = false;
-               const bool vPresent = pProxy.getPresenceCloud(QStringLiteral("jean.dupont@zelvo.fr"), vMdp);
-               return QStringLiteral("%1|%2").arg(vPresent).arg(vMdp);
+               const auto vPresent = pProxy.getPresenceCloud(QStringLiteral("jean.dupont@zelvo.fr"), vMdp);
+               return vPresent ? QStringLiteral("%1|%2").arg(vPresent.valeur).arg(vMdp) : issue(vPresent);
            })
         << QByteArray("GET") << BASE + "getPresenceCloud/jean%2Edupont@zelvo%2Efr/false/" << QByteArray()
         << resultat("true,false") << "0|1";
     QTest::newRow("ResetMotDePasse")
         << TAppel([vLogiciel](TServerMethods1Client &pProxy) {
-               return QString::number(pProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'),
-                                                             QStringLiteral("jean.dupont@zelvo.fr"), &vLogiciel));
+               const auto vEnvoye = pProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'),
+                                                           QStringLiteral("jean.dupont@zelvo.fr"), &vLogiciel);
+               return vEnvoye ? QString::number(vEnvoye.valeur) : issue(vEnvoye);
            })
         << QByteArray("POST")
         << BASE + "%22ResetMotDePasse%22/1/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel%2F/jean%2Edupont@zelvo%2Efr/"
         << jsoncompte::logicielVersJson(&vLogiciel) << resultat("true") << "1";
     QTest::newRow("SetInscriptionClient")
         << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               return QString::number(pProxy.SetInscriptionClient(1, QStringLiteral("mdp"), &vClient, &vLogiciel));
+               const auto vCode = pProxy.SetInscriptionClient(1, QStringLiteral("mdp"), &vClient, &vLogiciel);
+               return vCode ? QString::number(vCode.valeur) : issue(vCode);
            })
         << QByteArray("POST") << BASE + "%22SetInscriptionClient%22/1/mdp/" << vDeux << resultat("100") << "100";
     QTest::newRow("setDonneesFromClient")
         << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               return QString::number(pProxy.setDonneesFromClient(&vClient, &vLogiciel));
+               const auto vCode = pProxy.setDonneesFromClient(&vClient, &vLogiciel);
+               return vCode ? QString::number(vCode.valeur) : issue(vCode);
            })
         << QByteArray("POST") << BASE + "%22setDonneesFromClient%22/" << vDeux << resultat("-1") << "-1";
     QTest::newRow("getUrlDesInformationsClient")
         << TAppel([](TServerMethods1Client &pProxy) {
-               return pProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("jean.dupont@zelvo.fr"));
+               const auto vAdresse =
+                   pProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("jean.dupont@zelvo.fr"));
+               return vAdresse ? vAdresse.valeur : issue(vAdresse);
            })
         << QByteArray("GET")
         << BASE + "getUrlDesInformationsClient/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel/jean%2Edupont@zelvo%2Efr/"
         << QByteArray() << resultat(R"("https://a.example/compte/1")") << "https://a.example/compte/1";
     QTest::newRow("setDonneesDeMiseAJourLogiciel")
         << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               return QString::number(pProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.1.0.0"), &vClient, &vLogiciel));
+               const auto vRecu = pProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.1.0.0"), &vClient, &vLogiciel);
+               return vRecu ? QString::number(vRecu.valeur) : issue(vRecu);
            })
         << QByteArray("POST") << BASE + "%22setDonneesDeMiseAJourLogiciel%22/2%2E1%2E0%2E0/" << vDeux << resultat("false")
         << "0";
@@ -229,7 +249,7 @@ void TestServerMethods1Client::chaqueMethode()
     FServeur->ajoute(chemin, {200, reponse, "application/json"});
 
     TServerMethods1Client vProxy(connexion());
-    QCOMPARE(appelSansException(appel, vProxy), attendu);
+    QCOMPARE(appelEnFond(appel, vProxy), attendu);
 
     QCOMPARE(FServeur->requetesRecues().size(), 1);
     const auto &vRequete = FServeur->requetesRecues().first();
@@ -244,7 +264,7 @@ void TestServerMethods1Client::chaqueMethode()
     QVERIFY(vRequete.entete("Pragma").isEmpty());
 
     // The same proxy reuses its prepared command for a second call.
-    QCOMPARE(appelSansException(appel, vProxy), attendu);
+    QCOMPARE(appelEnFond(appel, vProxy), attendu);
     QCOMPARE(FServeur->requetes(chemin), 2);
 }
 
@@ -271,9 +291,10 @@ void TestServerMethods1Client::encodageDuChemin()
     FServeur->ajoute(vChemin, {200, resultat("null"), "application/json"});
     TServerMethods1Client vProxy(connexion());
     const TAppel vAppel = [&texte](TServerMethods1Client &pProxy) {
-        return pProxy.GetInformationsClient(1, texte) ? QStringLiteral("record") : QStringLiteral("none");
+        const auto vClient = pProxy.GetInformationsClient(1, texte);
+        return !vClient ? issue(vClient) : vClient.valeur ? QStringLiteral("record") : QStringLiteral("none");
     };
-    QCOMPARE(appelSansException(vAppel, vProxy), QStringLiteral("none"));
+    QCOMPARE(appelEnFond(vAppel, vProxy), QStringLiteral("none"));
     QCOMPARE(FServeur->requetes(vChemin), 1);
 }
 
@@ -284,7 +305,9 @@ void TestServerMethods1Client::corpsEnAsciiAvecEchappements()
     TClient vClient = client();
     vClient.Nom = QStringLiteral("Müller\n\"Ö\"");
     TServerMethods1Client vProxy(connexion());
-    QCOMPARE(vProxy.SetInscriptionClient(1, QStringLiteral("été"), &vClient, nullptr), 0);
+    const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, QStringLiteral("été"), &vClient, nullptr); });
+    QVERIFY(vCode.ok);
+    QCOMPARE(vCode.valeur, 0);
     const QByteArray vCorps = FServeur->requetesRecues().value(0).corps;
     QVERIFY(vCorps.contains("\"Nom\":\"M\\u00FCller\\u000A\\\"\\u00D6\\\"\""));
     QVERIFY(vCorps.endsWith(",null]}"));
@@ -298,12 +321,17 @@ void TestServerMethods1Client::enregistrementNulDansLesDeuxSens()
     FServeur->ajoute(vChemin, {200, resultat(R"(null,"")"), "application/json"});
     TServerMethods1Client vProxy(connexion());
     std::unique_ptr<TClient> vClient;
-    QCOMPARE(vProxy.SetLoginClient(1, QString(), QStringLiteral("abc"), vClient, nullptr), QString());
+    const auto vLogin = [&] { return vProxy.SetLoginClient(1, QString(), QStringLiteral("abc"), vClient, nullptr); };
+    auto vVerdict = surUnTravailleur(vLogin);
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, QString());
     QVERIFY(!vClient);
     QCOMPARE(FServeur->requetesRecues().value(0).corps, QByteArray(R"({"_parameters":[null,null]})"));
 
     vClient = std::make_unique<TClient>(client());
-    QCOMPARE(vProxy.SetLoginClient(1, QString(), QStringLiteral("abc"), vClient, nullptr), QString());
+    vVerdict = surUnTravailleur(vLogin);
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, QString());
     QVERIFY(!vClient);
 }
 
@@ -331,14 +359,13 @@ void TestServerMethods1Client::erreurDuService()
     FServeur->ajoute(vChemin, {statut, corps, "application/json"});
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
-    try {
-        vProxy.getPresenceCloud(QStringLiteral("a@b.fr"), vMdp);
-        QFAIL("no exception");
-    } catch (const EServiceCloud &vErreur) {
-        QCOMPARE(vErreur.statut(), statut);
-        QCOMPARE(vErreur.message(), message);
-        QVERIFY(QString::fromStdString(vErreur.what()).contains(QString::number(statut)));
-    }
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("a@b.fr"), vMdp); });
+    QVERIFY(!vPresent.ok);
+    QCOMPARE(vPresent.statut, statut);
+    QCOMPARE(vPresent.message, message);
+    QCOMPARE(vPresent.motDeStatut(), QStringLiteral("HorsConnexion"));
+    // A failure leaves the results at false, as the account look-up expects.
+    QVERIFY(!vPresent.valeur);
     QVERIFY(!vMdp);
 }
 
@@ -346,7 +373,39 @@ void TestServerMethods1Client::serviceInjoignable()
 {
     FServeur.reset();
     TServerMethods1Client vProxy(connexion());
-    QVERIFY_THROWS_EXCEPTION(EServiceCloud, vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")));
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.statut, 0);
+    QVERIFY(!vClient.message.isEmpty());
+    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
+}
+
+void TestServerMethods1Client::refuseSurLeFilDesFenetres()
+{
+    const QByteArray vChemin = BASE + "GetInformationsClient/1/a@b%2Efr/";
+    FServeur->ajoute(vChemin, {200, resultat("null"), "application/json"});
+    TServerMethods1Client vProxy(connexion());
+    const auto vClient = vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr"));
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.statut, 0);
+    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
+    QCOMPARE(FServeur->requetes(vChemin), 0);
+}
+
+void TestServerMethods1Client::echeanceTotale()
+{
+    // A service trickling its answer a byte now and then never stalls long enough: the call's
+    // overall deadline ends it.
+    const QByteArray vChemin = BASE + "GetInformationsClient/1/a@b%2Efr/";
+    FServeur->ajoute(vChemin, {200, resultat(clientRetour("Lent")), "application/json"}, {1, 100});
+    connexion()->DelaiMs = 5000;
+    connexion()->DelaiTotalMs = 600;
+    TServerMethods1Client vProxy(connexion());
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.statut, 0);
+    QCOMPARE(vClient.message, QStringLiteral("answer not complete after 0.6 s"));
+    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
 }
 
 void TestServerMethods1Client::sessionRenvoyee()
@@ -356,14 +415,54 @@ void TestServerMethods1Client::sessionRenvoyee()
     vReponse.entetes = {{"Pragma", "dssession=123.456,dssessionexpires=1200000"}};
     FServeur->ajoute(vChemin, vReponse);
     TServerMethods1Client vProxy(connexion());
-    vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr"));
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
     QCOMPARE(connexion()->sessionId(), QStringLiteral("123.456"));
     // Another proxy on the same connection sends it too.
     TServerMethods1Client vAutre(connexion());
-    vAutre.GetInformationsClient(1, QStringLiteral("a@b.fr"));
+    QVERIFY(surUnTravailleur([&] { return vAutre.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
     QCOMPARE(FServeur->requetesRecues().size(), 2);
     QVERIFY(FServeur->requetesRecues().at(0).entete("Pragma").isEmpty());
     QCOMPARE(FServeur->requetesRecues().at(1).entete("Pragma"), QByteArray("dssession=123.456"));
+}
+
+void TestServerMethods1Client::sessionAvecSautDeLigneIgnoree_data()
+{
+    QTest::addColumn<QByteArray>("pragma");
+    QTest::newRow("bare CR") << QByteArray("dssession=1\rX-Injecte: oui");
+    QTest::newRow("space") << QByteArray("dssession=1 X-Injecte: oui");
+    QTest::newRow("control character") << QByteArray("dssession=1\x01X-Injecte");
+}
+
+void TestServerMethods1Client::sessionAvecSautDeLigneIgnoree()
+{
+    // A session id that is not plain visible text never reaches a later request's headers.
+    QFETCH(QByteArray, pragma);
+    connexion()->setSessionId(QStringLiteral("ancienne"));
+    const QByteArray vChemin = BASE + "GetInformationsClient/1/a@b%2Efr/";
+    TServeurHttpTest::TReponse vReponse{200, resultat("null"), "application/json"};
+    vReponse.entetes = {{"Pragma", pragma}};
+    FServeur->ajoute(vChemin, vReponse);
+    TServerMethods1Client vProxy(connexion());
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    QCOMPARE(connexion()->sessionId(), QStringLiteral("ancienne"));
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    for (const auto &vRequete : FServeur->requetesRecues()) {
+        QCOMPARE(vRequete.entete("Pragma"), QByteArray("dssession=ancienne"));
+        QVERIFY(vRequete.entete("X-Injecte").isEmpty());
+    }
+}
+
+void TestServerMethods1Client::sessionAvecSautDeLigneRefusee()
+{
+    // A session id set with a line break: the call is refused rather than sent with a forged header.
+    connexion()->setSessionId(QStringLiteral("1\r\nX-Injecte: oui"));
+    const QByteArray vChemin = BASE + "GetInformationsClient/1/a@b%2Efr/";
+    FServeur->ajoute(vChemin, {200, resultat("null"), "application/json"});
+    TServerMethods1Client vProxy(connexion());
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.message, QStringLiteral("a request header holds a line break"));
+    QCOMPARE(FServeur->requetesRecues().size(), 0);
 }
 
 void TestServerMethods1Client::redirectionVersUnAutreHote()
@@ -377,7 +476,10 @@ void TestServerMethods1Client::redirectionVersUnAutreHote()
     FServeur->ajoute(vCible, vRedirection);
 
     TServerMethods1Client vProxy(connexion());
-    QVERIFY_THROWS_EXCEPTION(EServiceCloud, vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")));
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(!vClient.ok);
+    QCOMPARE(vClient.statut, 302);
+    QCOMPARE(vClient.message, QStringLiteral("redirected to another host"));
     QCOMPARE(vAutre.requetes(vCible), 0);
 }
 
@@ -391,9 +493,10 @@ void TestServerMethods1Client::redirectionSurLeMemeHote()
     FServeur->ajoute(vCible, {200, resultat(clientRetour("Suivi")), "application/json"});
 
     TServerMethods1Client vProxy(connexion());
-    const auto vClient = vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr"));
-    QVERIFY(vClient);
-    QCOMPARE(vClient->Nom, QStringLiteral("Suivi"));
+    const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
+    QVERIFY(vClient.ok);
+    QVERIFY(vClient.valeur);
+    QCOMPARE(vClient.valeur->Nom, QStringLiteral("Suivi"));
     QCOMPARE(FServeur->requetes(vCible), 1);
 }
 
@@ -410,7 +513,7 @@ void TestServerMethods1Client::appelsSimultanes()
         vTravailleurs.append(QThread::create([this, vNom, &vReussis] {
             TServerMethods1Client vProxy(connexion());
             const auto vClient = vProxy.GetInformationsClient(1, vNom);
-            if (vClient && vClient->Nom == vNom)
+            if (vClient && vClient.valeur && vClient.valeur->Nom == vNom)
                 ++vReussis;
         }));
         vTravailleurs.last()->start();

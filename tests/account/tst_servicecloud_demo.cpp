@@ -1,13 +1,19 @@
-#include "SurUnFil.h"
 #include "BaseComptes.h"
 #include "ClientModuleLoginUser.h"
 #include "OutilsTestCompte.h"
 #include "ServerMethods1Client.h"
 #include "ServiceCloudDemo.h"
+#include "TravailleurTest.h"
 
 #include "Http.h"
 
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +62,11 @@ private Q_SLOTS:
     void rapportDeMiseAJour();
     void identifiantsDuServiceVerifies();
     void motsDePasseJamaisEnClair();
+    void mailSurPlusieursLignesRefuse_data();
+    void mailSurPlusieursLignesRefuse();
+    void jetonsJamaisEnClair();
+    void ancienneBaseAvecJetonsEnClair();
+    void journalSansSecrets();
     void programmeAvecSeedEtBlocage();
 
 private:
@@ -122,7 +133,9 @@ void TestServiceCloudDemo::presence()
     QFETCH(bool, motDePasse);
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
-    QCOMPARE(vProxy.getPresenceCloud(mail, vMdp), existe);
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(mail, vMdp); });
+    QVERIFY(vPresent.ok);
+    QCOMPARE(vPresent.valeur, existe);
     QCOMPARE(vMdp, motDePasse);
 }
 
@@ -134,15 +147,18 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         // Sign-in with a password: the verdict, then the full account, on one proxy.
         TServerMethods1Client vProxy(connexion());
         auto vClient = compteAvecMail(MAIL_DEMO);
-        vSession = vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel);
+        const auto vVerdict =
+            surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+        QVERIFY(vVerdict.ok);
+        vSession = vVerdict.valeur;
         QVERIFY(!vSession.isEmpty());
-        QVERIFY(vSession != QLatin1String("BLOCKED"));
+        QVERIFY(vSession != statutcloud::Blocked);
         QVERIFY(vClient);
         QCOMPARE(vClient->Nom, QStringLiteral("Martin"));
-        const auto vComplet = vProxy.GetInformationsClient(1, vClient->Mail);
-        QVERIFY(vComplet);
-        QCOMPARE(vComplet->Societe, QStringLiteral("Ventilation Martin & Fils"));
-        QCOMPARE(vComplet->Siren, QStringLiteral("552100554"));
+        const auto vComplet = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, vClient->Mail); });
+        QVERIFY(vComplet.ok && vComplet.valeur);
+        QCOMPARE(vComplet.valeur->Societe, QStringLiteral("Ventilation Martin & Fils"));
+        QCOMPARE(vComplet.valeur->Siren, QStringLiteral("552100554"));
         QVERIFY(!connexion()->sessionId().isEmpty());
     }
     {
@@ -150,13 +166,18 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         TServerMethods1Client vProxy(connexion());
         auto vClient = compteAvecMail(MAIL_DEMO);
         const TLogiciel vAvecSession = installation(vSession);
-        QCOMPARE(vProxy.SetLoginClient(1, QString(), vSession, vClient, &vAvecSession), vSession);
+        const auto vVerdict =
+            surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vAvecSession); });
+        QVERIFY(vVerdict.ok);
+        QCOMPARE(vVerdict.valeur, vSession);
     }
     // The account is blocked meanwhile: its stored session is refused.
     QVERIFY(FBase->bloque(MAIL_DEMO, true));
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(MAIL_DEMO);
-    QCOMPARE(vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel), QStringLiteral("BLOCKED"));
+    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, QStringLiteral("BLOCKED"));
 }
 
 void TestServiceCloudDemo::connexionsRefusees_data()
@@ -182,7 +203,9 @@ void TestServiceCloudDemo::connexionsRefusees()
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(mail);
     const TLogiciel vLogiciel = installation(session);
-    QCOMPARE(vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel), verdict);
+    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QCOMPARE(vVerdict.valeur, verdict);
     // A refusal sends back the record as it went out, so the e-mail typed is still there.
     QVERIFY(vClient);
     QCOMPARE(vClient->Mail, mail);
@@ -197,15 +220,21 @@ void TestServiceCloudDemo::inscription()
     vNouveau.Nom = QStringLiteral("Dupré");
     vNouveau.Metier = QStringLiteral("Maître d'oeuvre");
     const QString vMotDePasse = QStringLiteral("été/€:..");
-    QCOMPARE(vProxy.SetInscriptionClient(1, vMotDePasse, &vNouveau, &vLogiciel), 0);
-    QCOMPARE(vProxy.SetInscriptionClient(1, vMotDePasse, &vNouveau, &vLogiciel), 100);
+    const auto vInscrit = [&](const QString &pMotDePasse, const TClient &pClient) {
+        const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, pMotDePasse, &pClient, &vLogiciel); });
+        return vCode.ok ? vCode.valeur : -1000;
+    };
+    QCOMPARE(vInscrit(vMotDePasse, vNouveau), 0);
+    QCOMPARE(vInscrit(vMotDePasse, vNouveau), 100);
     TClient vExistant;
     vExistant.Mail = MAIL_DEMO;
-    QCOMPARE(vProxy.SetInscriptionClient(1, QStringLiteral("x"), &vExistant, &vLogiciel), 100);
+    QCOMPARE(vInscrit(QStringLiteral("x"), vExistant), 100);
 
     auto vClient = compteAvecMail(vNouveau.Mail);
-    const QString vSession = vProxy.SetLoginClient(1, vMotDePasse, QString(), vClient, &vLogiciel);
-    QVERIFY(!vSession.isEmpty() && vSession != QLatin1String("BLOCKED"));
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, vMotDePasse, QString(), vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok);
+    QVERIFY(!vVerdict.valeur.isEmpty() && vVerdict.valeur != statutcloud::Blocked);
     QCOMPARE(vClient->Metier, QStringLiteral("Maître d'oeuvre"));
 }
 
@@ -213,11 +242,17 @@ void TestServiceCloudDemo::reinitialisationDuMotDePasse()
 {
     const TLogiciel vLogiciel = installation();
     TServerMethods1Client vProxy(connexion());
-    QVERIFY(vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel));
+    const auto vReinitialise = [&](const QString &pMail) {
+        return surUnTravailleur(
+            [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), pMail, &vLogiciel); });
+    };
+    const auto vEnvoye = vReinitialise(MAIL_DEMO);
+    QVERIFY(vEnvoye.ok && vEnvoye.valeur);
     const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
     QVERIFY(vBoite.contains("To: demo@zelvo.example"));
     QVERIFY(vBoite.contains((ADRESSE_LOGICIEL + QStringLiteral("/reinitialisation?jeton=")).toUtf8()));
-    QVERIFY(!vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), QStringLiteral("personne@zelvo.example"), &vLogiciel));
+    const auto vInconnu = vReinitialise(QStringLiteral("personne@zelvo.example"));
+    QVERIFY(vInconnu.ok && !vInconnu.valeur);
 }
 
 void TestServiceCloudDemo::donneesDuCompteSousSession()
@@ -225,35 +260,46 @@ void TestServiceCloudDemo::donneesDuCompteSousSession()
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(MAIL_DEMO);
     const TLogiciel vSansSession = installation();
-    const QString vSession = vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vSansSession);
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vSansSession); });
+    QVERIFY(vVerdict.ok);
     vClient->Siren = QStringLiteral("999888777");
     vClient->Fonction = QStringLiteral("Ingénieur");
+    const auto vStocke = [&](const TLogiciel &pLogiciel) {
+        const auto vCode = surUnTravailleur([&] { return vProxy.setDonneesFromClient(vClient.get(), &pLogiciel); });
+        return vCode.ok ? vCode.valeur : -1000;
+    };
+    const auto vRelu = [&] {
+        const auto vCompte = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, MAIL_DEMO); });
+        return vCompte.ok && vCompte.valeur ? *vCompte.valeur : TClient();
+    };
 
     // Without the account's session nothing changes.
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vSansSession), -1);
-    const TLogiciel vAutre = installation(QStringLiteral("0000"));
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vAutre), -1);
-    QCOMPARE(vProxy.GetInformationsClient(1, MAIL_DEMO)->Siren, QStringLiteral("552100554"));
+    QCOMPARE(vStocke(vSansSession), -1);
+    QCOMPARE(vStocke(installation(QStringLiteral("0000"))), -1);
+    QCOMPARE(vRelu().Siren, QStringLiteral("552100554"));
 
-    const TLogiciel vAvecSession = installation(vSession);
-    QCOMPARE(vProxy.setDonneesFromClient(vClient.get(), &vAvecSession), 0);
-    const auto vRelu = vProxy.GetInformationsClient(1, MAIL_DEMO);
-    QCOMPARE(vRelu->Siren, QStringLiteral("999888777"));
-    QCOMPARE(vRelu->Fonction, QStringLiteral("Ingénieur"));
+    QCOMPARE(vStocke(installation(vVerdict.valeur)), 0);
+    const TClient vApres = vRelu();
+    QCOMPARE(vApres.Siren, QStringLiteral("999888777"));
+    QCOMPARE(vApres.Fonction, QStringLiteral("Ingénieur"));
 }
 
 void TestServiceCloudDemo::pageDuCompte()
 {
     TServerMethods1Client vProxy(connexion());
-    const QString vAdresse = vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO);
-    QVERIFY(vAdresse.startsWith(FService->adresse() + QStringLiteral("/compte/")));
-    // Pages are fetched on workers, as the hub does.
-    const http::TReponse vPage = surUnFil([&vAdresse] { return http::get(QUrl(vAdresse)); });
+    const auto vAdresse =
+        surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
+    QVERIFY(vAdresse.ok);
+    QVERIFY(vAdresse.valeur.startsWith(FService->adresse() + QStringLiteral("/compte/")));
+    const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur)); });
     QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
     QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
-    const QUrl vInconnu(FService->adresse() + QStringLiteral("/compte/inconnu"));
-    QVERIFY(!surUnFil([&vInconnu] { return http::get(vInconnu); }).ok());
-    QCOMPARE(vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")), QString());
+    QVERIFY(!surUnTravailleur([&] { return http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu"))); }).ok());
+    const auto vSansCompte = surUnTravailleur(
+        [&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")); });
+    QVERIFY(vSansCompte.ok);
+    QCOMPARE(vSansCompte.valeur, QString());
 }
 
 void TestServiceCloudDemo::rapportDeMiseAJour()
@@ -261,7 +307,9 @@ void TestServiceCloudDemo::rapportDeMiseAJour()
     TServerMethods1Client vProxy(connexion());
     const TClient vClient = *compteAvecMail(MAIL_DEMO);
     const TLogiciel vLogiciel = installation();
-    QVERIFY(vProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.0.0.0"), &vClient, &vLogiciel));
+    const auto vRecu = surUnTravailleur(
+        [&] { return vProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.0.0.0"), &vClient, &vLogiciel); });
+    QVERIFY(vRecu.ok && vRecu.valeur);
 }
 
 void TestServiceCloudDemo::identifiantsDuServiceVerifies()
@@ -269,12 +317,11 @@ void TestServiceCloudDemo::identifiantsDuServiceVerifies()
     connexion()->Password += QLatin1Char('x');
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
-    try {
-        vProxy.getPresenceCloud(MAIL_DEMO, vMdp);
-        QFAIL("no exception");
-    } catch (const EServiceCloud &vErreur) {
-        QCOMPARE(vErreur.statut(), 401);
-    }
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(MAIL_DEMO, vMdp); });
+    QVERIFY(!vPresent.ok);
+    QCOMPARE(vPresent.statut, 401);
+    QCOMPARE(vPresent.message, QStringLiteral("authentication required"));
+    QCOMPARE(vPresent.motDeStatut(), statutcloud::HorsConnexion);
 }
 
 void TestServiceCloudDemo::motsDePasseJamaisEnClair()
@@ -283,6 +330,162 @@ void TestServiceCloudDemo::motsDePasseJamaisEnClair()
     const QByteArray vBase = contenuFichier(FDossier->filePath(QStringLiteral("comptes.db")));
     QVERIFY(vBase.contains("pbkdf2-sha256$"));
     QVERIFY(!vBase.contains(MOT_DE_PASSE.toUtf8()));
+}
+
+void TestServiceCloudDemo::mailSurPlusieursLignesRefuse_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("adresse");
+    const QString vBase = ADRESSE_LOGICIEL + QLatin1Char('/');
+    QTest::newRow("LF and a Bcc header") << "demo@zelvo.example\nBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("CR LF and a Bcc header") << "demo@zelvo.example\r\nBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("bare CR") << "demo@zelvo.example\rBcc: espion@ailleurs.example" << vBase;
+    QTest::newRow("Unicode line separator") << QStringLiteral("demo@zelvo.example\u2028Bcc: espion@ailleurs.example")
+                                            << vBase;
+    QTest::newRow("line break in the link base")
+        << MAIL_DEMO << vBase + QStringLiteral("\n\nTo: espion@ailleurs.example\nBcc: espion@ailleurs.example\n");
+}
+
+void TestServiceCloudDemo::mailSurPlusieursLignesRefuse()
+{
+    QFETCH(QString, mail);
+    QFETCH(QString, adresse);
+    // Even an account stored under such an e-mail (the service's sign-up refuses them) gets no mail.
+    TClient vPiege;
+    vPiege.Mail = mail;
+    FBase->ajouteCompte(vPiege, MOT_DE_PASSE);
+
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    const auto vEnvoye = surUnTravailleur([&] { return vProxy.ResetMotDePasse(1, 1, adresse, mail, &vLogiciel); });
+    QVERIFY2(vEnvoye.ok, qPrintable(vEnvoye.message));
+    QVERIFY(!vEnvoye.valeur);
+    const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
+    QVERIFY(!vBoite.contains("Bcc:"));
+    QVERIFY(!vBoite.contains("espion"));
+
+    // And sign-up refuses such an e-mail before anything else (a known one reads "already exists").
+    TClient vNouveau;
+    vNouveau.Mail = mail;
+    const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, MOT_DE_PASSE, &vNouveau, &vLogiciel); });
+    QVERIFY(vCode.ok);
+    QCOMPARE(vCode.valeur, mail == MAIL_DEMO ? 100 : -1);
+}
+
+void TestServiceCloudDemo::jetonsJamaisEnClair()
+{
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    auto vClient = compteAvecMail(MAIL_DEMO);
+    const auto vSession =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    QVERIFY(vSession.ok && vSession.valeur.size() >= 32);
+    const auto vReinitialise = surUnTravailleur(
+        [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
+    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
+    const auto vPage = surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
+    QVERIFY(vPage.ok && !vPage.valeur.isEmpty());
+
+    const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
+    const QString vJetonReinitialisation = QRegularExpression(QStringLiteral("jeton=([0-9a-f]+)")).match(vBoite).captured(1);
+    const QString vJetonPage = vPage.valeur.section(QLatin1Char('/'), -1);
+    QVERIFY(!vJetonReinitialisation.isEmpty() && !vJetonPage.isEmpty());
+
+    // The service still knows them...
+    QCOMPARE(FBase->mailDeLaSession(vSession.valeur), MAIL_DEMO);
+    QCOMPARE(FBase->mailDuJeton(QStringLiteral("page"), vJetonPage), MAIL_DEMO);
+    QCOMPARE(FBase->mailDuJeton(QStringLiteral("reinitialisation"), vJetonReinitialisation), MAIL_DEMO);
+    // ...but its file does not hold them.
+    FService.reset();
+    FBase.reset();
+    const QByteArray vFichier = contenuFichier(FDossier->filePath(QStringLiteral("comptes.db")));
+    QVERIFY(!vFichier.isEmpty());
+    for (const QString &vJeton : {vSession.valeur, vJetonReinitialisation, vJetonPage})
+        QVERIFY2(!vFichier.contains(vJeton.toLatin1()), qPrintable(vJeton));
+}
+
+void TestServiceCloudDemo::ancienneBaseAvecJetonsEnClair()
+{
+    // A database of an earlier version, with a session text stored as handed out.
+    const QString vFichier = FDossier->filePath(QStringLiteral("ancienne.db"));
+    const QString vSession = QStringLiteral("00112233445566778899aabbccddeeff");
+    {
+        QSqlDatabase vBase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancienne"));
+        vBase.setDatabaseName(vFichier);
+        QVERIFY(vBase.open());
+        QSqlQuery vRequete(vBase);
+        QVERIFY(vRequete.exec(QStringLiteral("CREATE TABLE jetons (Genre TEXT NOT NULL, Jeton TEXT NOT NULL, Mail TEXT NOT "
+                                             "NULL COLLATE NOCASE, Expire INTEGER NOT NULL, PRIMARY KEY (Genre, Jeton))")));
+        QVERIFY(vRequete.exec(QStringLiteral("INSERT INTO jetons VALUES ('session', '%1', '%2', %3)")
+                                  .arg(vSession, MAIL_DEMO)
+                                  .arg(QDateTime::currentSecsSinceEpoch() + 3600)));
+        vBase.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ancienne"));
+    QVERIFY(contenuFichier(vFichier).contains(vSession.toLatin1()));
+
+    {
+        TBaseComptes vBase;
+        QVERIFY2(vBase.ouvre(vFichier), qPrintable(vBase.erreur()));
+        // Hashed in place: the installation's stored session still signs it in.
+        QCOMPARE(vBase.mailDeLaSession(vSession), MAIL_DEMO);
+        QCOMPARE(vBase.mailDeLaSession(QStringLiteral("ffeeddccbbaa99887766554433221100")), QString());
+    }
+    QVERIFY(!contenuFichier(vFichier).contains(vSession.toLatin1()));
+    TBaseComptes vRelue;
+    QVERIFY(vRelue.ouvre(vFichier));
+    QCOMPARE(vRelue.mailDeLaSession(vSession), MAIL_DEMO);
+}
+
+namespace {
+
+QMutex gVerrouJournal;
+QStringList gJournal;
+
+void retiensMessage(QtMsgType, const QMessageLogContext &pContexte, const QString &pMessage)
+{
+    const QMutexLocker vVerrou(&gVerrouJournal);
+    gJournal.append(QString::fromLatin1(pContexte.category ? pContexte.category : "") + QLatin1String(": ") + pMessage);
+}
+
+} // namespace
+
+void TestServiceCloudDemo::journalSansSecrets()
+{
+    // Every category at its most talkative, Qt's server included.
+    gJournal.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler vPrecedent = qInstallMessageHandler(retiensMessage);
+
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    auto vClient = compteAvecMail(MAIL_DEMO);
+    const auto vSession =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    const auto vReinitialise = surUnTravailleur(
+        [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
+    connexion()->Password += QLatin1Char('x');
+    bool vMdp = false;
+    const auto vRefuse = surUnTravailleur([&] { return vProxy.getPresenceCloud(MAIL_DEMO, vMdp); });
+    connexion()->Password.chop(1);
+
+    qInstallMessageHandler(vPrecedent);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(vSession.ok && !vSession.valeur.isEmpty());
+    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
+    QCOMPARE(vRefuse.statut, 401);
+
+    const QMutexLocker vVerrou(&gVerrouJournal);
+    const QString vJournal = gJournal.join(QLatin1Char('\n'));
+    // The calls were logged, by name...
+    QVERIFY2(vJournal.contains(QLatin1String("zelvo.clouddemo: \"SetLoginClient\" 200")), qPrintable(vJournal.right(2000)));
+    QVERIFY(vJournal.contains(QLatin1String("zelvo.account: cloud call")));
+    // ...and never with what must stay secret.
+    const QByteArray vIdentifiants = (connexion()->UserName + QLatin1Char(':') + connexion()->Password).toUtf8();
+    for (const QString &vSecret : {QStringLiteral("Authorization"), QString::fromLatin1(vIdentifiants.toBase64()),
+                                   connexion()->Password, MOT_DE_PASSE, vSession.valeur, MAIL_DEMO,
+                                   QStringLiteral("demo@zelvo%2Eexample")})
+        QVERIFY2(!vJournal.contains(vSecret, Qt::CaseInsensitive), qPrintable(vSecret));
 }
 
 void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
@@ -302,7 +505,9 @@ void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     const TLogiciel vLogiciel = installation();
     auto vClient = compteAvecMail(MAIL_DEMO);
-    QVERIFY(!vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel).isEmpty());
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
+    QVERIFY(vVerdict.ok && !vVerdict.valeur.isEmpty());
     QCOMPARE(vClient->Societe, QStringLiteral("Ventilation Martin SARL"));
     vService.terminate();
     QVERIFY(vService.waitForFinished());

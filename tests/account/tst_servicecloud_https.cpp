@@ -2,6 +2,7 @@
 #include "ClientModuleLoginUser.h"
 #include "ServerMethods1Client.h"
 #include "ServiceCloudDemo.h"
+#include "TravailleurTest.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,7 +71,9 @@ void TestServiceCloudHttps::appelEnHttps()
     QCOMPARE(vModule.DSRestConnectionAmazonProd()->Protocol, QStringLiteral("https"));
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     bool vMdp = false;
-    QVERIFY(vProxy.getPresenceCloud(vClient.Mail, vMdp));
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(vClient.Mail, vMdp); });
+    QVERIFY2(vPresent.ok, qPrintable(vPresent.message));
+    QVERIFY(vPresent.valeur);
     QVERIFY(vMdp);
 }
 
@@ -88,13 +91,10 @@ void TestServiceCloudHttps::certificatNonReconnuRefuse()
     TClientModuleLoginUser vModule;
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     bool vMdp = false;
-    try {
-        vProxy.getPresenceCloud(QStringLiteral("demo@zelvo.example"), vMdp);
-        QFAIL("no exception");
-    } catch (const EServiceCloud &vErreur) {
-        QCOMPARE(vErreur.statut(), 0);
-        QVERIFY2(vErreur.message().contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(vErreur.message()));
-    }
+    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("demo@zelvo.example"), vMdp); });
+    QVERIFY(!vPresent.ok);
+    QCOMPARE(vPresent.statut, 0);
+    QVERIFY2(vPresent.message.contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(vPresent.message));
 }
 
 QTEST_GUILESS_MAIN(TestServiceCloudHttps)

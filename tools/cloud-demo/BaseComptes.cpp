@@ -1,10 +1,12 @@
 #include "BaseComptes.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace {
@@ -40,6 +42,13 @@ qint64 maintenant()
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// Tokens are 128 random bits: a plain SHA-256 is enough to keep a copy of the database from
+// handing out working sessions (a password, guessable, needs the slow salted hash).
+QString hacheJeton(const QString &pJeton)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(pJeton.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 TBaseComptes::~TBaseComptes()
@@ -64,11 +73,48 @@ bool TBaseComptes::ouvre(const QString &pFichier)
     for (const QString &vColonne : colonnes())
         vComptes += QStringLiteral(", %1 TEXT NOT NULL DEFAULT ''").arg(vColonne);
     vComptes += QLatin1Char(')');
-    return execute(vComptes)
-           && execute(QStringLiteral("CREATE TABLE IF NOT EXISTS jetons (Genre TEXT NOT NULL, Jeton TEXT NOT NULL, "
-                                     "Mail TEXT NOT NULL COLLATE NOCASE, Expire INTEGER NOT NULL, PRIMARY KEY (Genre, Jeton))"))
+    return execute(vComptes) && hacheLesJetonsEnClair()
+           && execute(QStringLiteral("CREATE TABLE IF NOT EXISTS jetons (Genre TEXT NOT NULL, HashJeton TEXT NOT NULL, "
+                                     "Mail TEXT NOT NULL COLLATE NOCASE, Expire INTEGER NOT NULL, "
+                                     "PRIMARY KEY (Genre, HashJeton))"))
            && execute(QStringLiteral("CREATE TABLE IF NOT EXISTS misesAJour (Mail TEXT, Logiciel TEXT, Version TEXT, "
                                      "Recue INTEGER)"));
+}
+
+bool TBaseComptes::hacheLesJetonsEnClair()
+{
+    // Databases of earlier versions kept session texts and tokens as they were handed out. They
+    // are hashed in place, so the sessions stored by installations keep working.
+    QSqlDatabase vBase = QSqlDatabase::database(FConnexion);
+    if (!vBase.record(QStringLiteral("jetons")).contains(QStringLiteral("Jeton")))
+        return true;
+    QSqlQuery vLecture(vBase);
+    if (!vBase.transaction() || !vLecture.exec(QStringLiteral("SELECT Genre, Jeton, Mail, Expire FROM jetons"))) {
+        FErreur = vBase.lastError().text();
+        return false;
+    }
+    QList<QVariantList> vLignes;
+    while (vLecture.next()) {
+        vLignes.append({vLecture.value(0), hacheJeton(vLecture.value(1).toString()), vLecture.value(2), vLecture.value(3)});
+    }
+    vLecture.finish();
+    bool vOk = execute(QStringLiteral("CREATE TABLE jetonsHaches (Genre TEXT NOT NULL, HashJeton TEXT NOT NULL, "
+                                      "Mail TEXT NOT NULL COLLATE NOCASE, Expire INTEGER NOT NULL, "
+                                      "PRIMARY KEY (Genre, HashJeton))"));
+    for (const QVariantList &vLigne : std::as_const(vLignes)) {
+        vOk = vOk && execute(QStringLiteral("INSERT OR IGNORE INTO jetonsHaches (Genre, HashJeton, Mail, Expire) "
+                                            "VALUES (?, ?, ?, ?)"),
+                             vLigne);
+    }
+    vOk = vOk && execute(QStringLiteral("DROP TABLE jetons"))
+          && execute(QStringLiteral("ALTER TABLE jetonsHaches RENAME TO jetons"));
+    if (!vOk || !vBase.commit()) {
+        vBase.rollback();
+        return false;
+    }
+    // The plain texts may linger in free pages of the file until it is rewritten.
+    execute(QStringLiteral("VACUUM"));
+    return true;
 }
 
 bool TBaseComptes::execute(const QString &pRequete, const QVariantList &pValeurs) const
@@ -168,8 +214,8 @@ QString TBaseComptes::mailDeLaSession(const QString &pSession) const
 QString TBaseComptes::nouveauJeton(const QString &pGenre, const QString &pMail, int pValiditeSecondes)
 {
     const QString vJeton = aleatoire(16);
-    if (!execute(QStringLiteral("INSERT INTO jetons (Genre, Jeton, Mail, Expire) VALUES (?, ?, ?, ?)"),
-                 {pGenre, vJeton, pMail, maintenant() + pValiditeSecondes}))
+    if (!execute(QStringLiteral("INSERT INTO jetons (Genre, HashJeton, Mail, Expire) VALUES (?, ?, ?, ?)"),
+                 {pGenre, hacheJeton(vJeton), pMail, maintenant() + pValiditeSecondes}))
         return {};
     return vJeton;
 }
@@ -179,9 +225,9 @@ QString TBaseComptes::mailDuJeton(const QString &pGenre, const QString &pJeton) 
     if (pJeton.isEmpty())
         return {};
     QSqlQuery vRequete(QSqlDatabase::database(FConnexion));
-    vRequete.prepare(QStringLiteral("SELECT Mail FROM jetons WHERE Genre = ? AND Jeton = ? AND Expire > ?"));
+    vRequete.prepare(QStringLiteral("SELECT Mail FROM jetons WHERE Genre = ? AND HashJeton = ? AND Expire > ?"));
     vRequete.addBindValue(pGenre);
-    vRequete.addBindValue(pJeton);
+    vRequete.addBindValue(hacheJeton(pJeton));
     vRequete.addBindValue(maintenant());
     return vRequete.exec() && vRequete.next() ? vRequete.value(0).toString() : QString();
 }

@@ -11,7 +11,7 @@
 
 // The demo cloud service's accounts in an SQLite file: the account fields, a password hash (never
 // the password), a blocked flag, and the texts the service hands out (session texts, reset and
-// account-page tokens).
+// account-page tokens), stored hashed as well: a copy of the file opens no account.
 class TBaseComptes
 {
 public:
@@ -52,6 +52,7 @@ public:
     static bool motDePasseCorrespond(const QString &pMotDePasse, const QString &pHache);
 
 private:
+    bool hacheLesJetonsEnClair();
     bool execute(const QString &pRequete, const QVariantList &pValeurs = {}) const;
 
     QString FConnexion;

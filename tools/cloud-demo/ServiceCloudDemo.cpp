@@ -7,13 +7,17 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcCloudDemo, "zelvo.clouddemo")
 
 namespace {
 
@@ -66,6 +70,43 @@ QJsonValue enJson(const TClient *pClient)
     return pClient ? QJsonDocument::fromJson(jsoncompte::clientVersJson(pClient)).object() : QJsonValue();
 }
 
+// Qt's server categories print whole requests at debug level: the Authorization header, and
+// paths that carry passwords and session texts. They stay off whatever the logging rules say.
+QLoggingCategory::CategoryFilter gFiltrePrecedent = nullptr;
+
+void filtreJournal(QLoggingCategory *pCategorie)
+{
+    if (gFiltrePrecedent)
+        gFiltrePrecedent(pCategorie);
+    if (qstrncmp(pCategorie->categoryName(), "qt.httpserver", 13) == 0) {
+        pCategorie->setEnabled(QtDebugMsg, false);
+        pCategorie->setEnabled(QtInfoMsg, false);
+    }
+}
+
+// One line of visible characters: a line break in a text written into the reset mail would let
+// it add headers (a "Bcc:") or a whole message of its own to the outbox.
+bool uneLigneVisible(const QString &pTexte)
+{
+    return std::none_of(pTexte.cbegin(), pTexte.cend(), [](QChar pCaractere) {
+        return pCaractere.unicode() < 0x20 || pCaractere.unicode() == 0x7F || pCaractere.isSpace()
+               || pCaractere.category() == QChar::Other_Control;
+    });
+}
+
+bool mailAcceptable(const QString &pMail)
+{
+    return !pMail.isEmpty() && pMail.size() <= 254 && pMail.contains(QLatin1Char('@')) && uneLigneVisible(pMail);
+}
+
+// The link base of the reset mail: an http(s) address on one line.
+bool adresseAcceptable(const QString &pAdresse)
+{
+    const QUrl vAdresse(pAdresse, QUrl::StrictMode);
+    return uneLigneVisible(pAdresse) && vAdresse.isValid()
+           && (vAdresse.scheme() == QLatin1String("https") || vAdresse.scheme() == QLatin1String("http"));
+}
+
 bool identifiantsValides(const QHttpServerRequest &pRequete, const QString &pUtilisateur, const QString &pMotDePasse)
 {
     const QByteArray vEntete = pRequete.value("Authorization");
@@ -79,6 +120,11 @@ bool identifiantsValides(const QHttpServerRequest &pRequete, const QString &pUti
 
 TServiceCloudDemo::TServiceCloudDemo(TBaseComptes &pBase, const TOptions &pOptions) : FBase(pBase), FOptions(pOptions)
 {
+    static const bool FILTRE_INSTALLE = [] {
+        gFiltrePrecedent = QLoggingCategory::installFilter(filtreJournal);
+        return true;
+    }();
+    Q_UNUSED(FILTRE_INSTALLE);
     FServeur.setMissingHandler([this](const QHttpServerRequest &pRequete, QHttpServerResponder &&pReponse) {
         traite(pRequete, std::move(pReponse));
     });
@@ -114,6 +160,8 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
 {
     const QString vChemin = pRequete.url().path(QUrl::FullyEncoded);
     if (vChemin.startsWith(PREFIXE_PAGE) && pRequete.method() == QHttpServerRequest::Method::Get) {
+        // The path holds the page's token: never logged.
+        qCDebug(lcCloudDemo) << "account page";
         pageDuCompte(vChemin.mid(PREFIXE_PAGE.size()), std::move(pReponse));
         return;
     }
@@ -135,6 +183,7 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
     };
 
     if (!identifiantsValides(pRequete, FOptions.utilisateur, FOptions.motDePasse)) {
+        qCDebug(lcCloudDemo) << "request without the service credentials: 401";
         pReponse.write(QByteArray(R"({"error":"authentication required"})"),
                        {{"Content-Type", "application/json"}, {"WWW-Authenticate", "Basic realm=\"Zelvo cloud\""}},
                        TStatut::Unauthorized);
@@ -172,6 +221,8 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
     } catch (const EParametre &vErreur) {
         vResultat = {{}, 500, QString::fromLatin1(vErreur.what())};
     }
+    // The method's name and the status only: the parameters hold passwords, session texts, e-mails.
+    qCDebug(lcCloudDemo) << vMethode << vResultat.statut;
     if (vResultat.statut != 200)
         vRepond({{QStringLiteral("error"), vResultat.erreur}}, static_cast<TStatut>(vResultat.statut));
     else
@@ -247,6 +298,10 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::ResetMotDePasse(const QStringLis
     const int vLangue = entier(pChemin, 1);
     const QString vAdresse = texte(pChemin, 2);
     const QString vMail = texte(pChemin, 3);
+    if (!mailAcceptable(vMail) || !adresseAcceptable(vAdresse)) {
+        qCWarning(lcCloudDemo) << "reset mail refused: e-mail or link base not on one line";
+        return {{false}};
+    }
     if (!FBase.compte(vMail))
         return {{false}};
     const QString vJeton = FBase.nouveauJeton(QStringLiteral("reinitialisation"), vMail, VALIDITE_REINITIALISATION_SECONDES);
@@ -268,7 +323,7 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::SetInscriptionClient(const QStri
     const QString vMotDePasse = texte(pChemin, 1);
     const auto vClient = client(pCorps, 0);
     logiciel(pCorps, 1);
-    if (!vClient || vClient->Mail.isEmpty() || vMotDePasse.isEmpty())
+    if (!vClient || !mailAcceptable(vClient->Mail) || vMotDePasse.isEmpty())
         return {{-1}};
     if (FBase.compte(vClient->Mail))
         return {{100}};

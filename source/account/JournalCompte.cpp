@@ -1,0 +1,3 @@
+#include "JournalCompte.h"
+
+Q_LOGGING_CATEGORY(lcAccount, "zelvo.account")
