@@ -6,6 +6,9 @@
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
+#include "Globaux.h"
+#include "Installations.h"
+#include "Interface.h"
 #include "MainWindow.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
@@ -33,6 +36,26 @@ TFenetre *page(std::vector<std::unique_ptr<QWidget>> &pListe, const char *pNom, 
     return ajoute(pListe, new TFenetre(QString::fromLatin1(pNom), QString::fromLatin1(pFond)));
 }
 
+// The download window knows nothing of the interface controller: whichever controller is there
+// when the user acts answers what the window asks for.
+TfrmDownload *relieDownload(TfrmDownload *pDownload)
+{
+    QObject::connect(pDownload, &TfrmDownload::fermeDemandee, pDownload, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->closeDownload();
+    });
+    QObject::connect(pDownload, &TfrmDownload::installationDemandee, pDownload,
+                     [](const TLogicielATelecharger &pLogiciel, const QString &pChemin) {
+                         TInterface *vInterface = globaux().interface;
+                         if (!vInterface)
+                             return;
+                         vInterface->closeDownload();
+                         // The pages show the spinner from the installation state, on every card of the program.
+                         vInterface->installations().lance(pLogiciel, pChemin);
+                     });
+    return pDownload;
+}
+
 } // namespace
 
 TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
@@ -45,7 +68,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
     v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
     v.frmNews = page(fenetres, "frmNews", "lyFondHome");
-    v.frmDownload = ajoute(fenetres, new TfrmDownload);
+    v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
     v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);

@@ -406,7 +406,7 @@ bool TInterface::estEnCoursDInstallation(const QString &pXiocd) const
     return FInstallations->estEnCoursDInstallation(pXiocd);
 }
 
-void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel, QWidget *pLayout)
+void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel)
 {
     TfrmDownload *vDownload = lesFenetres().frmDownload;
     // One download at a time: the window covers everything while it runs.
@@ -416,7 +416,7 @@ void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel, QWidge
     placeDevant(vDownload);
     // A path the hub folder refuses stays empty: the transfer then reports the failure.
     const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));
-    vDownload->InitialisationDownload(pLogiciel.urlDeTelechargement, vDestination, pLogiciel, pLayout);
+    vDownload->InitialisationDownload(pLogiciel.urlDeTelechargement, vDestination, pLogiciel);
     vDownload->DownloadFichier();
 }
 

@@ -117,9 +117,9 @@ public:
     // The folder where the last good feeds are kept for the next start.
     static QString dossierCopiesCatalogue();
 
-    // Opens the download window over the main window and downloads pLogiciel's installer;
-    // pLayout is the software card that asked for it, which shows the installation's progress.
-    void donwloadLogiciel(const TLogicielATelecharger &pLogiciel, QWidget *pLayout = nullptr);
+    // Opens the download window over the main window and downloads pLogiciel's installer. The
+    // pages show the installation that follows from installations(), not on the card clicked.
+    void donwloadLogiciel(const TLogicielATelecharger &pLogiciel);
     // Takes the download window off the main window.
     void closeDownload();
 

@@ -3,18 +3,18 @@
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "Globaux.h"
-#include "IndicateurActivite.h"
 #include "Installations.h"
 #include "Interface.h"
 #include "MainWindow.h"
+#include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
 #include "ServeurHttpTest.h"
-#include "MessagesCatalogue.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -41,6 +41,7 @@ private Q_SLOTS:
     void installateurQuiNePeutDemarrer();
     void installateurDuHub();
     void installateurDuHubQuiNePeutDemarrer();
+    void fenetreSeuleDemandeSansAgir();
 
 private:
     TfrmDownload *download() const { return lesFenetres().frmDownload; }
@@ -56,8 +57,7 @@ private:
         QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
     }
     // Serves pCorps at pChemin and downloads it as program pXiocd, up to the finished state.
-    void telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd,
-                               QWidget *pCarte);
+    void telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd);
     void capture(const QString &pNom) const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
@@ -111,11 +111,10 @@ void TestDownload::capture(const QString &pNom) const
         lesFenetres().frmMain->grab().save(QStringLiteral("%1/download-%2.png").arg(vCaptures, pNom));
 }
 
-void TestDownload::telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd,
-                                         QWidget *pCarte)
+void TestDownload::telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd)
 {
     FServeur->ajoute(pChemin, TServeurHttpTest::reponse(200, pCorps));
-    globaux().interface->donwloadLogiciel({pXiocd, "Programme", FServeur->url(pChemin).toString(), ""}, pCarte);
+    globaux().interface->donwloadLogiciel({pXiocd, "Programme", FServeur->url(pChemin).toString(), ""});
     QTRY_VERIFY(termineAffiche());
     QVERIFY(button2()->isVisible());
 }
@@ -209,10 +208,10 @@ void TestDownload::echecs()
 
 void TestDownload::secondTelechargementRemplaceLeFichier()
 {
-    telechargeJusquAuBout("/v1.bin", QByteArray(30000, '1'), "SELECTOR", nullptr);
+    telechargeJusquAuBout("/v1.bin", QByteArray(30000, '1'), "SELECTOR");
     globaux().interface->closeDownload();
     QVERIFY(!download()->estPrete());
-    telechargeJusquAuBout("/v2.bin", QByteArray(100, '2'), "SELECTOR", nullptr);
+    telechargeJusquAuBout("/v2.bin", QByteArray(100, '2'), "SELECTOR");
     QFile vFichier(hub("setup.exe"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QCOMPARE(vFichier.readAll(), QByteArray(100, '2'));
@@ -221,26 +220,18 @@ void TestDownload::secondTelechargementRemplaceLeFichier()
 
 void TestDownload::installateurQuiSeTermine()
 {
-    // A card like the software page's: its texts go, its rectangles turn white, a spinner turns.
-    auto *vCarte = new TCalque(lesFenetres().frmMain->lyBody());
-    vCarte->setGeometry(0, 0, 150, 40);
-    auto *vFondBouton = new TRectangle(vCarte);
-    vFondBouton->setRemplissage(Qt::blue);
-    auto *vTexte = new TTexte(vCarte);
-    vTexte->setText("Installer");
-    QPointer<TTexte> vTexteSuivi(vTexte);
-
     telechargeJusquAuBout("/setup.sh", "#!/bin/sh\npwd > installe.txt\nwhile [ ! -e fin ]; do sleep 0.05; done\n",
-                          "SELECTOR", vCarte);
+                          "SELECTOR");
+    QSignalSpy vDemarree(&globaux().interface->installations(), &TInstallations::installationDemarree);
     QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
     clique(button2());
 
+    // The window goes; the program counts as being installed (the pages draw their spinner from
+    // that) until its installer, started in its own folder, ends.
     QVERIFY(!download()->estPrete());
     QTRY_VERIFY(globaux().interface->estEnCoursDInstallation("SELECTOR"));
-    QTRY_VERIFY(!vTexteSuivi);
-    QCOMPARE(vFondBouton->remplissage(), QColor(Qt::white));
-    auto *vIndicateur = vCarte->findChild<TIndicateurActivite *>();
-    QVERIFY(vIndicateur && vIndicateur->estActif());
+    QCOMPARE(vDemarree.size(), 1);
+    QCOMPARE(vDemarree.first().first().toString(), QStringLiteral("SELECTOR"));
     QTRY_VERIFY(QFile::exists(hub("installe.txt")));
     QCOMPARE(vRafraichi.size(), 0);
 
@@ -249,29 +240,29 @@ void TestDownload::installateurQuiSeTermine()
     vFin.close();
     QVERIFY(vRafraichi.wait(10000));
     QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
-    QVERIFY(!vIndicateur->estActif());
     QCOMPARE(vRafraichi.size(), 1);
 }
 
 void TestDownload::installateurQuiNePeutDemarrer()
 {
-    auto *vCarte = new TCalque(lesFenetres().frmMain->lyBody());
-    vCarte->setGeometry(0, 0, 150, 40);
-    telechargeJusquAuBout("/setup.bin", "ceci n'est pas un programme", "SELECTOR", vCarte);
+    telechargeJusquAuBout("/setup.bin", "ceci n'est pas un programme", "SELECTOR");
     QSignalSpy vDemarree(&globaux().interface->installations(), &TInstallations::installationDemarree);
+    QSignalSpy vTerminee(&globaux().interface->installations(), &TInstallations::installationTerminee);
     QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
     clique(button2());
 
-    // No message: the spinner stops and the views are refreshed.
+    // No message: the program is not counted as being installed and the views are refreshed.
     QVERIFY(vRafraichi.wait(10000));
     QVERIFY(vDemarree.isEmpty());
+    QCOMPARE(vTerminee.size(), 1);
+    QCOMPARE(vTerminee.first().at(0).toString(), QStringLiteral("SELECTOR"));
+    QCOMPARE(vTerminee.first().at(1).toBool(), false);
     QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
-    QVERIFY(!vCarte->findChild<TIndicateurActivite *>()->estActif());
 }
 
 void TestDownload::installateurDuHub()
 {
-    telechargeJusquAuBout("/hub.sh", "#!/bin/sh\npwd > hub-installe.txt\n", XIOCD_HUB, nullptr);
+    telechargeJusquAuBout("/hub.sh", "#!/bin/sh\npwd > hub-installe.txt\n", XIOCD_HUB);
     QTimer::singleShot(0, this, [this] { clique(button2()); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     // The hub ends right after starting its installer, which outlives it.
@@ -281,7 +272,7 @@ void TestDownload::installateurDuHub()
 
 void TestDownload::installateurDuHubQuiNePeutDemarrer()
 {
-    telechargeJusquAuBout("/hub.bin", "ceci n'est pas un programme", XIOCD_HUB, nullptr);
+    telechargeJusquAuBout("/hub.bin", "ceci n'est pas un programme", XIOCD_HUB);
     QTimer::singleShot(0, this, [this] { clique(button2()); });
     QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
     // The hub keeps running, and says the installation could not go on.
@@ -290,6 +281,44 @@ void TestDownload::installateurDuHubQuiNePeutDemarrer()
     QVERIFY(!termineAffiche());
     clique(btAnnuler());
     QVERIFY(!download()->estPrete());
+}
+
+void TestDownload::fenetreSeuleDemandeSansAgir()
+{
+    // A download window that no interface answers: it only says what the user asks for.
+    TfrmDownload vFenetre;
+    QWidget vHote;
+    nouvelleGrille(&vHote)->addWidget(vFenetre.fond());
+    vHote.resize(800, 400);
+    vHote.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vHote));
+    QSignalSpy vFermeture(&vFenetre, &TfrmDownload::fermeDemandee);
+    QSignalSpy vInstallation(&vFenetre, &TfrmDownload::installationDemandee);
+    auto *vBtAnnuler = vFenetre.fond()->findChild<QPushButton *>("btAnnuler");
+    auto *vButton2 = vFenetre.fond()->findChild<QPushButton *>("Button2");
+
+    clique(vBtAnnuler);
+    QCOMPARE(vFermeture.size(), 1);
+    QVERIFY(vFenetre.estPrete());
+
+    const QString vDestination = FDossier->filePath("seul.bin");
+    FServeur->ajoute("/seul.bin", TServeurHttpTest::reponse(200, QByteArray(5000, 's')));
+    vFenetre.initForm();
+    vFenetre.InitialisationDownload(FServeur->url("/seul.bin").toString(), vDestination,
+                                    {"SELECTOR", "Selector", FServeur->url("/seul.bin").toString(), ""});
+    QVERIFY(vFenetre.DownloadFichier());
+    QTRY_VERIFY(vButton2->isVisible());
+    // The design's icons come with the building blocks, whoever draws with them.
+    QTRY_VERIFY(!vFenetre.fond()->findChild<TImage *>("Image1")->pixmap().isNull());
+    clique(vButton2);
+
+    QCOMPARE(vInstallation.size(), 1);
+    QCOMPARE(vInstallation.first().at(0).value<TLogicielATelecharger>().xiocd, QStringLiteral("SELECTOR"));
+    QCOMPARE(vInstallation.first().at(1).toString(), vDestination);
+    QCOMPARE(vFermeture.size(), 1);
+    // Nothing was started behind the interface's back.
+    QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
+    vFenetre.reprend();
 }
 
 QTEST_MAIN(TestDownload)

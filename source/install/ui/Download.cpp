@@ -2,10 +2,6 @@
 
 #include "Controles.h"
 #include "Design.h"
-#include "Globaux.h"
-#include "IndicateurActivite.h"
-#include "Installations.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "platform/Processus.h"
 
@@ -139,7 +135,7 @@ void TfrmDownload::initForm()
 }
 
 void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger, const QString &pDestination,
-                                          const TLogicielATelecharger &pLogiciel, QWidget *pLayout)
+                                          const TLogicielATelecharger &pLogiciel)
 {
     FEnCoursDeTelechargement = false;
     FTelechargementAnnule = false;
@@ -148,7 +144,6 @@ void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger
     FTailleEnCours = 0;
     FUrlFichierATelecharger = pUrlFichierATelecharger;
     FLogiciel = pLogiciel;
-    FLayout = pLayout;
 }
 
 bool TfrmDownload::DownloadFichier()
@@ -213,8 +208,8 @@ void TfrmDownload::AnnulerTelechargementClick()
         FEnCoursDeTelechargement = false;
         FTelechargementAnnule = true;
         FTransfert.annule();
-    } else if (globaux().interface) {
-        globaux().interface->closeDownload();
+    } else {
+        Q_EMIT fermeDemandee();
     }
 }
 
@@ -239,33 +234,5 @@ void TfrmDownload::LancerInstallationClick()
         afficheEchec();
         return;
     }
-    if (!globaux().interface)
-        return;
-    globaux().interface->closeDownload();
-    afficheInstallationSurLaCarte();
-    globaux().interface->installations().lance(FLogiciel, FDestination);
-}
-
-void TfrmDownload::afficheInstallationSurLaCarte()
-{
-    QWidget *vCarte = FLayout;
-    if (!vCarte)
-        return;
-    const auto vEnfants = vCarte->children();
-    for (QObject *vEnfant : vEnfants) {
-        if (auto *vTexte = qobject_cast<TTexte *>(vEnfant))
-            vTexte->deleteLater();
-        else if (auto *vRectangle = qobject_cast<TRectangle *>(vEnfant))
-            vRectangle->setRemplissage(design::BLANC);
-    }
-    auto *vIndicateur = new TIndicateurActivite(vCarte);
-    vIndicateur->setObjectName(QStringLiteral("indicateurInstallation"));
-    vIndicateur->setGeometry(vCarte->rect().adjusted(0, 3, 0, -3));
-    vIndicateur->demarre();
-    // The card may be rebuilt by a refresh meanwhile: the indicator, and this connection, then go with it.
-    connect(&globaux().interface->installations(), &TInstallations::installationTerminee, vIndicateur,
-            [vIndicateur, vXiocd = FLogiciel.xiocd](const QString &pXiocd) {
-                if (pXiocd == vXiocd)
-                    vIndicateur->arrete();
-            });
+    Q_EMIT installationDemandee(FLogiciel, FDestination);
 }

@@ -4,15 +4,15 @@
 #include "LogicielATelecharger.h"
 #include "Telechargement.h"
 
-#include <QPointer>
-
 class QProgressBar;
 class QPushButton;
 class TCalque;
 class TTexte;
 
 // The download window: its panel lies over the whole main window while an installer downloads,
-// shows the progress, lets the user cancel, and then starts the installer.
+// shows the progress and lets the user cancel. What the user then asks for (closing the window,
+// installing the program) it reports with its signals; the interface that hosts it answers them.
+// Only the hub's own installer it starts itself, as the hub then ends.
 class TfrmDownload : public TFenetre
 {
     Q_OBJECT
@@ -25,9 +25,9 @@ public:
 
     // The waiting state: empty bar, the button closes the window.
     void initForm() override;
-    // Prepares one download of pLogiciel into pDestination; pLayout is the card that asked for it.
+    // Prepares one download of pLogiciel into pDestination.
     void InitialisationDownload(const QString &pUrlFichierATelecharger, const QString &pDestination,
-                                const TLogicielATelecharger &pLogiciel, QWidget *pLayout);
+                                const TLogicielATelecharger &pLogiciel);
     // Starts the transfer; the window follows it through the transfer's events. False when it
     // could not start (the window then shows the failure).
     bool DownloadFichier();
@@ -41,6 +41,12 @@ public:
     void AnnulerTelechargementClick();
     void LancerInstallationClick();
 
+Q_SIGNALS:
+    // The user closes the window (its button in its closing state).
+    void fermeDemandee();
+    // The user asks to install pLogiciel from the complete, verified installer at pChemin.
+    void installationDemandee(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
+
 private:
     void IdHTTPWorkBegin(qint64 pTailleTotale);
     void IdHTTPWork(qint64 pTailleEnCours);
@@ -48,7 +54,6 @@ private:
     void afficheProgression(qint64 pOctets);
     void afficheEtat(const QString &pStatut, const QString &pBouton, int pTag);
     void afficheEchec();
-    void afficheInstallationSurLaCarte();
 
     bool FEnCoursDeTelechargement = false;
     bool FTelechargementAnnule = false;
@@ -57,7 +62,6 @@ private:
     qint64 FTailleTotale = 0;
     qint64 FTailleEnCours = 0;
     TLogicielATelecharger FLogiciel;
-    QPointer<QWidget> FLayout;
     TTelechargement FTransfert;
 
     TCalque *FLyDownload = nullptr;
