@@ -1,16 +1,25 @@
-// Time from the software page's redraw call to its first paint, cards and lines, for generated
-// catalogues of 100, 1,000 and 10,000 programs whose pictures a local server sends; with the
-// longest single step the user-interface thread was blocked, and the memory the page took
-// beyond the catalogue itself.
+// The software page with generated catalogues of 100, 1,000 and 10,000 programs whose pictures a
+// local server sends from its own thread (so that they arrive while the page scrolls):
+// - first build: from the redraw call, the page not on screen yet, to its first paint;
+// - redraw: the same call with the page already shown (five times, the median kept);
+// - scroll: the card grid scrolled from top to bottom one screen at a time, each screen painted,
+//   with the longest screen and the pictures received;
+// - memory: the peak resident memory during all of that, beyond what the process held once the
+//   catalogue was loaded (goal: under 50 MB).
+// Each run is a fresh process, so that one run's freed memory does not flatter the next; the
+// table gives the median and the spread (lowest-highest) over the runs.
+//
+// bench_applications [runs]       (5 by default)
 #include "Applications.h"
-#include "FenetresDuProgramme.h"
 #include "Fenetres.h"
+#include "FenetresDuProgramme.h"
 #include "GenerateurCatalogue.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
 #include "LogicielsJson.h"
 #include "MainWindow.h"
+#include "VueLogiciels.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,27 +28,39 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
-// Resident memory of the process, in MB.
-double memoireMo()
+// A field of /proc/self/status (VmRSS, VmHWM), in MB.
+double memoireMo(const char *pChamp)
 {
     QFile vStatut(QStringLiteral("/proc/self/status"));
     if (!vStatut.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &vLigne : vStatut.readAll().split('\n')) {
-        if (vLigne.startsWith("VmRSS:"))
-            return vLigne.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (vLigne.startsWith(pChamp))
+            return vLigne.mid(qstrlen(pChamp) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// Starts the peak (VmHWM) again from the present resident size; false where the kernel refuses.
+bool remetLePicAZero()
+{
+    QFile vFichier(QStringLiteral("/proc/self/clear_refs"));
+    return vFichier.open(QIODevice::WriteOnly) && vFichier.write("5") == 1;
 }
 
 QByteArray imagePng()
@@ -58,37 +79,40 @@ QByteArray imagePng()
     return vOctets;
 }
 
-// Answers every request with the same picture, and counts the requests.
+// Answers every request with the same picture, and counts the requests. Lives on its own thread.
 class TServeurImages : public QObject
 {
 public:
-    explicit TServeurImages(QByteArray pPng) : FPng(std::move(pPng))
+    explicit TServeurImages(QByteArray pPng) : FPng(std::move(pPng)), FServeur(new QTcpServer(this))
     {
-        connect(&FServeur, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *vSocket = FServeur.nextPendingConnection()) {
-                connect(vSocket, &QTcpSocket::readyRead, vSocket, [this, vSocket] {
-                    if (!vSocket->readAll().contains("\r\n\r\n"))
+        connect(FServeur, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *vSocket = FServeur->nextPendingConnection()) {
+                auto vRecu = std::make_shared<QByteArray>();
+                connect(vSocket, &QTcpSocket::readyRead, vSocket, [this, vSocket, vRecu] {
+                    vRecu->append(vSocket->readAll());
+                    if (!vRecu->contains("\r\n\r\n"))
                         return;
-                    ++requetes;
-                    vSocket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                                   QByteArray::number(FPng.size()) + "\r\n\r\n" + FPng);
+                    requetes.fetch_add(1);
+                    vSocket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(FPng.size()) + "\r\n\r\n" + FPng);
                     vSocket->disconnectFromHost();
                 });
                 connect(vSocket, &QTcpSocket::disconnected, vSocket, &QObject::deleteLater);
             }
         });
     }
-    bool demarre() { return FServeur.listen(QHostAddress::LocalHost); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServeur.serverPort()); }
+    bool demarre() { return FServeur->listen(QHostAddress::LocalHost); }
+    quint16 port() const { return FServeur->serverPort(); }
 
-    int requetes = 0;
+    std::atomic_int requetes{0};
 
 private:
     QByteArray FPng;
-    QTcpServer FServeur;
+    QTcpServer *FServeur;
 };
 
-// Notes the first paint of the lists after each redraw.
+// Notes the paints of the lists.
 class TGuetteur : public QObject
 {
 public:
@@ -108,7 +132,7 @@ struct TMesure {
     double etapeMax = 0;       // longest single blocking step, ms
 };
 
-TMesure mesure(TfrmApplications &pPage, TGuetteur &pGuetteur)
+TMesure mesure(TGuetteur &pGuetteur)
 {
     QApplication::processEvents();
     pGuetteur.peint = false;
@@ -116,13 +140,130 @@ TMesure mesure(TfrmApplications &pPage, TGuetteur &pGuetteur)
     vChrono.start();
     globaux().interface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
     double vEtapeMax = vChrono.nsecsElapsed() / 1e6;
-    while (!pGuetteur.peint && vChrono.elapsed() < 10000) {
+    while (!pGuetteur.peint && vChrono.elapsed() < 30000) {
         const qint64 vDebut = vChrono.nsecsElapsed();
         QApplication::processEvents();
         vEtapeMax = std::max(vEtapeMax, (vChrono.nsecsElapsed() - vDebut) / 1e6);
     }
-    (void)pPage;
     return {vChrono.nsecsElapsed() / 1e6, vEtapeMax};
+}
+
+// One run in this process: prints "RESULT key=value ...".
+int uneMesure(int pNombre)
+{
+    QTemporaryDir vDossier;
+    qputenv("XDG_DATA_HOME", vDossier.path().toUtf8());
+    qputenv("ZELVO_PROGRAM_FILES", vDossier.filePath("programmes").toUtf8());
+    QDir().mkpath(vDossier.filePath("ZelvoDigitalToolsHub"));
+    QFile vParametres(vDossier.filePath("ZelvoDigitalToolsHub/params.dat"));
+    vParametres.open(QIODevice::WriteOnly);
+    vParametres.write(R"({"langue":1,"statusFermer":1})"
+                      "\r\n");
+    vParametres.close();
+
+    QThread vFilServeur;
+    vFilServeur.start();
+    auto *vServeur = new TServeurImages(imagePng());
+    vServeur->moveToThread(&vFilServeur);
+    bool vDemarre = false;
+    QMetaObject::invokeMethod(
+        vServeur, [&] { vDemarre = vServeur->demarre(); }, Qt::BlockingQueuedConnection);
+    if (!vDemarre) {
+        std::fprintf(stderr, "no local server\n");
+        return 1;
+    }
+    const QString vUrlServeur = QStringLiteral("http://127.0.0.1:%1").arg(vServeur->port());
+
+    int vCode = 0;
+    {
+        TFenetresDuProgramme vFenetres({});
+        vFenetres.frmMain->resize(1280, 720);
+        vFenetres.frmMain->show();
+        QApplication::processEvents();
+        TfrmApplications &vPage = *lesFenetres().frmApplications;
+        TGuetteur vGuetteur;
+        TListeLogiciels *vCartes = vPage.lyListeApplications();
+        vCartes->viewport()->installEventFilter(&vGuetteur);
+        vPage.lyListeApplicationsLignes()->viewport()->installEventFilter(&vGuetteur);
+        if (globaux().interface->vueAffichage() != 0)
+            globaux().interface->selectVueAffichage(nullptr);
+
+        {
+            QByteArray vJson = genereCatalogue(pNombre);
+            vJson.replace("https://distribution.example", vUrlServeur.toUtf8());
+            globaux().logicielsJson->chargeDepuisJson(vJson);
+        }
+        // The page leaves the window, as when another page is shown.
+        globaux().interface->fermeFormsMain();
+        vPage.images().vide();
+        QApplication::processEvents();
+        const double vBase = memoireMo("VmRSS:");
+        const bool vPicRemisAZero = remetLePicAZero();
+        double vPicEchantillonne = vBase;
+
+        const TMesure vPremiere = mesure(vGuetteur);
+        std::vector<double> vRedessins;
+        double vEtapeRedessin = 0;
+        for (int vFois = 0; vFois < 5; ++vFois) {
+            const TMesure vMesure = mesure(vGuetteur);
+            vRedessins.push_back(vMesure.jusquAPeinture);
+            vEtapeRedessin = std::max(vEtapeRedessin, vMesure.etapeMax);
+        }
+        std::sort(vRedessins.begin(), vRedessins.end());
+        vPicEchantillonne = std::max(vPicEchantillonne, memoireMo("VmRSS:"));
+
+        // Scrolls the whole grid, one screen at a time, each screen painted before the next.
+        QScrollBar *vBarre = vCartes->verticalScrollBar();
+        const int vRequetesAvant = vServeur->requetes.load();
+        QElapsedTimer vChrono;
+        vChrono.start();
+        double vPireEcran = 0;
+        int vEcrans = 0;
+        for (int vPosition = 0;; vPosition += std::max(1, vBarre->pageStep())) {
+            QElapsedTimer vEcran;
+            vEcran.start();
+            vBarre->setValue(std::min(vPosition, vBarre->maximum()));
+            vCartes->viewport()->repaint();
+            QApplication::processEvents();
+            vPireEcran = std::max(vPireEcran, vEcran.nsecsElapsed() / 1e6);
+            ++vEcrans;
+            if (vEcrans % 16 == 0)
+                vPicEchantillonne = std::max(vPicEchantillonne, memoireMo("VmRSS:"));
+            if (vPosition >= vBarre->maximum())
+                break;
+        }
+        const double vDefilement = vChrono.nsecsElapsed() / 1e6;
+        // The pictures of the last screen come in.
+        QElapsedTimer vAttente;
+        vAttente.start();
+        while (vAttente.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        vPicEchantillonne = std::max(vPicEchantillonne, memoireMo("VmRSS:"));
+        const double vPic = vPicRemisAZero ? std::max(memoireMo("VmHWM:"), vPicEchantillonne) : vPicEchantillonne;
+
+        std::printf("RESULT build=%.1f build_step=%.1f redraw=%.1f redraw_step=%.1f scroll=%.1f screens=%d "
+                    "worst_screen=%.1f pictures=%d peak=%.1f\n",
+                    vPremiere.jusquAPeinture, vPremiere.etapeMax, vRedessins[vRedessins.size() / 2], vEtapeRedessin,
+                    vDefilement, vEcrans, vPireEcran, vServeur->requetes.load() - vRequetesAvant, vPic - vBase);
+        std::fflush(stdout);
+        arreteChargementsImages();
+    }
+    QMetaObject::invokeMethod(vServeur, &QObject::deleteLater);
+    vFilServeur.quit();
+    vFilServeur.wait();
+    return vCode;
+}
+
+struct TStat {
+    double mediane = 0, min = 0, max = 0;
+};
+
+TStat stat(std::vector<double> pValeurs)
+{
+    if (pValeurs.empty())
+        return {};
+    std::sort(pValeurs.begin(), pValeurs.end());
+    return {pValeurs[pValeurs.size() / 2], pValeurs.front(), pValeurs.back()};
 }
 
 } // namespace
@@ -131,56 +272,51 @@ int main(int pArgc, char **pArgv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ZELVO_NETWORK", "offline");
-    QTemporaryDir vDossier;
-    qputenv("XDG_DATA_HOME", vDossier.path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", vDossier.filePath("programmes").toUtf8());
-    QDir().mkpath(vDossier.filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(vDossier.filePath("ZelvoDigitalToolsHub/params.dat"));
-    vParametres.open(QIODevice::WriteOnly);
-    vParametres.write(R"({"langue":1,"statusFermer":1})" "\r\n");
-    vParametres.close();
-    QApplication vApplication(pArgc, pArgv);
-
-    TServeurImages vServeur(imagePng());
-    if (!vServeur.demarre()) {
-        std::fprintf(stderr, "no local server\n");
-        return 1;
+    // Every cancelled picture would print a line.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    if (pArgc >= 3 && qstrcmp(pArgv[1], "--run") == 0) {
+        QApplication vApplication(pArgc, pArgv);
+        return uneMesure(QByteArray(pArgv[2]).toInt());
     }
 
-    TFenetresDuProgramme vFenetres({});
-    vFenetres.frmMain->show();
-    QApplication::processEvents();
-    TfrmApplications &vPage = *lesFenetres().frmApplications;
-    TGuetteur vGuetteur;
-    vPage.lyListeApplications()->viewport()->installEventFilter(&vGuetteur);
-    vPage.lyListeApplicationsLignes()->viewport()->installEventFilter(&vGuetteur);
-
-    std::printf("%-8s %-7s %12s %12s %12s %14s\n", "entries", "view", "paint ms", "max step ms", "worst of 5", "memory MB");
+    QCoreApplication vApplication(pArgc, pArgv);
+    const int vTours = pArgc >= 2 ? std::max(1, QByteArray(pArgv[1]).toInt()) : 5;
+    std::printf("%d runs each, a fresh process per run; median [lowest-highest]\n", vTours);
+    const char *vCles[] = {"build",  "build_step",   "redraw",   "redraw_step",
+                           "scroll", "worst_screen", "pictures", "peak"};
+    const char *vTitres[] = {"first build ms", "  longest step ms", "redraw ms",         "  longest step ms",
+                             "scroll all ms",  "  worst screen ms", "pictures received", "peak memory MB"};
     for (int vNombre : {100, 1000, 10000}) {
-        QByteArray vJson = genereCatalogue(vNombre);
-        vJson.replace("https://distribution.example", vServeur.url().toUtf8());
-        globaux().logicielsJson->chargeDepuisJson(vJson);
-        for (int vVue : {0, 1}) {
-            if (globaux().interface->vueAffichage() != vVue)
-                globaux().interface->selectVueAffichage(nullptr);
-            vPage.images().vide();
-            const double vAvant = memoireMo();
-            std::vector<TMesure> vMesures;
-            for (int vFois = 0; vFois < 5; ++vFois)
-                vMesures.push_back(mesure(vPage, vGuetteur));
-            const double vApres = memoireMo();
-            std::sort(vMesures.begin(), vMesures.end(),
-                      [](const TMesure &pA, const TMesure &pB) { return pA.jusquAPeinture < pB.jusquAPeinture; });
-            double vPireEtape = 0;
-            for (const TMesure &vMesure : vMesures)
-                vPireEtape = std::max(vPireEtape, vMesure.etapeMax);
-            std::printf("%-8d %-7s %12.1f %12.1f %12.1f %14.1f\n", vNombre, vVue == 0 ? "cards" : "lines",
-                        vMesures[vMesures.size() / 2].jusquAPeinture, vPireEtape, vMesures.back().jusquAPeinture,
-                        vApres - vAvant);
+        std::map<QByteArray, std::vector<double>> vValeurs;
+        int vEcrans = 0;
+        for (int vTour = 0; vTour < vTours; ++vTour) {
+            QProcess vProcessus;
+            vProcessus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            vProcessus.start(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--run"), QString::number(vNombre)});
+            if (!vProcessus.waitForFinished(300000) || vProcessus.exitCode() != 0) {
+                std::fprintf(stderr, "run failed\n");
+                return 1;
+            }
+            for (const QByteArray &vLigne : vProcessus.readAllStandardOutput().split('\n')) {
+                if (!vLigne.startsWith("RESULT "))
+                    continue;
+                for (const QByteArray &vPaire : vLigne.mid(7).split(' ')) {
+                    const QList<QByteArray> vParties = vPaire.split('=');
+                    if (vParties.size() != 2)
+                        continue;
+                    if (vParties[0] == "screens")
+                        vEcrans = vParties[1].toInt();
+                    else
+                        vValeurs[vParties[0]].push_back(vParties[1].toDouble());
+                }
+            }
+        }
+        std::printf("\n%d entries (%d screens of cards)\n", vNombre, vEcrans);
+        for (std::size_t vIndice = 0; vIndice < std::size(vCles); ++vIndice) {
+            const TStat vStat = stat(vValeurs[vCles[vIndice]]);
+            std::printf("  %-20s %10.1f  [%.1f-%.1f]\n", vTitres[vIndice], vStat.mediane, vStat.min, vStat.max);
         }
     }
-    // The pictures asked for by the painted cells, as a check that they really came.
-    QApplication::processEvents();
-    std::printf("pictures fetched from the local server: %d\n", vServeur.requetes);
     return 0;
 }

@@ -172,14 +172,19 @@ void TDelegueLogiciels::peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCa
 
 void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc, int pCote) const
 {
-    const QPixmap vImage = FImages.image(pCarte.jaquette);
+    // The picture is asked for at the pixels it covers on screen (window scale and screen
+    // density), so that it is decoded once at that size and drawn without scaling.
+    const double vPixels = pPeintre.transform().m11() * pPeintre.device()->devicePixelRatioF();
+    const int vCote = std::max(1, qRound(pCote * vPixels));
+    QPixmap vImage = FImages.image(pCarte.jaquette, QSize(vCote, vCote));
+    // Until it arrives, or when it cannot be shown, the coloured block stands for it.
     if (vImage.isNull())
         return;
+    vImage.setDevicePixelRatio(vPixels);
     // Proportions kept, centred in its square.
-    QSize vTaille = vImage.size().scaled(pCote, pCote, Qt::KeepAspectRatio);
-    const QRect vCible(pBloc.x() + (pBloc.width() - vTaille.width()) / 2, pBloc.y() + (pBloc.height() - vTaille.height()) / 2,
-                       vTaille.width(), vTaille.height());
-    pPeintre.drawPixmap(vCible, vImage);
+    const QSizeF vTaille = vImage.deviceIndependentSize();
+    const QPointF vCoin(pBloc.x() + (pBloc.width() - vTaille.width()) / 2, pBloc.y() + (pBloc.height() - vTaille.height()) / 2);
+    pPeintre.drawPixmap(vCoin, vImage);
 }
 
 void TDelegueLogiciels::peintDestinations(QPainter &pPeintre, const TCarteLogiciel &pCarte, QPoint pDroite) const
