@@ -1,5 +1,10 @@
 #include "GenerateurCatalogue.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,4 +80,44 @@ QByteArray genereCatalogue(int pNombre)
                               {"listeLogicielsJson", vLogiciels},
                               {"listeTutorielsJson", vTutoriels}};
     return QJsonDocument(vRacine).toJson(QJsonDocument::Compact);
+}
+
+QByteArray genereListe(int pNombre)
+{
+    QByteArray vXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<debut><LOGICIELS>\n";
+    vXml.reserve(pNombre * 160 + 512);
+    const auto vElement = [&vXml](const QByteArray &pCode, const QByteArray &pVersion) {
+        vXml += "<" + pCode + "><version>" + pVersion + "</version><mis_a_jour>2024-06-01</mis_a_jour>" +
+                "<nom_fichier_a_telecharger>installeurs/" + pCode + "_setup.sh</nom_fichier_a_telecharger></" + pCode +
+                ">\n";
+    };
+    for (int i = 0; i < pNombre; ++i)
+        vElement(QStringLiteral("PROG%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1(), "2." + QByteArray::number(i % 10) + ".1.0");
+    vElement("ZELVOORLIMO", "9.0.0.0");
+    vXml += "</LOGICIELS></debut>\n";
+    return vXml;
+}
+
+bool ecritDonneesDistribution(const QString &pDossier, const QString &pSource, int pNombre)
+{
+    const QDir vSource(pSource);
+    QDirIterator vFichiers(vSource.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (vFichiers.hasNext()) {
+        const QString vChemin = vFichiers.next();
+        const QString vCible = pDossier + QLatin1Char('/') + vSource.relativeFilePath(vChemin);
+        QDir().mkpath(QFileInfo(vCible).absolutePath());
+        QFile::remove(vCible);
+        if (!QFile::copy(vChemin, vCible))
+            return false;
+    }
+    const auto vEcrit = [&pDossier](const QString &pNom, const QByteArray &pContenu) {
+        QFile vFichier(pDossier + QLatin1Char('/') + pNom);
+        return vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && vFichier.write(pContenu) == pContenu.size();
+    };
+    const QByteArray vCatalogue = genereCatalogue(pNombre);
+    for (const char *vNom : {"live_FR.json", "live_EN.json", "live_ES.json"}) {
+        if (!vEcrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/") + QLatin1String(vNom), vCatalogue))
+            return false;
+    }
+    return vEcrit(QStringLiteral("logiciel/live.xml"), genereListe(pNombre));
 }

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -101,27 +100,6 @@ QString demarreServeur(QProcess &pServeur, const QString &pDossier)
     return QString::fromUtf8(pServeur.readLine().trimmed());
 }
 
-// The demo data with its catalogue files replaced by one of pNombre programs.
-bool prepareGrandCatalogue(const QString &pDossier, int pNombre)
-{
-    const QDir vSource(QStringLiteral(ZELVO_DONNEES_DEMO));
-    QDirIterator vFichiers(vSource.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (vFichiers.hasNext()) {
-        const QString vChemin = vFichiers.next();
-        const QString vCible = pDossier + QLatin1Char('/') + vSource.relativeFilePath(vChemin);
-        QDir().mkpath(QFileInfo(vCible).absolutePath());
-        if (!QFile::copy(vChemin, vCible))
-            return false;
-    }
-    const QByteArray vCatalogue = genereCatalogue(pNombre);
-    for (const char *vNom : {"live_FR.json", "live_EN.json", "live_ES.json"}) {
-        QFile vFichier(pDossier + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") + QLatin1String(vNom));
-        if (!vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || vFichier.write(vCatalogue) != vCatalogue.size())
-            return false;
-    }
-    return true;
-}
-
 bool mesureLesSituations(const QString &pPlateforme, QProcessEnvironment pEnvironnement, int pRepetitions,
                          const QString &pDemo, const QString &pGrand, const QString &pMuet)
 {
@@ -164,7 +142,7 @@ int main(int argc, char **argv)
     QTemporaryDir vDossierGrand;
     QProcess vGrand;
     const QString vUrlGrand =
-        prepareGrandCatalogue(vDossierGrand.path(), 10000) ? demarreServeur(vGrand, vDossierGrand.path()) : QString();
+        ecritDonneesDistribution(vDossierGrand.path(), QStringLiteral(ZELVO_DONNEES_DEMO), 10000) ? demarreServeur(vGrand, vDossierGrand.path()) : QString();
     // Accepts connections (the kernel does, into its queue) and never answers.
     QTcpServer vMuet;
     vMuet.listen(QHostAddress::LocalHost);

@@ -47,6 +47,7 @@ TCatalogueCharge telecharge(const QString &pNomFichier, const QString &pDossierC
         gardeCopie(pDossierCopies, pNomFichier, vCharge.catalogue->texteRecu());
     if (vCharge.liste.erreur().isEmpty())
         gardeCopie(pDossierCopies, FICHIER_COPIE_LISTE, vCharge.liste.texteRecu());
+    vCharge.catalogue->releveVersionsInstallees();
     return vCharge;
 }
 
@@ -70,6 +71,7 @@ TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCo
         qCWarning(lcCatalogue) << "the kept copy of the release list does not read; ignored";
         QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
     }
+    vCharge.catalogue->releveVersionsInstallees();
     return vCharge;
 }
 

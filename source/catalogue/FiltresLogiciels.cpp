@@ -20,8 +20,12 @@ TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel, bool pEnCoursDInsta
 {
     TEtatLogiciel vEtat;
     // Only desktop programs are looked for on the disk: the others are never "installed".
-    if (pLogiciel.destinationDesktop())
-        vEtat.versionInstallee = getVersionLogicielInstalle(pLogiciel.repertoireProgramFiles());
+    // Read on a worker when the catalogue was loaded: ten thousand files opened here held the
+    // window for tens of milliseconds.
+    if (pLogiciel.destinationDesktop()) {
+        const std::optional<QString> &vRelevee = pLogiciel.versionInstalleeRelevee();
+        vEtat.versionInstallee = vRelevee ? *vRelevee : getVersionLogicielInstalle(pLogiciel.repertoireProgramFiles());
+    }
     vEtat.miseAJourDisponible = pLogiciel.destinationDesktop() && !vEtat.versionInstallee.isEmpty() &&
                                 estCeQueLaVersionEstPlusRecente(pLogiciel.derniereVersion(), vEtat.versionInstallee);
     if (pEnCoursDInstallation)

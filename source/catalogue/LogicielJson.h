@@ -2,6 +2,8 @@
 
 #include "LibelleMultilangue.h"
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,10 @@ public:
     void setIcone(const QString &pValeur) { fIcone = pValeur; }
     const QString &repertoireProgramFiles() const { return fRepertoireProgramFiles; }
     void setRepertoireProgramFiles(const QString &pValeur) { fRepertoireProgramFiles = pValeur; }
+    // The installed version read off the window's thread when the catalogue was loaded (empty
+    // text: not installed); absent when nobody read it, and the disk is then asked.
+    const std::optional<QString> &versionInstalleeRelevee() const { return fVersionInstallee; }
+    void setVersionInstalleeRelevee(std::optional<QString> pValeur) { fVersionInstallee = std::move(pValeur); }
     const QString &destination() const { return fDestination; }
     void setDestination(const QString &pValeur) { fDestination = pValeur; }
     const QString &storeAndroid() const { return fStoreAndroid; }
@@ -108,4 +114,5 @@ private:
     TListeAvantagesJson fAvantages;
     QString fNouveaute;
     bool fEnCoursDInstallation = false;
+    std::optional<QString> fVersionInstallee;
 };

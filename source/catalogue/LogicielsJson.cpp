@@ -4,6 +4,7 @@
 #include "LecteurCatalogue.h"
 #include "LogCatalogue.h"
 #include "PaysDuCompte.h"
+#include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
 #include <QUrl>
@@ -84,6 +85,40 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
 QByteArray TLogicielsJson::texteRecu() const
 {
     return FJson;
+}
+
+std::vector<std::pair<QString, QString>> TLogicielsJson::repertoiresInstalles() const
+{
+    std::vector<std::pair<QString, QString>> vRepertoires;
+    vRepertoires.reserve(listeLogicielsJson.size());
+    for (const auto &vLogiciel : listeLogicielsJson) {
+        if (vLogiciel->destinationDesktop())
+            vRepertoires.emplace_back(vLogiciel->xiocd(), vLogiciel->repertoireProgramFiles());
+    }
+    return vRepertoires;
+}
+
+QHash<QString, QString> TLogicielsJson::releveVersions(const std::vector<std::pair<QString, QString>> &pRepertoires)
+{
+    QHash<QString, QString> vVersions;
+    vVersions.reserve(static_cast<qsizetype>(pRepertoires.size()));
+    for (const auto &[vXiocd, vRepertoire] : pRepertoires)
+        vVersions.insert(vXiocd, getVersionLogicielInstalle(vRepertoire));
+    return vVersions;
+}
+
+void TLogicielsJson::appliqueVersionsInstallees(const QHash<QString, QString> &pVersions)
+{
+    for (const auto &vLogiciel : listeLogicielsJson) {
+        const auto vVersion = pVersions.constFind(vLogiciel->xiocd());
+        if (vLogiciel->destinationDesktop() && vVersion != pVersions.cend())
+            vLogiciel->setVersionInstalleeRelevee(*vVersion);
+    }
+}
+
+void TLogicielsJson::releveVersionsInstallees()
+{
+    appliqueVersionsInstallees(releveVersions(repertoiresInstalles()));
 }
 
 void TLogicielsJson::echange(TLogicielsJson &pAutre) noexcept

@@ -4,9 +4,11 @@
 #include "TutorielJson.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct TCatalogueLu;
@@ -35,6 +37,14 @@ public:
     bool loadAndParse(bool pConnected, const QString &pNomFichier);
     // The text of the last file that read well, as received (kept aside as the next start's copy).
     QByteArray texteRecu() const;
+
+    // Reads the installed version of every desktop program (worker: it opens a file per program).
+    void releveVersionsInstallees();
+    // The programs whose installed version is read: software code and folder, copied for a worker.
+    std::vector<std::pair<QString, QString>> repertoiresInstalles() const;
+    // Applies versions read on a worker by releveVersions(), by software code.
+    void appliqueVersionsInstallees(const QHash<QString, QString> &pVersions);
+    static QHash<QString, QString> releveVersions(const std::vector<std::pair<QString, QString>> &pRepertoires);
 
     // Exchanges everything with pAutre: how a catalogue loaded on a worker takes the place of the
     // one the pages read, without copying a single entry on the window's thread.

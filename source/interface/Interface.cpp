@@ -330,8 +330,10 @@ void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuit
                 FCatalogueFraisRecu = true;
                 appliqueCatalogue(pCharge);
             } else {
-                // The last good catalogue stays on screen rather than an empty page.
+                // The last good catalogue stays on screen rather than an empty page; what is
+                // installed may have changed all the same.
                 qCWarning(lcCatalogue) << "catalogue not refreshed; the one shown stays";
+                releveVersionsPuisRedessine({});
             }
             const std::vector<std::function<void()>> vSuites = std::move(FSuitesChargement);
             FSuitesChargement.clear();
@@ -384,11 +386,31 @@ void TInterface::refresh()
         return;
     }
     if (!vGlobaux.logicielsJson || !vGlobaux.connexionInternet) {
-        redessineApresRechargement();
-        Q_EMIT rafraichi();
+        releveVersionsPuisRedessine([this] { Q_EMIT rafraichi(); });
         return;
     }
     chargeFlux(choisitFichierCatalogue(), [this] { Q_EMIT rafraichi(); });
+}
+
+void TInterface::releveVersionsPuisRedessine(std::function<void()> pSuite)
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue) {
+        redessineApresRechargement();
+        if (pSuite)
+            pSuite();
+        return;
+    }
+    // The installed versions are files to open, one per program: read them on a worker.
+    lanceEnFond(
+        this, [vRepertoires = vCatalogue->repertoiresInstalles()] { return TLogicielsJson::releveVersions(vRepertoires); },
+        [this, pSuite](const QHash<QString, QString> &pVersions) {
+            if (globaux().logicielsJson)
+                globaux().logicielsJson->appliqueVersionsInstallees(pVersions);
+            redessineApresRechargement();
+            if (pSuite)
+                pSuite();
+        });
 }
 
 void TInterface::rechargeCatalogue(std::function<void()> pSuite)

@@ -143,6 +143,8 @@ private:
     void chargeFlux(const QString &pFichier, std::function<void()> pSuite);
     void appliqueCatalogue(TCatalogueCharge &pCharge);
     void termineChargementDemarrage(bool pFrais);
+    // Reads again what is installed (after an installer, when no catalogue comes), then redraws.
+    void releveVersionsPuisRedessine(std::function<void()> pSuite);
     void afficheChargement();
     // Redraws what is on screen after the catalogue was reloaded: the software page (its filter
     // buttons too), otherwise the detail page.
