@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 // The transfer of an installer into its file, without any window.
 class TestTelechargement : public QObject
@@ -25,6 +30,8 @@ private Q_SLOTS:
     void enteteDeLaRequete();
     void megaOctets_data();
     void megaOctets();
+    void corpsMalDelimite_data();
+    void corpsMalDelimite();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -51,6 +58,49 @@ QString sha256(const QByteArray &pDonnees)
 {
     return QString::fromLatin1(QCryptographicHash::hash(pDonnees, QCryptographicHash::Sha256).toHex());
 }
+
+// Answers every request with bytes written as they are, then closes the connection, politely or
+// with a reset: the answers a broken or hostile server gives, which the test server cannot shape.
+class TServeurBrut : public QObject
+{
+public:
+    TServeurBrut(QByteArray pReponse, bool pReinitialise) : FReponse(std::move(pReponse)), FReinitialise(pReinitialise)
+    {
+        connect(&FServeur, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *vSocket = FServeur.nextPendingConnection()) {
+                connect(vSocket, &QTcpSocket::disconnected, vSocket, &QObject::deleteLater);
+                connect(vSocket, &QTcpSocket::readyRead, vSocket, [this, vSocket] { repond(vSocket); });
+            }
+        });
+    }
+    bool demarre() { return FServeur.listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/setup.bin").arg(FServeur.serverPort())); }
+
+private:
+    void repond(QTcpSocket *pSocket)
+    {
+        QByteArray vDemande = pSocket->property("demande").toByteArray() + pSocket->readAll();
+        pSocket->setProperty("demande", vDemande);
+        if (!vDemande.contains("\r\n\r\n") || pSocket->property("repondu").toBool())
+            return;
+        pSocket->setProperty("repondu", true);
+        pSocket->write(FReponse);
+        pSocket->flush();
+        if (FReinitialise) {
+            // A zero linger turns the close into a reset: the connection breaks rather than ends.
+            const linger vLinger{1, 0};
+            ::setsockopt(static_cast<int>(pSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &vLinger,
+                         sizeof vLinger);
+            QTimer::singleShot(50, pSocket, [pSocket] { pSocket->abort(); });
+        } else {
+            pSocket->disconnectFromHost();
+        }
+    }
+
+    QTcpServer FServeur;
+    QByteArray FReponse;
+    bool FReinitialise = false;
+};
 
 } // namespace
 
@@ -252,6 +302,50 @@ void TestTelechargement::megaOctets()
     QFETCH(qint64, octets);
     QFETCH(qint64, megaOctets);
     QCOMPARE(TTelechargement::megaOctets(octets), megaOctets);
+}
+
+void TestTelechargement::corpsMalDelimite_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<bool>("reinitialise");
+    QTest::addColumn<bool>("reussi");
+
+    const QByteArray vCorps = corpsDeTest(2000);
+    const QByteArray vEntete = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const QByteArray vMorceaux = "7d0\r\n" + vCorps + "\r\n";
+    QTest::newRow("longueur juste") << vEntete + "Content-Length: 2000\r\n\r\n" + vCorps << false << true;
+    QTest::newRow("plus court qu'annoncé") << vEntete + "Content-Length: 4000\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("plus long qu'annoncé") << vEntete + "Content-Length: 1000\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("plus long qu'annoncé, gardé ouvert")
+        << vEntete + "Content-Length: 1000\r\nConnection: keep-alive\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("morceaux complets") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux + "0\r\n\r\n"
+                                       << false << true;
+    QTest::newRow("morceaux sans le dernier")
+        << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << false << false;
+    QTest::newRow("morceau coupé") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux.left(1000) << false
+                                   << false;
+    QTest::newRow("sans longueur, fin normale") << vEntete + "Connection: close\r\n\r\n" + vCorps << false << true;
+    QTest::newRow("sans longueur, connexion rompue")
+        << vEntete + "Connection: close\r\n\r\n" + vCorps << true << false;
+    QTest::newRow("morceaux, connexion rompue")
+        << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << true << false;
+}
+
+void TestTelechargement::corpsMalDelimite()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(bool, reinitialise);
+    QFETCH(bool, reussi);
+
+    TServeurBrut vServeur(reponse, reinitialise);
+    QVERIFY(vServeur.demarre());
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(3000);
+    QCOMPARE(telecharge(vTransfert, vServeur.url()), reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    // An installer cut short, or padded with what the server did not announce, is never offered.
+    QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
+    if (reussi)
+        QCOMPARE(contenu(), corpsDeTest(2000));
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)
