@@ -253,6 +253,27 @@ bool TConnexionHttp::ecrit(const QByteArray &pDonnees)
 
 qint64 TConnexionHttp::lis(char *pTampon, qint64 pTaille, int pDelaiMs)
 {
+    if (FEchecDiffere)
+        return ECHEC;
+    const qint64 vLus = lisUnePartie(pTampon, pTaille, pDelaiMs);
+    if (vLus <= 0)
+        return vLus;
+    // What else has already arrived fills the buffer: fewer, larger pieces to write and hash
+    // (a TLS record alone holds only 16 KiB).
+    qint64 vTotal = vLus;
+    while (vTotal < pTaille) {
+        const qint64 vSuite = lisUnePartie(pTampon + vTotal, pTaille - vTotal, 0);
+        // A failure (a reset) is reported by the next call: the bytes before it are good.
+        FEchecDiffere = vSuite == ECHEC;
+        if (vSuite <= 0)
+            break;
+        vTotal += vSuite;
+    }
+    return vTotal;
+}
+
+qint64 TConnexionHttp::lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs)
+{
     for (;;) {
         short vAttendu = POLLIN;
         if (FTls) {
@@ -287,6 +308,8 @@ qint64 TConnexionHttp::lis(char *pTampon, qint64 pTaille, int pDelaiMs)
                 return ECHEC;
             }
         }
+        if (pDelaiMs == 0)
+            return DELAI;
         const TAttente vAttente = attend(vAttendu, pDelaiMs < 0 ? FDelaiMs : pDelaiMs);
         if (vAttente == TAttente::Arret) {
             FErreur = QStringLiteral("cancelled");

@@ -45,6 +45,7 @@ private:
     bool traverseLeProxy(const QString &pHote, quint16 pPort);
     bool ouvreTls(const QUrl &pUrl);
     bool echoue(const QString &pErreur);
+    qint64 lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs);
 
     const std::atomic<bool> &FArret;
     int FDelaiMs;
@@ -53,4 +54,5 @@ private:
     ssl_st *FTls = nullptr;
     QString FErreur;
     bool FFinPropre = true;
+    bool FEchecDiffere = false;
 };
