@@ -419,7 +419,7 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
 
 QString TTransfertFichier::verifieLaPlace(qint64 pTaille) const
 {
-    const QStorageInfo vStockage(QFileInfo(FFichier->fileName()).absolutePath());
+    const QStorageInfo vStockage(QFileInfo(FDestination).absolutePath());
     const qint64 vLibre = vStockage.isValid() ? vStockage.bytesAvailable() : -1;
     if (vLibre >= 0 && pTaille > vLibre)
         return QStringLiteral("the announced size (%1 bytes) is larger than the free space of the download folder (%2 bytes)")

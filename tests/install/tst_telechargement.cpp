@@ -1,8 +1,11 @@
 #include "ServeurHttpTest.h"
 #include "Telechargement.h"
+#include "platform/ArretSurSignal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStorageInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +14,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 // The transfer of an installer into its file, without any window.
@@ -32,6 +38,11 @@ private Q_SLOTS:
     void megaOctets();
     void corpsMalDelimite_data();
     void corpsMalDelimite();
+    void tailleAnnonceeRefusee_data();
+    void tailleAnnonceeRefusee();
+    void limiteDeTailleDeFichier();
+    void aucunCookie_data();
+    void aucunCookie();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -346,6 +357,85 @@ void TestTelechargement::corpsMalDelimite()
     QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
     if (reussi)
         QCOMPARE(contenu(), corpsDeTest(2000));
+}
+
+void TestTelechargement::tailleAnnonceeRefusee_data()
+{
+    QTest::addColumn<qint64>("annoncee"); // -1: more than the free space
+    QTest::addColumn<QString>("raison");
+
+    QTest::newRow("plus que la place libre") << qint64(-1) << "free space";
+    QTest::newRow("au-delà de 8 Gio") << TTransfertFichier::TAILLE_MAX + 1 << "limit";
+    QTest::newRow("bien au-delà") << std::numeric_limits<qint64>::max() << "";
+}
+
+void TestTelechargement::tailleAnnonceeRefusee()
+{
+    QFETCH(qint64, annoncee);
+    QFETCH(QString, raison);
+    const qint64 vLibre = QStorageInfo(FDossier->path()).bytesAvailable();
+    if (annoncee < 0)
+        annoncee = vLibre + 64 * 1024 * 1024; // a margin for other programs freeing space meanwhile
+    if (raison == "limit" && vLibre <= TTransfertFichier::TAILLE_MAX)
+        QSKIP("the temporary folder has less free space than the limit");
+    // The server announces the size, sends a little, and then keeps the connection open.
+    TServeurHttpTest::TReponse vReponse = TServeurHttpTest::reponse(200, corpsDeTest(1000), annoncee);
+    FServeur->ajoute("/enorme.bin", vReponse, {1000, 10000});
+
+    TTelechargement vTransfert;
+    QElapsedTimer vChrono;
+    vChrono.start();
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/enorme.bin")), TIssueTelechargement::Echoue);
+    // Refused on the announced size, without waiting for the bytes.
+    QVERIFY(vChrono.elapsed() < 8000);
+    QVERIFY2(vTransfert.erreur().contains(raison), qPrintable(vTransfert.erreur()));
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::limiteDeTailleDeFichier()
+{
+    // As at the hub's start: a write beyond the limit fails instead of killing the process.
+    ignoreLeDepassementDeTailleDeFichier();
+    rlimit vAvant{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &vAvant), 0);
+    rlimit vLimite = vAvant;
+    vLimite.rlim_cur = 64 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &vLimite), 0);
+    FServeur->ajoute("/setup.bin", TServeurHttpTest::reponse(200, corpsDeTest(300000)));
+    TTelechargement vTransfert;
+    const TIssueTelechargement vIssue = telecharge(vTransfert, FServeur->url("/setup.bin"));
+    ::setrlimit(RLIMIT_FSIZE, &vAvant);
+    QCOMPARE(vIssue, TIssueTelechargement::Echoue);
+    QVERIFY2(vTransfert.erreur().contains("cannot write"), qPrintable(vTransfert.erreur()));
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::aucunCookie_data()
+{
+    QTest::addColumn<bool>("parRedirection");
+    QTest::newRow("posé par une redirection") << true;
+    QTest::newRow("posé par un téléchargement précédent") << false;
+}
+
+void TestTelechargement::aucunCookie()
+{
+    QFETCH(bool, parRedirection);
+    const QList<QPair<QByteArray, QByteArray>> vCookies = {
+        {"Set-Cookie", "session=secret; Path=/"}, {"Set-Cookie", "suivi=1; Path=/; Max-Age=3600; HttpOnly"}};
+    TServeurHttpTest::TReponse vFinal = TServeurHttpTest::reponse(200, corpsDeTest(500));
+    vFinal.entetes = vCookies;
+    FServeur->ajoute("/final.bin", vFinal);
+    TServeurHttpTest::TReponse vRedirection = TServeurHttpTest::reponse(302, {});
+    vRedirection.entetes = vCookies + QList<QPair<QByteArray, QByteArray>>{{"Location", "/final.bin"}};
+    FServeur->ajoute("/setup.bin", vRedirection);
+
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, FServeur->url(parRedirection ? "/setup.bin" : "/final.bin")),
+             TIssueTelechargement::Reussi);
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin")), TIssueTelechargement::Reussi);
+    QVERIFY(FServeur->requetesRecues().size() >= 3);
+    for (const auto &vRequete : FServeur->requetesRecues())
+        QVERIFY2(vRequete.entete("Cookie").isEmpty(), vRequete.chemin.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)
