@@ -1,8 +1,10 @@
-// Downloads one large file from a local streaming server with the hub's transfer and with curl,
-// in the same run, over HTTP and HTTPS, and compares their speed and their peak memory. Each
-// download runs in a child process, so its peak resident memory is its own.
+// Downloads one large file from a local streaming server with the hub's transfer (checking the
+// file's SHA-256, as for every installer of the release list), with curl, and with curl followed
+// by sha256sum, in the same run, over HTTP and HTTPS; reports the median time of each, its spread,
+// and the peak memory. Each download runs in a child process, so its peak resident memory is its own.
 //
-//   bench_telechargement [size in MiB, default 1024] [turns, default 2]
+//   bench_telechargement [size in MiB, default 1024] [turns, default 5]
+#include "EmpreinteSha256.h"
 #include "Telechargement.h"
 
 #include <QCoreApplication>
@@ -11,13 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -28,7 +24,17 @@
 #include <utility>
 #include <vector>
 
+#include <algorithm>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <spawn.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,75 +45,133 @@ namespace {
 
 constexpr qint64 MORCEAU = 1024 * 1024;
 
-// Serves one file to every GET, streamed from the disk a piece at a time as the socket drains.
-class TServeurFlux : public QObject
+// Serves one file to every GET, each connection on a thread of its own, with the cheapest means
+// the system has: sendfile() for HTTP, libssl writing straight from the file's pages for HTTPS.
+// It leaves the processor to the clients, so that the link, not the server, limits them.
+class TServeurFlux
 {
 public:
     TServeurFlux(const QString &pFichier, const QString &pCertificat, const QString &pCle)
-        : FFichier(pFichier), FCertificat(pCertificat), FCle(pCle)
+        : FFichier(QFile::encodeName(pFichier))
     {
+        if (pCertificat.isEmpty())
+            return;
+        FTls = SSL_CTX_new(TLS_server_method());
+        if (SSL_CTX_use_certificate_chain_file(FTls, QFile::encodeName(pCertificat).constData()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(FTls, QFile::encodeName(pCle).constData(), SSL_FILETYPE_PEM) != 1) {
+            SSL_CTX_free(FTls);
+            FTls = nullptr;
+            FTlsEnErreur = true;
+        }
+    }
+
+    ~TServeurFlux()
+    {
+        if (FEcoute >= 0)
+            ::shutdown(FEcoute, SHUT_RDWR);
+        if (FAccueil.joinable())
+            FAccueil.join();
+        if (FEcoute >= 0)
+            ::close(FEcoute);
+        if (FTls)
+            SSL_CTX_free(FTls);
     }
 
     quint16 demarre()
     {
-        if (FCertificat.isEmpty()) {
-            FServeur = std::make_unique<QTcpServer>();
-        } else {
-            auto vServeur = std::make_unique<QSslServer>();
-            QSslConfiguration vConfiguration = QSslConfiguration::defaultConfiguration();
-            vConfiguration.setLocalCertificateChain(QSslCertificate::fromPath(FCertificat));
-            QFile vCle(FCle);
-            vCle.open(QIODevice::ReadOnly);
-            vConfiguration.setPrivateKey(QSslKey(&vCle, QSsl::Rsa));
-            vServeur->setSslConfiguration(vConfiguration);
-            FServeur = std::move(vServeur);
-        }
-        QObject::connect(FServeur.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket *vSocket = FServeur->nextPendingConnection())
-                accueille(vSocket);
+        if (FTlsEnErreur)
+            return 0;
+        FEcoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in vAdresse{};
+        vAdresse.sin_family = AF_INET;
+        vAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t vTaille = sizeof vAdresse;
+        if (FEcoute < 0 || ::bind(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), sizeof vAdresse) != 0 ||
+            ::listen(FEcoute, 16) != 0 || ::getsockname(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), &vTaille) != 0)
+            return 0;
+        FAccueil = std::thread([this] {
+            for (;;) {
+                const int vClient = ::accept4(FEcoute, nullptr, nullptr, SOCK_CLOEXEC);
+                if (vClient < 0)
+                    return;
+                std::thread([this, vClient] { sert(vClient); }).detach();
+            }
         });
-        return FServeur->listen(QHostAddress::LocalHost, 0) ? FServeur->serverPort() : 0;
+        return ntohs(vAdresse.sin_port);
     }
 
 private:
-    void accueille(QTcpSocket *pSocket)
+    void sert(int pClient)
     {
-        auto vDemande = std::make_shared<QByteArray>();
-        QObject::connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
-        QObject::connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket, vDemande] {
-            *vDemande += pSocket->readAll();
-            if (!vDemande->contains("\r\n\r\n") || pSocket->property("source").isValid())
+        SSL *vTls = nullptr;
+        if (FTls) {
+            vTls = SSL_new(FTls);
+            SSL_set_fd(vTls, pClient);
+            if (SSL_accept(vTls) != 1) {
+                SSL_free(vTls);
+                ::close(pClient);
                 return;
-            auto *vSource = new QFile(FFichier, pSocket);
-            vSource->open(QIODevice::ReadOnly);
-            pSocket->setProperty("source", true);
-            pSocket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                           + QByteArray::number(vSource->size()) + "\r\nConnection: close\r\n\r\n");
-            auto *vSsl = qobject_cast<QSslSocket *>(pSocket);
-            // Never more than a few pieces waiting, plain or encrypted: the server holds no file in memory.
-            const auto vEnAttente = [pSocket, vSsl] { return pSocket->bytesToWrite() + (vSsl ? vSsl->encryptedBytesToWrite() : 0); };
-            const auto vRemplit = [pSocket, vSource, vEnAttente] {
-                while (vEnAttente() < 4 * MORCEAU && !vSource->atEnd())
-                    pSocket->write(vSource->read(MORCEAU));
-                if (vSource->atEnd() && vEnAttente() == 0)
-                    pSocket->disconnectFromHost();
-            };
-            QObject::connect(pSocket, &QTcpSocket::bytesWritten, pSocket, vRemplit);
-            if (vSsl)
-                QObject::connect(vSsl, &QSslSocket::encryptedBytesWritten, pSocket, vRemplit);
-            vRemplit();
-        });
+            }
+        }
+        const auto vLis = [&](char *pTampon, int pTaille) {
+            return vTls ? SSL_read(vTls, pTampon, pTaille) : static_cast<int>(::recv(pClient, pTampon, pTaille, 0));
+        };
+        const auto vEcrit = [&](const char *pDonnees, qint64 pTaille) {
+            while (pTaille > 0) {
+                const qint64 vEcrits = vTls ? SSL_write(vTls, pDonnees, static_cast<int>(pTaille))
+                                            : ::send(pClient, pDonnees, static_cast<size_t>(pTaille), MSG_NOSIGNAL);
+                if (vEcrits <= 0)
+                    return false;
+                pDonnees += vEcrits;
+                pTaille -= vEcrits;
+            }
+            return true;
+        };
+        QByteArray vDemande;
+        char vTampon[4096];
+        while (!vDemande.contains("\r\n\r\n")) {
+            const int vLus = vLis(vTampon, sizeof vTampon);
+            if (vLus <= 0)
+                break;
+            vDemande.append(vTampon, vLus);
+        }
+        const int vSource = ::open(FFichier.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat vEtat{};
+        if (vDemande.contains("\r\n\r\n") && vSource >= 0 && ::fstat(vSource, &vEtat) == 0) {
+            const QByteArray vEntete = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                       QByteArray::number(qint64(vEtat.st_size)) + "\r\nConnection: close\r\n\r\n";
+            bool vOk = vEcrit(vEntete.constData(), vEntete.size());
+            off_t vPosition = 0;
+            if (vTls) {
+                auto vPiece = std::make_unique<char[]>(MORCEAU);
+                while (vOk && vPosition < vEtat.st_size) {
+                    const ssize_t vLus = ::pread(vSource, vPiece.get(), MORCEAU, vPosition);
+                    vOk = vLus > 0 && vEcrit(vPiece.get(), vLus);
+                    vPosition += vLus;
+                }
+                SSL_shutdown(vTls);
+            } else {
+                while (vOk && vPosition < vEtat.st_size)
+                    vOk = ::sendfile(pClient, vSource, &vPosition, static_cast<size_t>(vEtat.st_size - vPosition)) > 0;
+            }
+        }
+        if (vSource >= 0)
+            ::close(vSource);
+        if (vTls)
+            SSL_free(vTls);
+        ::close(pClient);
     }
 
-    QString FFichier;
-    QString FCertificat;
-    QString FCle;
-    std::unique_ptr<QTcpServer> FServeur;
+    QByteArray FFichier;
+    SSL_CTX *FTls = nullptr;
+    bool FTlsEnErreur = false;
+    int FEcoute = -1;
+    std::thread FAccueil;
 };
 
 // The child that downloads with the hub's transfer. It also measures how long the event loop
 // ever went without turning, which is how long the window would have been frozen.
-int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination)
+int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination, const QString &pSha256)
 {
     TTelechargement vTransfert;
     QElapsedTimer vChrono;
@@ -124,8 +188,8 @@ int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination)
         const double vSecondes = vChrono.nsecsElapsed() / 1e9;
         if (pIssue == TIssueTelechargement::Reussi) {
             vCode = 0;
-            std::printf("    hub transfer: %.2f s inside the process, event loop never stalled more than %.1f ms\n", vSecondes,
-                        vArretMaxNs / 1e6);
+            std::fprintf(stderr, "    hub: %.2f s inside the process, event loop never stalled more than %.1f ms\n", vSecondes,
+                         vArretMaxNs / 1e6);
         } else {
             std::fprintf(stderr, "    hub transfer failed: %s\n", qPrintable(vTransfert.erreur()));
         }
@@ -134,7 +198,7 @@ int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination)
     vChrono.start();
     vDernierTour.start();
     vTour.start();
-    vTransfert.demarre(QUrl(pUrl), pDestination);
+    vTransfert.demarre(QUrl(pUrl), pDestination, pSha256);
     QCoreApplication::exec();
     return vCode;
 }
@@ -222,15 +286,27 @@ bool genereCertificat(const QString &pDossier)
     return vOpenssl.waitForFinished(60000) && vOpenssl.exitStatus() == QProcess::NormalExit && vOpenssl.exitCode() == 0;
 }
 
-void compare(const QString &pProtocole, const QString &pSource, const QString &pDossier, const QString &pCertificat,
-             int pTours)
+struct TSerie {
+    const char *nom;
+    std::vector<QByteArray> commande;
+    std::vector<double> secondes = {};
+    std::vector<double> processeur = {};
+    long pointeKo = 0;
+    bool ok = true;
+};
+
+double mediane(std::vector<double> pValeurs)
 {
-    auto *vFil = new QThread;
-    auto *vServeur = new TServeurFlux(pSource, pCertificat, pCertificat.isEmpty() ? QString() : pDossier + "/cle.pem");
-    vServeur->moveToThread(vFil);
-    vFil->start();
-    quint16 vPort = 0;
-    QMetaObject::invokeMethod(vServeur, [&] { vPort = vServeur->demarre(); }, Qt::BlockingQueuedConnection);
+    std::sort(pValeurs.begin(), pValeurs.end());
+    const size_t vMilieu = pValeurs.size() / 2;
+    return pValeurs.size() % 2 ? pValeurs[vMilieu] : (pValeurs[vMilieu - 1] + pValeurs[vMilieu]) / 2;
+}
+
+void compare(const QString &pProtocole, const QString &pSource, const QByteArray &pSha256, const QString &pDossier,
+             const QString &pCertificat, int pTours)
+{
+    TServeurFlux vServeur(pSource, pCertificat, pCertificat.isEmpty() ? QString() : pDossier + "/cle.pem");
+    const quint16 vPort = vServeur.demarre();
     if (vPort == 0) {
         std::fprintf(stderr, "%s: the local server cannot start\n", qPrintable(pProtocole));
         return;
@@ -239,50 +315,61 @@ void compare(const QString &pProtocole, const QString &pSource, const QString &p
     const QByteArray vDestination = QFile::encodeName(pDossier + "/recu.bin");
     const double vMo = QFileInfo(pSource).size() / 1e6;
 
-    std::printf("%s, %.0f MB:\n", qPrintable(pProtocole.toUpper()), vMo);
-    std::fflush(stdout);
     std::vector<QByteArray> vCurl = {"curl", "-s", "-f", "-o", vDestination};
     if (!pCertificat.isEmpty())
         vCurl.insert(vCurl.end(), {"--cacert", QFile::encodeName(pCertificat)});
     vCurl.push_back(vUrl);
-    const std::vector<QByteArray> vHub = {QFile::encodeName(QCoreApplication::applicationFilePath()), "--client", vUrl,
-                                          vDestination};
-    // A first download, not counted, so that neither client pays alone for the memory the system
-    // gives the file cache the first time.
+    QByteArray vCurlPuisSha = "exec 1>/dev/null;";
+    for (const QByteArray &vArgument : vCurl)
+        vCurlPuisSha += " '" + vArgument + "'";
+    vCurlPuisSha += " && sha256sum '" + vDestination + "'";
+    TSerie vSeries[3] = {
+        {"hub, SHA-256 checked", {QFile::encodeName(QCoreApplication::applicationFilePath()), "--client", vUrl, vDestination, pSha256}},
+        {"curl", vCurl},
+        {"curl, then sha256sum", {"sh", "-c", vCurlPuisSha}},
+    };
+
+    std::printf("%s, %.0f MB, %d turns:\n", qPrintable(pProtocole.toUpper()), vMo, pTours);
+    std::fflush(stdout);
+    // A first download, not counted, so that no client pays alone for the memory the system gives
+    // the file cache the first time.
     mesure(vCurl);
     QFile::remove(QString::fromUtf8(vDestination));
-    // Turns taken in alternation, each client first in turn, the best of each kept: the machine may
-    // be busy with other work.
-    TMesure vMeilleurs[2];
+    // The clients take turns, each turn starting with another one: the machine may be busy with
+    // other work, which then falls on all of them alike.
     for (int vTour = 0; vTour < pTours; ++vTour) {
-        for (int vOrdre = 0; vOrdre < 2; ++vOrdre) {
-            const int vClient = (vOrdre + vTour) % 2;
-            TMesure vMesure = mesure(vClient == 0 ? vHub : vCurl);
-            vMesure.ok = vMesure.ok && QFileInfo(QString::fromUtf8(vDestination)).size() == QFileInfo(pSource).size();
+        for (int vOrdre = 0; vOrdre < 3; ++vOrdre) {
+            TSerie &vSerie = vSeries[(vOrdre + vTour) % 3];
+            if (!vSerie.ok)
+                continue;
+            const TMesure vMesure = mesure(vSerie.commande);
+            vSerie.ok = vMesure.ok && QFileInfo(QString::fromUtf8(vDestination)).size() == QFileInfo(pSource).size();
             QFile::remove(QString::fromUtf8(vDestination));
-            if (!vMesure.ok) {
-                std::printf("  the download by %s failed\n", vClient == 0 ? "the hub" : "curl");
-                vMeilleurs[vClient].ok = false;
-                vTour = pTours;
-                break;
+            if (!vSerie.ok) {
+                std::printf("  the download by %s failed\n", vSerie.nom);
+                continue;
             }
-            TMesure &vMeilleur = vMeilleurs[vClient];
-            if (vTour == 0 || vMesure.secondes < vMeilleur.secondes)
-                vMeilleur = vMesure;
-            vMeilleur.pointeKo = std::max(vMeilleur.pointeKo, vMesure.pointeKo);
+            vSerie.secondes.push_back(vMesure.secondes);
+            vSerie.processeur.push_back(vMesure.processeur);
+            vSerie.pointeKo = std::max(vSerie.pointeKo, vMesure.pointeKo);
         }
     }
-    if (vMeilleurs[0].ok && vMeilleurs[1].ok) {
-        for (const auto &[vNom, vMesure] : {std::pair{"hub ", vMeilleurs[0]}, std::pair{"curl", vMeilleurs[1]}})
-            std::printf("  %s: %7.1f MB/s (best of %d: %.2f s for the whole process, %.2f s of processor), peak memory %.1f MB\n",
-                        vNom, vMo / vMesure.secondes, pTours, vMesure.secondes, vMesure.processeur, vMesure.pointeKo / 1024.0);
-        std::printf("  speed of the hub / curl: %.2fx\n", vMeilleurs[1].secondes / vMeilleurs[0].secondes);
+    for (const TSerie &vSerie : vSeries) {
+        if (!vSerie.ok)
+            continue;
+        const auto [vMin, vMax] = std::minmax_element(vSerie.secondes.begin(), vSerie.secondes.end());
+        const double vMediane = mediane(vSerie.secondes);
+        std::printf("  %-22s median %6.2f s = %7.1f MB/s, spread %.2f-%.2f s (%+.0f%%/%+.0f%%), processor %.2f s, "
+                    "peak memory %.1f MB\n",
+                    vSerie.nom, vMediane, vMo / vMediane, *vMin, *vMax, (*vMin / vMediane - 1) * 100,
+                    (*vMax / vMediane - 1) * 100, mediane(vSerie.processeur), vSerie.pointeKo / 1024.0);
+    }
+    if (vSeries[0].ok && vSeries[1].ok && vSeries[2].ok) {
+        const double vHub = mediane(vSeries[0].secondes);
+        std::printf("  speed of the checked hub download / curl: %.2fx, / curl then sha256sum: %.2fx (medians)\n",
+                    mediane(vSeries[1].secondes) / vHub, mediane(vSeries[2].secondes) / vHub);
     }
     std::fflush(stdout);
-    QMetaObject::invokeMethod(vServeur, [vServeur] { delete vServeur; }, Qt::BlockingQueuedConnection);
-    vFil->quit();
-    vFil->wait();
-    delete vFil;
 }
 
 } // namespace
@@ -291,8 +378,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication vApplication(argc, argv);
     const QStringList vArguments = QCoreApplication::arguments();
-    if (vArguments.size() == 4 && vArguments.at(1) == QLatin1String("--client"))
-        return telechargeAvecLeHub(vArguments.at(2), vArguments.at(3));
+    if (vArguments.size() == 5 && vArguments.at(1) == QLatin1String("--client"))
+        return telechargeAvecLeHub(vArguments.at(2), vArguments.at(3), vArguments.at(4));
     if (vArguments.size() >= 3 && vArguments.at(1) == QLatin1String("--serveur")) {
         // A server alone, to look at one client with a profiler.
         TServeurFlux vServeur(vArguments.at(2), vArguments.value(3), vArguments.value(4));
@@ -302,7 +389,7 @@ int main(int argc, char **argv)
     }
 
     const qint64 vMio = vArguments.size() > 1 ? std::max(1LL, vArguments.at(1).toLongLong()) : 1024;
-    const int vTours = vArguments.size() > 2 ? std::max(1, vArguments.at(2).toInt()) : 2;
+    const int vTours = vArguments.size() > 2 ? std::max(1, vArguments.at(2).toInt()) : 5;
     if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         std::fprintf(stderr, "curl is needed for the comparison\n");
         return 1;
@@ -318,11 +405,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    compare(QStringLiteral("http"), vSource, vDossier.path(), {}, vTours);
+    QFile vLecture(vSource);
+    TEmpreinteSha256 vEmpreinte;
+    if (!vLecture.open(QIODevice::ReadOnly))
+        return 1;
+    while (!vLecture.atEnd()) {
+        const QByteArray vBloc = vLecture.read(MORCEAU);
+        vEmpreinte.ajoute(vBloc.constData(), vBloc.size());
+    }
+    const QByteArray vSha256 = vEmpreinte.resultat().toHex();
+
+    compare(QStringLiteral("http"), vSource, vSha256, vDossier.path(), {}, vTours);
     if (genereCertificat(vDossier.path())) {
         const QString vCertificat = vDossier.filePath(QStringLiteral("certificat.pem"));
         qputenv("ZELVO_CA_FILE", QFile::encodeName(vCertificat));
-        compare(QStringLiteral("https"), vSource, vDossier.path(), vCertificat, vTours);
+        compare(QStringLiteral("https"), vSource, vSha256, vDossier.path(), vCertificat, vTours);
     } else {
         std::printf("HTTPS skipped: openssl could not make a certificate\n");
     }

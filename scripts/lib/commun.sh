@@ -6,7 +6,7 @@ RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PAQUETS=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
-    libqt6sql6-sqlite libgl-dev libsimdjson-dev
+    libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
     xvfb xauth dbus fonts-roboto ca-certificates openssl curl
     iso-codes
 )

@@ -4,6 +4,7 @@
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
 #include "platform/ArretSurSignal.h"
+#include "platform/CopiesTemporaires.h"
 #include "platform/InstanceUnique.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ QStringList argumentsSansProgramme(int pArgc, char **pArgv)
 
 int main(int argc, char **argv)
 {
+    // A full disk or a file-size limit makes a write fail, which its writer reports.
+    ignoreLeDepassementDeTailleDeFichier();
     const QStringList vArguments = argumentsSansProgramme(argc, argv);
 
     // A copy started to perform a privileged task does it and ends, before anything else exists.
@@ -35,6 +38,8 @@ int main(int argc, char **argv)
     TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
     if (!vInstance.acquiert())
         return 0;
+    // Only the holder of the lock may: the copies of a running hub are not leftovers.
+    plateforme::nettoieLesCopiesTemporairesDuHub();
 
     QApplication vApplication(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zelvo Digital Tools Hub"));

@@ -12,12 +12,13 @@ TTelechargement::~TTelechargement()
 {
     if (!FFil)
         return;
-    // The transfer's objects belong to the worker: they are stopped and freed there.
+    // The running transfer stops within a few tens of milliseconds; its object is freed on its own
+    // thread once it has.
+    FTransfert->annule();
     QMetaObject::invokeMethod(
         FTransfert,
         [vTransfert = FTransfert] {
             vTransfert->disconnect();
-            vTransfert->annule();
             delete vTransfert;
         },
         Qt::BlockingQueuedConnection);
@@ -55,6 +56,7 @@ void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, con
     FErreur.clear();
     FTailleTotale = -1;
     FTailleEnCours = 0;
+    FTransfert->reinitialiseArret();
     QMetaObject::invokeMethod(
         FTransfert,
         [vTransfert = FTransfert, pUrl, pDestination, pSha256, vDelai = FDelaiMs] {
@@ -68,7 +70,8 @@ void TTelechargement::annule()
     if (!FEnCours || FAnnuleDemande)
         return;
     FAnnuleDemande = true;
-    QMetaObject::invokeMethod(FTransfert, &TTransfertFichier::annule, Qt::QueuedConnection);
+    // The transfer holds its thread until it ends: the stop is a flag it looks at, not an event.
+    FTransfert->annule();
 }
 
 void TTelechargement::surDebut(qint64 pTailleTotale)

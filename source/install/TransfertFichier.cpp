@@ -1,63 +1,290 @@
 #include "TransfertFichier.h"
 
+#include "ConnexionHttp.h"
+#include "EmpreinteSha256.h"
 #include "Http.h"
 #include "Telechargement.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
 namespace {
+
+// Largest header block accepted from a server.
+constexpr qsizetype TAILLE_MAX_ENTETES = 64 * 1024;
+// Longest line of a chunked body (size and extensions, or a trailer).
+constexpr qsizetype TAILLE_MAX_LIGNE_MORCEAU = 4096;
+// Once the announced size has arrived, how long the server has to close the connection: bytes
+// coming instead mean it sent more than it announced.
+constexpr int DELAI_FERMETURE_MS = 2000;
 
 bool estUnStatutDeSucces(int pStatut)
 {
     return pStatut >= 200 && pStatut <= 299;
 }
 
+bool estUneRedirection(int pStatut)
+{
+    return pStatut == 301 || pStatut == 302 || pStatut == 303 || pStatut == 307 || pStatut == 308;
+}
+
+// A chunked body decoded in place, piece by piece as it arrives.
+class TDecodeurMorceaux
+{
+public:
+    // Moves the data bytes of pDonnees[0, pTaille) to its front and returns their count; -1 when
+    // the framing is broken (pErreur says how).
+    qint64 decode(char *pDonnees, qint64 pTaille, QString &pErreur)
+    {
+        qint64 vSortie = 0;
+        qint64 vIndex = 0;
+        while (vIndex < pTaille) {
+            if (FEtat == TEtat::Termine)
+                break; // nothing after the last chunk belongs to the body
+            if (FEtat == TEtat::Donnees) {
+                const qint64 vCopie = std::min(FReste, pTaille - vIndex);
+                std::memmove(pDonnees + vSortie, pDonnees + vIndex, static_cast<size_t>(vCopie));
+                vSortie += vCopie;
+                vIndex += vCopie;
+                FReste -= vCopie;
+                if (FReste == 0)
+                    FEtat = TEtat::FinDonnees;
+                continue;
+            }
+            const auto *vFinLigne =
+                static_cast<const char *>(std::memchr(pDonnees + vIndex, '\n', static_cast<size_t>(pTaille - vIndex)));
+            const qint64 vFin = vFinLigne ? vFinLigne - pDonnees : pTaille;
+            FLigne.append(pDonnees + vIndex, vFin - vIndex);
+            vIndex = vFinLigne ? vFin + 1 : pTaille;
+            if (FLigne.size() > TAILLE_MAX_LIGNE_MORCEAU) {
+                pErreur = QStringLiteral("broken chunked answer: line too long");
+                return -1;
+            }
+            if (!vFinLigne)
+                break;
+            if (FLigne.endsWith('\r'))
+                FLigne.chop(1);
+            if (!ligneLue(pErreur))
+                return -1;
+            FLigne.clear();
+        }
+        return vSortie;
+    }
+
+    bool termine() const { return FEtat == TEtat::Termine; }
+
+private:
+    enum class TEtat { Taille, Donnees, FinDonnees, Remorque, Termine };
+
+    bool ligneLue(QString &pErreur)
+    {
+        switch (FEtat) {
+        case TEtat::Taille: {
+            const qsizetype vExtensions = FLigne.indexOf(';');
+            const QByteArray vTaille = (vExtensions < 0 ? FLigne : FLigne.left(vExtensions)).trimmed();
+            bool vOk = !vTaille.isEmpty() && vTaille.size() <= 16;
+            for (const char vChiffre : vTaille)
+                vOk = vOk && std::isxdigit(static_cast<unsigned char>(vChiffre));
+            FReste = vOk ? vTaille.toLongLong(&vOk, 16) : -1;
+            if (!vOk || FReste < 0 || FReste > TTransfertFichier::TAILLE_MAX) {
+                pErreur = QStringLiteral("broken chunked answer: bad chunk size");
+                return false;
+            }
+            FEtat = FReste == 0 ? TEtat::Remorque : TEtat::Donnees;
+            return true;
+        }
+        case TEtat::FinDonnees:
+            if (!FLigne.isEmpty()) {
+                pErreur = QStringLiteral("broken chunked answer: a chunk is longer than announced");
+                return false;
+            }
+            FEtat = TEtat::Taille;
+            return true;
+        case TEtat::Remorque:
+            if (FLigne.isEmpty())
+                FEtat = TEtat::Termine;
+            return true;
+        case TEtat::Donnees:
+        case TEtat::Termine: break;
+        }
+        return true;
+    }
+
+    TEtat FEtat = TEtat::Taille;
+    QByteArray FLigne;
+    qint64 FReste = 0;
+};
+
+struct TEntetes {
+    int statut = 0;
+    QList<QPair<QByteArray, QByteArray>> champs; // names in lower case
+
+    QList<QByteArray> valeurs(const QByteArray &pNom) const
+    {
+        QList<QByteArray> vValeurs;
+        for (const auto &[vNom, vValeur] : champs) {
+            if (vNom == pNom)
+                vValeurs.append(vValeur);
+        }
+        return vValeurs;
+    }
+};
+
+bool litEntetes(const QByteArray &pBloc, TEntetes &pEntetes)
+{
+    QList<QByteArray> vLignes = pBloc.split('\n');
+    for (QByteArray &vLigne : vLignes) {
+        if (vLigne.endsWith('\r'))
+            vLigne.chop(1);
+    }
+    const QList<QByteArray> vStatut = vLignes.value(0).split(' ');
+    bool vOk = false;
+    pEntetes.statut = vStatut.value(1).toInt(&vOk);
+    if (!vLignes.value(0).startsWith("HTTP/1.") || !vOk || pEntetes.statut < 100 || pEntetes.statut > 999)
+        return false;
+    for (qsizetype vIndex = 1; vIndex < vLignes.size(); ++vIndex) {
+        const qsizetype vDeuxPoints = vLignes.at(vIndex).indexOf(':');
+        if (vDeuxPoints > 0)
+            pEntetes.champs.append(
+                {vLignes.at(vIndex).left(vDeuxPoints).trimmed().toLower(), vLignes.at(vIndex).mid(vDeuxPoints + 1).trimmed()});
+    }
+    return true;
+}
+
 } // namespace
 
-TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent), FClient(new QNetworkAccessManager(this)) {}
-
-TTransfertFichier::~TTransfertFichier()
+// The buffers of a transfer, and the digest computed on a thread of its own: a piece is hashed
+// while the next one is received and written, so checking costs next to nothing when a second
+// processor is free. Without an expected digest a buffer is free again as soon as it is written.
+class TEmpreinteEnFond
 {
-    // Destroyed mid-transfer (the hub ends): the partial file goes with the temporary file.
-    if (FReponse) {
-        FReponse->disconnect(this);
-        FReponse->abort();
+public:
+    explicit TEmpreinteEnFond(bool pCalcule)
+    {
+        for (int vIndex = 0; vIndex < TTransfertFichier::TAMPONS; ++vIndex) {
+            FTampons.push_back(std::make_unique_for_overwrite<char[]>(TTransfertFichier::TAILLE_TAMPON));
+            FLibres.push_back(vIndex);
+        }
+        if (pCalcule)
+            FFil = std::thread([this] { calcule(); });
     }
-}
+
+    ~TEmpreinteEnFond()
+    {
+        {
+            const std::lock_guard vVerrou(FMutex);
+            FFin = true;
+        }
+        FCondition.notify_all();
+        if (FFil.joinable())
+            FFil.join();
+    }
+
+    // A free buffer, waiting for the digest to release one when all are taken.
+    int prend()
+    {
+        std::unique_lock vVerrou(FMutex);
+        FCondition.wait(vVerrou, [this] { return !FLibres.empty(); });
+        const int vIndex = FLibres.front();
+        FLibres.pop_front();
+        return vIndex;
+    }
+
+    char *tampon(int pIndex) { return FTampons[static_cast<size_t>(pIndex)].get(); }
+
+    // The first pTaille bytes of the buffer belong to the file; the buffer is released once hashed.
+    void confie(int pIndex, qint64 pTaille)
+    {
+        {
+            const std::lock_guard vVerrou(FMutex);
+            if (FFil.joinable())
+                FFile.push_back({pIndex, pTaille});
+            else
+                FLibres.push_back(pIndex);
+        }
+        FCondition.notify_all();
+    }
+
+    void rend(int pIndex) { confie(pIndex, 0); }
+
+    // Hexadecimal digest of everything given, once the pieces still queued are hashed.
+    QByteArray resultat()
+    {
+        std::unique_lock vVerrou(FMutex);
+        FCondition.wait(vVerrou, [this] { return FFile.empty() && !FEnCalcul; });
+        return FEmpreinte.resultat().toHex();
+    }
+
+private:
+    struct TMorceau {
+        int index;
+        qint64 taille;
+    };
+
+    void calcule()
+    {
+        std::unique_lock vVerrou(FMutex);
+        for (;;) {
+            FCondition.wait(vVerrou, [this] { return FFin || !FFile.empty(); });
+            if (FFile.empty())
+                return;
+            const TMorceau vMorceau = FFile.front();
+            FFile.pop_front();
+            FEnCalcul = true;
+            vVerrou.unlock();
+            FEmpreinte.ajoute(tampon(vMorceau.index), vMorceau.taille);
+            vVerrou.lock();
+            FEnCalcul = false;
+            FLibres.push_back(vMorceau.index);
+            FCondition.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<char[]>> FTampons;
+    std::deque<int> FLibres;
+    std::deque<TMorceau> FFile;
+    TEmpreinteSha256 FEmpreinte;
+    std::mutex FMutex;
+    std::condition_variable FCondition;
+    std::thread FFil;
+    bool FEnCalcul = false;
+    bool FFin = false;
+};
+
+TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent) {}
+
+// Destroyed mid-transfer cannot happen: the transfer holds this object's thread until it ends.
+TTransfertFichier::~TTransfertFichier() = default;
 
 void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, const QString &pSha256, int pDelaiMs)
 {
-    if (FReponse)
-        return;
     FDelaiMs = pDelaiMs;
     FDestination = pDestination;
     FSha256Attendu = pSha256.trimmed().toLower().toLatin1();
-    FErreur.clear();
     FTailleTotale = -1;
     FTailleEnCours = 0;
-    FEnteteLu = false;
-    FAnnule = false;
-    FEmpreinte.reset();
     FDerniereProgression.start();
 
+    QString vErreur;
     // The new download replaces the previous file, even when it fails: an older installer left in
     // place would be mistaken for this one.
-    if (!pDestination.isEmpty() && QFileInfo::exists(pDestination) && !QFile::remove(pDestination)) {
-        echoue(QStringLiteral("the previous file %1 cannot be removed").arg(pDestination));
-        return;
-    }
-    QString vErreur;
-    if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https")))
+    if (!pDestination.isEmpty() && QFileInfo::exists(pDestination) && !QFile::remove(pDestination))
+        vErreur = QStringLiteral("the previous file %1 cannot be removed").arg(pDestination);
+    else if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https")))
         vErreur = QStringLiteral("invalid download address \"%1\"").arg(pUrl.toString());
     else if (pDestination.isEmpty())
         vErreur = QStringLiteral("no place to write the download");
@@ -66,113 +293,238 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
                                                .hasMatch())
         vErreur = QStringLiteral("the expected SHA-256 is not valid: %1").arg(pSha256);
     if (vErreur.isEmpty()) {
-        FFichier = std::make_unique<QTemporaryFile>(pDestination + QStringLiteral(".XXXXXX.part"));
+        FFichier = std::make_unique<QTemporaryFile>(modeleTemporaire(pDestination));
         if (!FFichier->open())
             vErreur = QStringLiteral("cannot create %1: %2").arg(FFichier->fileTemplate(), FFichier->errorString());
     }
-    if (!vErreur.isEmpty()) {
-        FFichier.reset();
-        echoue(vErreur);
-        return;
+    if (vErreur.isEmpty()) {
+        FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
+        vErreur = telecharge(pUrl);
+        if (vErreur.isEmpty() && !FArret.load())
+            vErreur = termineLeFichier();
     }
+    FEmpreinte.reset();
+    // The temporary file goes away with its object unless it became the target.
+    FFichier.reset();
 
-    http::TOptions vOptions;
-    vOptions.accept = TTelechargement::enteteAccept();
-    vOptions.delaiMs = FDelaiMs;
-    FReponse = FClient->get(http::prepareRequete(pUrl, vOptions));
-    FReponse->setReadBufferSize(TAILLE_TAMPON);
-    connect(FReponse, &QNetworkReply::metaDataChanged, this, &TTransfertFichier::lisEntete);
-    connect(FReponse, &QNetworkReply::readyRead, this, &TTransfertFichier::lisDonnees);
-    connect(FReponse, &QNetworkReply::finished, this, &TTransfertFichier::finDeTransfert);
+    const bool vAnnule = FArret.load() && !QFileInfo::exists(pDestination);
+    const TIssueTelechargement vIssue =
+        vAnnule ? TIssueTelechargement::Annule
+                : (vErreur.isEmpty() ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    if (vAnnule)
+        vErreur.clear();
+    if (vIssue == TIssueTelechargement::Echoue)
+        qCWarning(lcInstall) << "download failed:" << pUrl.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
+                             << vErreur;
+    Q_EMIT fin(vIssue, FTailleEnCours, vErreur);
 }
 
-void TTransfertFichier::annule()
+QString TTransfertFichier::telecharge(const QUrl &pUrl)
 {
-    if (!FReponse)
-        return;
-    FAnnule = true;
-    // abort() finishes the reply at once, so fin() is emitted before this returns.
-    FReponse->abort();
-}
+    QUrl vUrl = pUrl;
+    for (int vRedirections = 0;; ++vRedirections) {
+        TConnexionHttp vConnexion(FArret, FDelaiMs);
+        if (!vConnexion.ouvre(vUrl))
+            return vConnexion.erreur();
+        QByteArray vChemin = vUrl.path(QUrl::FullyEncoded).toLatin1();
+        if (vChemin.isEmpty())
+            vChemin = "/";
+        if (vUrl.hasQuery())
+            vChemin += '?' + vUrl.query(QUrl::FullyEncoded).toLatin1();
+        // No cookie is sent, and none that the server sets is kept. Each request has its own
+        // connection, which the server closes at the end of its answer.
+        const QByteArray vRequete = "GET " + vChemin + " HTTP/1.1\r\nHost: " +
+                                    vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                                    "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " +
+                                    TTelechargement::enteteAccept() + "\r\nConnection: close\r\n\r\n";
+        if (!vConnexion.ecrit(vRequete))
+            return vConnexion.erreur();
 
-void TTransfertFichier::echoue(const QString &pErreur)
-{
-    FErreur = pErreur;
-    qCWarning(lcInstall) << "download failed:" << pErreur;
-    // Reported from the event loop, as every other end, so callers see one order of events.
-    QMetaObject::invokeMethod(
-        this, [this, pErreur] { Q_EMIT fin(TIssueTelechargement::Echoue, 0, pErreur); }, Qt::QueuedConnection);
-}
-
-void TTransfertFichier::lisEntete()
-{
-    if (FEnteteLu || !FReponse)
-        return;
-    const int vStatut = FReponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // No answer yet, or a redirect being followed: not the answer to judge.
-    if (vStatut <= 0 || (vStatut >= 300 && vStatut <= 399))
-        return;
-    FEnteteLu = true;
-    if (!estUnStatutDeSucces(vStatut)) {
-        // The body of an error page is no installer: it is read to its end and thrown away.
-        FErreur = QStringLiteral("HTTP status %1").arg(vStatut);
-        return;
-    }
-    const QVariant vLongueur = FReponse->header(QNetworkRequest::ContentLengthHeader);
-    FTailleTotale = vLongueur.isValid() ? vLongueur.toLongLong() : -1;
-    Q_EMIT debut(FTailleTotale);
-}
-
-void TTransfertFichier::lisDonnees()
-{
-    if (!FReponse || !FFichier)
-        return;
-    lisEntete();
-    if (!FErreur.isEmpty()) {
-        FReponse->skip(FReponse->bytesAvailable());
-        return;
-    }
-    // One buffer serves the whole transfer: no allocation per piece received.
-    if (FTampon.size() != TAILLE_TAMPON)
-        FTampon.resize(TAILLE_TAMPON);
-    while (FReponse->bytesAvailable() > 0) {
-        const qint64 vLus = FReponse->read(FTampon.data(), FTampon.size());
-        if (vLus <= 0)
-            break;
-        const QByteArrayView vMorceau(FTampon.constData(), vLus);
-        if (FFichier->write(vMorceau.data(), vLus) != vLus) {
-            FErreur = QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
-            // Stopped from the event loop: aborting a reply inside its own signal upsets it.
-            QMetaObject::invokeMethod(
-                FReponse,
-                [vReponse = FReponse] {
-                    if (vReponse && vReponse->isRunning())
-                        vReponse->abort();
-                },
-                Qt::QueuedConnection);
-            FReponse->skip(FReponse->bytesAvailable());
-            return;
+        QByteArray vRecu;
+        TEntetes vEntetes;
+        for (;;) {
+            qsizetype vFinEntetes = -1;
+            while ((vFinEntetes = vRecu.indexOf("\r\n\r\n")) < 0) {
+                if (vRecu.size() > TAILLE_MAX_ENTETES)
+                    return QStringLiteral("the server's header block is too large");
+                char vTampon[16 * 1024];
+                const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon);
+                if (vLus == TConnexionHttp::FIN)
+                    return QStringLiteral("the server closed the connection without answering");
+                if (vLus < 0)
+                    return vConnexion.erreur();
+                vRecu.append(vTampon, vLus);
+            }
+            vEntetes = {};
+            if (!litEntetes(vRecu.left(vFinEntetes), vEntetes))
+                return QStringLiteral("the server's answer is not HTTP");
+            vRecu.remove(0, vFinEntetes + 4);
+            // An interim answer ("100 Continue") is followed by the real one.
+            if (vEntetes.statut >= 200)
+                break;
         }
-        if (!FSha256Attendu.isEmpty())
-            FEmpreinte.addData(vMorceau);
-        FTailleEnCours += vMorceau.size();
+
+        const QList<QByteArray> vEmplacement = vEntetes.valeurs("location");
+        if (estUneRedirection(vEntetes.statut) && !vEmplacement.isEmpty()) {
+            const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement.constFirst()));
+            if (vRedirections >= REDIRECTIONS_MAX)
+                return QStringLiteral("too many redirects");
+            if (vSuivante.scheme() != QLatin1String("https") &&
+                (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https")))
+                return QStringLiteral("redirect to %1 refused").arg(vSuivante.toDisplayString(QUrl::RemoveUserInfo));
+            vUrl = vSuivante;
+            continue;
+        }
+        if (!estUnStatutDeSucces(vEntetes.statut))
+            return QStringLiteral("HTTP status %1").arg(vEntetes.statut);
+
+        for (const QByteArray &vCodage : vEntetes.valeurs("content-encoding")) {
+            if (vCodage.toLower() != "identity")
+                return QStringLiteral("unexpected content coding \"%1\"").arg(QString::fromLatin1(vCodage));
+        }
+        TDelimitation vDelimitation = TDelimitation::Fermeture;
+        const QList<QByteArray> vCodages = vEntetes.valeurs("transfer-encoding");
+        if (!vCodages.isEmpty()) {
+            const QList<QByteArray> vListe = vCodages.join(',').toLower().split(',');
+            for (const QByteArray &vCodage : vListe) {
+                if (vCodage.trimmed() != "chunked")
+                    return QStringLiteral("unexpected transfer coding \"%1\"").arg(QString::fromLatin1(vCodage.trimmed()));
+            }
+            vDelimitation = TDelimitation::Morceaux;
+        } else if (vEntetes.statut == 204 || vEntetes.statut == 205) {
+            vDelimitation = TDelimitation::Longueur;
+            FTailleTotale = 0;
+        } else {
+            // Every Content-Length of the answer must give one and the same size.
+            for (const QByteArray &vValeur : vEntetes.valeurs("content-length")) {
+                for (const QByteArray &vPartie : vValeur.split(',')) {
+                    bool vOk = false;
+                    const qint64 vTaille = vPartie.trimmed().toLongLong(&vOk);
+                    if (!vOk || vTaille < 0 || (FTailleTotale >= 0 && vTaille != FTailleTotale))
+                        return QStringLiteral("the server announced an invalid size");
+                    FTailleTotale = vTaille;
+                    vDelimitation = TDelimitation::Longueur;
+                }
+            }
+        }
+        if (FTailleTotale >= 0) {
+            const QString vPlace = verifieLaPlace(FTailleTotale);
+            if (!vPlace.isEmpty())
+                return vPlace;
+        }
+        Q_EMIT debut(FTailleTotale);
+        return litCorps(vConnexion, vRecu, vDelimitation);
     }
+}
+
+QString TTransfertFichier::verifieLaPlace(qint64 pTaille) const
+{
+    const QStorageInfo vStockage(QFileInfo(FDestination).absolutePath());
+    const qint64 vLibre = vStockage.isValid() ? vStockage.bytesAvailable() : -1;
+    if (vLibre >= 0 && pTaille > vLibre)
+        return QStringLiteral("the announced size (%1 bytes) is larger than the free space of the download folder (%2 bytes)")
+            .arg(pTaille)
+            .arg(vLibre);
+    if (pTaille > TAILLE_MAX)
+        return QStringLiteral("the announced size (%1 bytes) is beyond the limit of %2 bytes").arg(pTaille).arg(TAILLE_MAX);
+    return {};
+}
+
+QString TTransfertFichier::ecrit(char *pDonnees, qint64 pTaille, int pTampon)
+{
+    if (FTailleEnCours + pTaille > TAILLE_MAX) {
+        FEmpreinte->rend(pTampon);
+        return QStringLiteral("the answer is larger than the limit of %1 bytes").arg(TAILLE_MAX);
+    }
+    if (pTaille > 0 && FFichier->write(pDonnees, pTaille) != pTaille) {
+        FEmpreinte->rend(pTampon);
+        return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+    }
+    FTailleEnCours += pTaille;
+    FEmpreinte->confie(pTampon, pTaille);
     if (FDerniereProgression.elapsed() >= INTERVALLE_PROGRESSION_MS) {
         FDerniereProgression.restart();
         Q_EMIT progression(FTailleEnCours, FTailleTotale);
     }
+    return {};
 }
 
-QString TTransfertFichier::verifieFichierComplet()
+QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation)
 {
-    const int vStatut = FReponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!estUnStatutDeSucces(vStatut))
-        return QStringLiteral("HTTP status %1").arg(vStatut);
-    if (FTailleTotale >= 0 && FTailleEnCours != FTailleTotale)
-        return QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale);
-    if (!FSha256Attendu.isEmpty() && FEmpreinte.result().toHex() != FSha256Attendu)
-        return QStringLiteral("SHA-256 mismatch: expected %1, got %2")
-            .arg(QString::fromLatin1(FSha256Attendu), QString::fromLatin1(FEmpreinte.result().toHex()));
+    TDecodeurMorceaux vMorceaux;
+    // One piece as received: decoded, measured against what was announced, then written.
+    const auto vTraite = [&](int pTampon, qint64 pTaille) -> QString {
+        char *vDonnees = FEmpreinte->tampon(pTampon);
+        qint64 vUtiles = pTaille;
+        if (pDelimitation == TDelimitation::Morceaux) {
+            QString vErreur;
+            vUtiles = vMorceaux.decode(vDonnees, pTaille, vErreur);
+            if (vUtiles < 0) {
+                FEmpreinte->rend(pTampon);
+                return vErreur;
+            }
+        } else if (pDelimitation == TDelimitation::Longueur && FTailleEnCours + pTaille > FTailleTotale) {
+            FEmpreinte->rend(pTampon);
+            return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
+        }
+        return ecrit(vDonnees, vUtiles, pTampon);
+    };
+
+    // What arrived with the header block.
+    while (!pDebutDuCorps.isEmpty()) {
+        const int vTampon = FEmpreinte->prend();
+        const qint64 vTaille = std::min<qint64>(pDebutDuCorps.size(), TAILLE_TAMPON);
+        std::memcpy(FEmpreinte->tampon(vTampon), pDebutDuCorps.constData(), static_cast<size_t>(vTaille));
+        pDebutDuCorps.remove(0, vTaille);
+        const QString vErreur = vTraite(vTampon, vTaille);
+        if (!vErreur.isEmpty())
+            return vErreur;
+    }
+    for (;;) {
+        if ((pDelimitation == TDelimitation::Longueur && FTailleEnCours == FTailleTotale) ||
+            (pDelimitation == TDelimitation::Morceaux && vMorceaux.termine()))
+            break;
+        const int vTampon = FEmpreinte->prend();
+        const qint64 vLus = pConnexion.lis(FEmpreinte->tampon(vTampon), TAILLE_TAMPON);
+        if (vLus > 0) {
+            const QString vErreur = vTraite(vTampon, vLus);
+            if (!vErreur.isEmpty())
+                return vErreur;
+            continue;
+        }
+        FEmpreinte->rend(vTampon);
+        if (vLus < 0)
+            return pConnexion.erreur();
+        switch (pDelimitation) {
+        case TDelimitation::Longueur:
+            return QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale);
+        case TDelimitation::Morceaux:
+            return QStringLiteral("the connection closed before the last chunk (%1 bytes received)").arg(FTailleEnCours);
+        case TDelimitation::Fermeture:
+            if (!pConnexion.finPropre())
+                return QStringLiteral("the secure connection was cut after %1 bytes").arg(FTailleEnCours);
+            return {};
+        }
+    }
+    if (pDelimitation == TDelimitation::Longueur) {
+        // The request asked the server to close once its answer is sent: a server that had more
+        // to send than it announced sends it now.
+        char vSurplus[4096];
+        if (pConnexion.lis(vSurplus, sizeof vSurplus, std::min(FDelaiMs, DELAI_FERMETURE_MS)) > 0)
+            return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
+    }
+    return {};
+}
+
+QString TTransfertFichier::termineLeFichier()
+{
+    if (!FSha256Attendu.isEmpty()) {
+        const QByteArray vEmpreinte = FEmpreinte->resultat();
+        if (vEmpreinte != FSha256Attendu)
+            return QStringLiteral("SHA-256 mismatch: expected %1, got %2")
+                .arg(QString::fromLatin1(FSha256Attendu), QString::fromLatin1(vEmpreinte));
+    }
+    Q_EMIT progression(FTailleEnCours, FTailleTotale);
     if (!FFichier->flush())
         return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
     FFichier->close();
@@ -182,34 +534,4 @@ QString TTransfertFichier::verifieFichierComplet()
         return QStringLiteral("cannot rename %1 to %2").arg(FFichier->fileName(), FDestination);
     FFichier->setAutoRemove(false);
     return {};
-}
-
-void TTransfertFichier::finDeTransfert()
-{
-    QNetworkReply *vReponse = FReponse;
-    if (!vReponse)
-        return;
-    if (!FAnnule && FErreur.isEmpty() && vReponse->error() != QNetworkReply::NoError) {
-        // The transfer time-out ends a reply as a cancel would.
-        FErreur = vReponse->error() == QNetworkReply::OperationCanceledError
-                      ? QStringLiteral("nothing received for %1 ms").arg(FDelaiMs)
-                      : vReponse->errorString();
-    }
-    if (!FAnnule && FErreur.isEmpty()) {
-        lisDonnees();
-        if (FErreur.isEmpty())
-            FErreur = verifieFichierComplet();
-    }
-    if (FAnnule)
-        FErreur.clear();
-    const TIssueTelechargement vIssue =
-        FAnnule ? TIssueTelechargement::Annule
-                : (FErreur.isEmpty() ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
-    if (vIssue == TIssueTelechargement::Echoue)
-        qCWarning(lcInstall) << "download failed:" << vReponse->url().toDisplayString(QUrl::RemoveQuery) << FErreur;
-    // The temporary file goes away with its object unless it became the target.
-    FFichier.reset();
-    FReponse = nullptr;
-    vReponse->deleteLater();
-    Q_EMIT fin(vIssue, FTailleEnCours, FErreur);
 }

@@ -11,7 +11,12 @@
 #include "PanneauEchelle.h"
 #include "MessagesCatalogue.h"
 #include "Utilitaires.h"
+#include "BoiteMessage.h"
 #include "platform/Plateforme.h"
+#include "platform/Processus.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -191,11 +196,17 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
 {
     if (!pLogiciel)
         return;
-    if (pLogiciel->destinationDesktop())
-        ouvreLogicielInstalle(pLogiciel->repertoireProgramFiles());
-    else if (pLogiciel->destinationWeb()) {
-        if (!pLogiciel->urlDeTelechargement().isEmpty())
-            plateforme::ouvreAvecLeBureau(pLogiciel->urlDeTelechargement());
+    // No message of the catalogue says "cannot open": the box names what could not be opened.
+    if (pLogiciel->destinationDesktop()) {
+        const QString vChemin = getCheminLogicielInstalle(pLogiciel->repertoireProgramFiles());
+        if (vChemin.isEmpty() || !QFileInfo(vChemin).isFile())
+            return;
+        if (!plateforme::ouvreProgramme(vChemin))
+            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));
+    } else if (pLogiciel->destinationWeb()) {
+        const QString vUrl = pLogiciel->urlDeTelechargement();
+        if (!vUrl.isEmpty() && !plateforme::ouvreAvecLeBureau(vUrl))
+            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vUrl);
     } else if (pLogiciel->destinationMobile())
         afficheFormEnfantApplicationsSmartphone(pLogiciel);
 }

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void jamaisDeHttpsVersHttp();
     void reponseTropGrandeAbandonnee();
     void serveurMuetAbandonne();
+    void fichiersDeToutesTailles_data();
+    void fichiersDeToutesTailles();
 
 private:
     QTemporaryDir FCertificats;
@@ -278,6 +280,41 @@ void TestServeurDistribution::serveurMuetAbandonne()
     chargeCatalogue(vCharge);
     QVERIFY(vCharge.listeLogicielsJson.empty());
     QVERIFY2(vChrono.elapsed() < 20000, qPrintable(QString::number(vChrono.elapsed())));
+}
+
+void TestServeurDistribution::fichiersDeToutesTailles_data()
+{
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<qint64>("taille");
+
+    QTest::newRow("vide") << QByteArray("GET") << qint64(0);
+    QTest::newRow("un octet") << QByteArray("GET") << qint64(1);
+    QTest::newRow("un morceau") << QByteArray("GET") << qint64(1024 * 1024);
+    QTest::newRow("plusieurs morceaux et un reste") << QByteArray("GET") << qint64(9 * 1024 * 1024 + 3);
+    // Once answered "not found": larger than what the server used to read into memory.
+    QTest::newRow("au-delà de 256 Mio") << QByteArray("GET") << qint64(257) * 1024 * 1024;
+    QTest::newRow("au-delà de 256 Mio, HEAD") << QByteArray("HEAD") << qint64(257) * 1024 * 1024;
+}
+
+void TestServeurDistribution::fichiersDeToutesTailles()
+{
+    QFETCH(QByteArray, methode);
+    QFETCH(qint64, taille);
+    QByteArray vContenu(taille, Qt::Uninitialized);
+    for (qint64 vIndex = 0; vIndex < taille; ++vIndex)
+        vContenu[vIndex] = static_cast<char>((vIndex * 7 + vIndex / 4093) & 0xFF);
+    const QString vChemin = QStringLiteral("logiciel/installeurs/taille_%1.bin").arg(taille);
+    QVERIFY(FServeur.ecrit(vChemin, vContenu));
+
+    const TReponse vReponse = envoie(methode, QUrl(FServeur.url() + QLatin1Char('/') + vChemin));
+    QCOMPARE(vReponse.statut, 200);
+    QCOMPARE(vReponse.longueur, taille);
+    QCOMPARE(vReponse.type, QByteArray("application/octet-stream"));
+    if (methode == "HEAD")
+        QVERIFY(vReponse.corps.isEmpty());
+    else
+        QVERIFY(vReponse.corps == vContenu);
+    QVERIFY(FServeur.supprime(vChemin));
 }
 
 QTEST_GUILESS_MAIN(TestServeurDistribution)

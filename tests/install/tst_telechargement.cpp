@@ -1,12 +1,23 @@
 #include "ServeurHttpTest.h"
 #include "Telechargement.h"
+#include "platform/ArretSurSignal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStorageInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <limits>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 // The transfer of an installer into its file, without any window.
 class TestTelechargement : public QObject
@@ -25,6 +36,13 @@ private Q_SLOTS:
     void enteteDeLaRequete();
     void megaOctets_data();
     void megaOctets();
+    void corpsMalDelimite_data();
+    void corpsMalDelimite();
+    void tailleAnnonceeRefusee_data();
+    void tailleAnnonceeRefusee();
+    void limiteDeTailleDeFichier();
+    void aucunCookie_data();
+    void aucunCookie();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -51,6 +69,49 @@ QString sha256(const QByteArray &pDonnees)
 {
     return QString::fromLatin1(QCryptographicHash::hash(pDonnees, QCryptographicHash::Sha256).toHex());
 }
+
+// Answers every request with bytes written as they are, then closes the connection, politely or
+// with a reset: the answers a broken or hostile server gives, which the test server cannot shape.
+class TServeurBrut : public QObject
+{
+public:
+    TServeurBrut(QByteArray pReponse, bool pReinitialise) : FReponse(std::move(pReponse)), FReinitialise(pReinitialise)
+    {
+        connect(&FServeur, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *vSocket = FServeur.nextPendingConnection()) {
+                connect(vSocket, &QTcpSocket::disconnected, vSocket, &QObject::deleteLater);
+                connect(vSocket, &QTcpSocket::readyRead, vSocket, [this, vSocket] { repond(vSocket); });
+            }
+        });
+    }
+    bool demarre() { return FServeur.listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/setup.bin").arg(FServeur.serverPort())); }
+
+private:
+    void repond(QTcpSocket *pSocket)
+    {
+        QByteArray vDemande = pSocket->property("demande").toByteArray() + pSocket->readAll();
+        pSocket->setProperty("demande", vDemande);
+        if (!vDemande.contains("\r\n\r\n") || pSocket->property("repondu").toBool())
+            return;
+        pSocket->setProperty("repondu", true);
+        pSocket->write(FReponse);
+        pSocket->flush();
+        if (FReinitialise) {
+            // A zero linger turns the close into a reset: the connection breaks rather than ends.
+            const linger vLinger{1, 0};
+            ::setsockopt(static_cast<int>(pSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &vLinger,
+                         sizeof vLinger);
+            QTimer::singleShot(50, pSocket, [pSocket] { pSocket->abort(); });
+        } else {
+            pSocket->disconnectFromHost();
+        }
+    }
+
+    QTcpServer FServeur;
+    QByteArray FReponse;
+    bool FReinitialise = false;
+};
 
 } // namespace
 
@@ -252,6 +313,129 @@ void TestTelechargement::megaOctets()
     QFETCH(qint64, octets);
     QFETCH(qint64, megaOctets);
     QCOMPARE(TTelechargement::megaOctets(octets), megaOctets);
+}
+
+void TestTelechargement::corpsMalDelimite_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<bool>("reinitialise");
+    QTest::addColumn<bool>("reussi");
+
+    const QByteArray vCorps = corpsDeTest(2000);
+    const QByteArray vEntete = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const QByteArray vMorceaux = "7d0\r\n" + vCorps + "\r\n";
+    QTest::newRow("longueur juste") << vEntete + "Content-Length: 2000\r\n\r\n" + vCorps << false << true;
+    QTest::newRow("plus court qu'annoncé") << vEntete + "Content-Length: 4000\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("plus long qu'annoncé") << vEntete + "Content-Length: 1000\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("plus long qu'annoncé, gardé ouvert")
+        << vEntete + "Content-Length: 1000\r\nConnection: keep-alive\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("morceaux complets") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux + "0\r\n\r\n"
+                                       << false << true;
+    QTest::newRow("morceaux sans le dernier")
+        << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << false << false;
+    QTest::newRow("morceau coupé") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux.left(1000) << false
+                                   << false;
+    QTest::newRow("sans longueur, fin normale") << vEntete + "Connection: close\r\n\r\n" + vCorps << false << true;
+    QTest::newRow("sans longueur, connexion rompue")
+        << vEntete + "Connection: close\r\n\r\n" + vCorps << true << false;
+    QTest::newRow("morceaux, connexion rompue")
+        << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << true << false;
+}
+
+void TestTelechargement::corpsMalDelimite()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(bool, reinitialise);
+    QFETCH(bool, reussi);
+
+    TServeurBrut vServeur(reponse, reinitialise);
+    QVERIFY(vServeur.demarre());
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(3000);
+    QCOMPARE(telecharge(vTransfert, vServeur.url()), reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    // An installer cut short, or padded with what the server did not announce, is never offered.
+    QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
+    if (reussi)
+        QCOMPARE(contenu(), corpsDeTest(2000));
+}
+
+void TestTelechargement::tailleAnnonceeRefusee_data()
+{
+    QTest::addColumn<qint64>("annoncee"); // -1: more than the free space
+    QTest::addColumn<QString>("raison");
+
+    QTest::newRow("plus que la place libre") << qint64(-1) << "free space";
+    QTest::newRow("au-delà de 8 Gio") << TTransfertFichier::TAILLE_MAX + 1 << "limit";
+    QTest::newRow("bien au-delà") << std::numeric_limits<qint64>::max() << "";
+}
+
+void TestTelechargement::tailleAnnonceeRefusee()
+{
+    QFETCH(qint64, annoncee);
+    QFETCH(QString, raison);
+    const qint64 vLibre = QStorageInfo(FDossier->path()).bytesAvailable();
+    if (annoncee < 0)
+        annoncee = vLibre + 64 * 1024 * 1024; // a margin for other programs freeing space meanwhile
+    if (raison == "limit" && vLibre <= TTransfertFichier::TAILLE_MAX)
+        QSKIP("the temporary folder has less free space than the limit");
+    // The server announces the size, sends a little, and then keeps the connection open.
+    TServeurHttpTest::TReponse vReponse = TServeurHttpTest::reponse(200, corpsDeTest(1000), annoncee);
+    FServeur->ajoute("/enorme.bin", vReponse, {1000, 10000});
+
+    TTelechargement vTransfert;
+    QElapsedTimer vChrono;
+    vChrono.start();
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/enorme.bin")), TIssueTelechargement::Echoue);
+    // Refused on the announced size, without waiting for the bytes.
+    QVERIFY(vChrono.elapsed() < 8000);
+    QVERIFY2(vTransfert.erreur().contains(raison), qPrintable(vTransfert.erreur()));
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::limiteDeTailleDeFichier()
+{
+    // As at the hub's start: a write beyond the limit fails instead of killing the process.
+    ignoreLeDepassementDeTailleDeFichier();
+    rlimit vAvant{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &vAvant), 0);
+    rlimit vLimite = vAvant;
+    vLimite.rlim_cur = 64 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &vLimite), 0);
+    FServeur->ajoute("/setup.bin", TServeurHttpTest::reponse(200, corpsDeTest(300000)));
+    TTelechargement vTransfert;
+    const TIssueTelechargement vIssue = telecharge(vTransfert, FServeur->url("/setup.bin"));
+    ::setrlimit(RLIMIT_FSIZE, &vAvant);
+    QCOMPARE(vIssue, TIssueTelechargement::Echoue);
+    QVERIFY2(vTransfert.erreur().contains("cannot write"), qPrintable(vTransfert.erreur()));
+    QCOMPARE(fichiers(), QStringList{});
+}
+
+void TestTelechargement::aucunCookie_data()
+{
+    QTest::addColumn<bool>("parRedirection");
+    QTest::newRow("posé par une redirection") << true;
+    QTest::newRow("posé par un téléchargement précédent") << false;
+}
+
+void TestTelechargement::aucunCookie()
+{
+    QFETCH(bool, parRedirection);
+    const QList<QPair<QByteArray, QByteArray>> vCookies = {
+        {"Set-Cookie", "session=secret; Path=/"}, {"Set-Cookie", "suivi=1; Path=/; Max-Age=3600; HttpOnly"}};
+    TServeurHttpTest::TReponse vFinal = TServeurHttpTest::reponse(200, corpsDeTest(500));
+    vFinal.entetes = vCookies;
+    FServeur->ajoute("/final.bin", vFinal);
+    TServeurHttpTest::TReponse vRedirection = TServeurHttpTest::reponse(302, {});
+    vRedirection.entetes = vCookies + QList<QPair<QByteArray, QByteArray>>{{"Location", "/final.bin"}};
+    FServeur->ajoute("/setup.bin", vRedirection);
+
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, FServeur->url(parRedirection ? "/setup.bin" : "/final.bin")),
+             TIssueTelechargement::Reussi);
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin")), TIssueTelechargement::Reussi);
+    QVERIFY(FServeur->requetesRecues().size() >= 3);
+    for (const auto &vRequete : FServeur->requetesRecues())
+        QVERIFY2(vRequete.entete("Cookie").isEmpty(), vRequete.chemin.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)

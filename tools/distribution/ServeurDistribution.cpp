@@ -4,11 +4,59 @@
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
-constexpr qint64 TAILLE_MAX_FICHIER = 256LL * 1024 * 1024;
+// The feeds are read whole, to put the server's address in them; any other file is streamed.
+constexpr qint64 TAILLE_MAX_FLUX = 256LL * 1024 * 1024;
+// A streamed file is read a piece at a time, never more than a few pieces waiting for the socket.
+constexpr qint64 TAILLE_MORCEAU = 1024 * 1024;
+constexpr qint64 MORCEAUX_EN_ATTENTE = 4;
+
+// Sends a file's bytes as the socket drains, so that a file of any size costs a few megabytes.
+// Owned by the socket: a client that goes away ends it.
+class TEnvoiFichier : public QObject
+{
+public:
+    TEnvoiFichier(std::unique_ptr<QFile> pFichier, QTcpSocket *pSocket)
+        : QObject(pSocket), FFichier(std::move(pFichier)), FSocket(pSocket), FSsl(qobject_cast<QSslSocket *>(pSocket))
+    {
+        connect(pSocket, &QTcpSocket::bytesWritten, this, &TEnvoiFichier::remplit);
+        if (FSsl)
+            connect(FSsl, &QSslSocket::encryptedBytesWritten, this, &TEnvoiFichier::remplit);
+        remplit();
+    }
+
+private:
+    qint64 enAttente() const { return FSocket->bytesToWrite() + (FSsl ? FSsl->encryptedBytesToWrite() : 0); }
+
+    void remplit()
+    {
+        while (FFichier && enAttente() < MORCEAUX_EN_ATTENTE * TAILLE_MORCEAU) {
+            const QByteArray vMorceau = FFichier->read(TAILLE_MORCEAU);
+            if (vMorceau.isEmpty()) {
+                // The end, or the file cannot be read any more: the connection is closed, so the
+                // client sees an answer shorter than announced rather than a whole one.
+                const bool vComplet = FFichier->atEnd();
+                FFichier.reset();
+                if (!vComplet)
+                    FSocket->disconnectFromHost();
+                deleteLater();
+                return;
+            }
+            FSocket->write(vMorceau);
+        }
+    }
+
+    std::unique_ptr<QFile> FFichier;
+    QTcpSocket *FSocket;
+    QSslSocket *FSsl;
+};
 
 QByteArray typeDeContenu(const QString &pChemin)
 {
@@ -26,13 +74,19 @@ QByteArray typeDeContenu(const QString &pChemin)
     return "application/octet-stream";
 }
 
-void repond(const QHttpServerRequest &pRequete, QHttpServerResponder &pResponder,
-            QHttpServerResponder::StatusCode pStatut, const QByteArray &pType, const QByteArray &pCorps)
+void ecritEntete(QHttpServerResponder &pResponder, QHttpServerResponder::StatusCode pStatut, const QByteArray &pType,
+                 qint64 pLongueur)
 {
     pResponder.writeStatusLine(pStatut);
     pResponder.writeHeader("Content-Type", pType);
-    pResponder.writeHeader("Content-Length", QByteArray::number(pCorps.size()));
+    pResponder.writeHeader("Content-Length", QByteArray::number(pLongueur));
     pResponder.writeHeader("Cache-Control", "no-store");
+}
+
+void repond(const QHttpServerRequest &pRequete, QHttpServerResponder &pResponder,
+            QHttpServerResponder::StatusCode pStatut, const QByteArray &pType, const QByteArray &pCorps)
+{
+    ecritEntete(pResponder, pStatut, pType, pCorps.size());
     // A HEAD answer announces the body without sending it.
     pResponder.writeBody(pRequete.method() == QHttpServerRequest::Method::Head ? QByteArray() : pCorps);
 }
@@ -93,18 +147,24 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
         }
     }
     const QString vChemin = cheminFichier(vCheminDemande);
-    QFile vFichier(vChemin);
-    if (vChemin.isEmpty() || vFichier.size() > TAILLE_MAX_FICHIER || !vFichier.open(QIODevice::ReadOnly)) {
+    auto vFichier = std::make_unique<QFile>(vChemin);
+    const QByteArray vType = typeDeContenu(vChemin);
+    const bool vFlux = vType.startsWith("application/json") || vType.startsWith("application/xml");
+    if (vChemin.isEmpty() || (vFlux && vFichier->size() > TAILLE_MAX_FLUX) || !vFichier->open(QIODevice::ReadOnly)) {
         journal(pRequete, 404);
         repond(pRequete, vResponder, QHttpServerResponder::StatusCode::NotFound, "text/plain", "not found\n");
         return true;
     }
-    QByteArray vCorps = vFichier.readAll();
-    const QByteArray vType = typeDeContenu(vChemin);
-    if (vType.startsWith("application/json") || vType.startsWith("application/xml"))
-        vCorps.replace(MARQUEUR_URL, FUrlBase);
     journal(pRequete, 200);
-    repond(pRequete, vResponder, QHttpServerResponder::StatusCode::Ok, vType, vCorps);
+    if (vFlux) {
+        repond(pRequete, vResponder, QHttpServerResponder::StatusCode::Ok, vType,
+               vFichier->readAll().replace(MARQUEUR_URL, FUrlBase));
+        return true;
+    }
+    ecritEntete(vResponder, QHttpServerResponder::StatusCode::Ok, vType, vFichier->size());
+    vResponder.writeBody(QByteArray());
+    if (vMethode == QHttpServerRequest::Method::Get && vFichier->size() > 0)
+        new TEnvoiFichier(std::move(vFichier), pSocket);
     return true;
 }
 

@@ -6,7 +6,8 @@
 
 // Serves the files of a folder read-only, as the maker's distribution server does: GET and HEAD,
 // a success status with Content-Type and Content-Length, 404 for anything that is not a file of
-// the folder. The feeds cannot know the port the server gets, so in the JSON and XML files the
+// the folder. Files of any size are streamed from the disk as the client reads them (only the
+// feeds are read whole). The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
 // file holds, so that tests can check how the hub follows redirects.

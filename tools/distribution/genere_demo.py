@@ -250,13 +250,15 @@ def principal():
                     f"      <nom_fichier_a_telecharger>installeurs/{code}_setup.sh</nom_fichier_a_telecharger>",
                     f"      <sha256>{hashlib.sha256(script).hexdigest()}</sha256>",
                     f"    </{code}>"]
+    # The hub's own installer is checked like every other one.
+    installeur_hub = ("#!/bin/sh\n# Demo installer of the hub itself: the demo has nothing to replace.\n"
+                      "echo \"Zelvo Digital Tools Hub %s (demo): nothing to install\"\n" % HUB_VERSION).encode("utf-8")
     xml += ["    <ZELVOORLIMO>", f"      <version>{HUB_VERSION}</version>", "      <mis_a_jour>2024-03-01</mis_a_jour>",
             "      <nom_fichier_a_telecharger>installeurs/ZelvoDigitalToolsHub_setup.sh</nom_fichier_a_telecharger>",
+            f"      <sha256>{hashlib.sha256(installeur_hub).hexdigest()}</sha256>",
             "    </ZELVOORLIMO>", "  </LOGICIELS>", "</debut>", ""]
     ecrit(os.path.join(LOGICIEL, "live.xml"), "\n".join(xml))
-    ecrit(os.path.join(INSTALLEURS, "ZelvoDigitalToolsHub_setup.sh"),
-          "#!/bin/sh\n# Demo installer of the hub itself: the demo has nothing to replace.\n"
-          "echo \"Zelvo Digital Tools Hub %s (demo): nothing to install\"\n" % HUB_VERSION, True)
+    ecrit(os.path.join(INSTALLEURS, "ZelvoDigitalToolsHub_setup.sh"), installeur_hub, True)
     for i, (code, _, _) in enumerate(TUTORIELS):
         couleur = next(p[3] for p in PROGRAMMES if p[0] == code)
         ecrit(os.path.join(IMAGES, "tutoriel_%s_%d.png" % (code.lower(), i)), png(160, 90, couleur, "bandes"))

@@ -38,3 +38,8 @@ void installeArretSurSignal(QObject *pParent)
     for (const int vSignal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(vSignal, &vAction, nullptr);
 }
+
+void ignoreLeDepassementDeTailleDeFichier()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -1,6 +1,9 @@
 #include "Processus.h"
 
+#include "Plateforme.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
@@ -66,6 +69,19 @@ bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCour
         return true;
     if (pErreur)
         *pErreur = vProcessus.errorString();
+    return false;
+}
+
+bool ouvreProgramme(const QString &pChemin, QString *pErreur)
+{
+    const QFileInfo vFichier(pChemin);
+    if (vFichier.isFile() && vFichier.isExecutable())
+        return demarreProgrammeDetache(vFichier.absoluteFilePath(), vFichier.absolutePath(), pErreur);
+    // The desktop was once asked to open executables too, and quietly did nothing with them.
+    if (ouvreAvecLeBureau(pChemin))
+        return true;
+    if (pErreur)
+        *pErreur = QStringLiteral("the desktop cannot open %1").arg(pChemin);
     return false;
 }
 

@@ -25,4 +25,9 @@ bool estTermine(qint64 pPid, int *pCodeSortie = nullptr);
 // Starts a program that outlives the hub (the hub's own installer, which replaces it).
 bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur = nullptr);
 
+// The shell's "open" of an installed program's main file: an executable file is started detached
+// with its own folder as current folder, as opening a program does on Windows; any other file is
+// handed to the desktop's default handler. False when neither worked.
+bool ouvreProgramme(const QString &pChemin, QString *pErreur = nullptr);
+
 } // namespace plateforme

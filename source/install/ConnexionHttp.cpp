@@ -1,0 +1,325 @@
+#include "ConnexionHttp.h"
+
+#include "Http.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkProxyFactory>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// How often a wait looks at the stop flag.
+constexpr int INTERVALLE_ARRET_MS = 50;
+// Largest header block a proxy may answer a tunnel request with.
+constexpr qsizetype TAILLE_MAX_REPONSE_PROXY = 16 * 1024;
+
+QString erreurSysteme(int pErreur)
+{
+    return QString::fromLocal8Bit(std::strerror(pErreur));
+}
+
+QString erreurTls()
+{
+    const unsigned long vCode = ERR_get_error();
+    ERR_clear_error();
+    if (vCode == 0)
+        return QStringLiteral("TLS failure");
+    char vTexte[256];
+    ERR_error_string_n(vCode, vTexte, sizeof vTexte);
+    return QString::fromLatin1(vTexte);
+}
+
+} // namespace
+
+TConnexionHttp::TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs) : FArret(pArret), FDelaiMs(pDelaiMs)
+{
+}
+
+TConnexionHttp::~TConnexionHttp()
+{
+    if (FTls)
+        SSL_free(FTls);
+    if (FContexteTls)
+        SSL_CTX_free(FContexteTls);
+    if (FSocket >= 0)
+        ::close(FSocket);
+}
+
+bool TConnexionHttp::echoue(const QString &pErreur)
+{
+    FErreur = pErreur;
+    return false;
+}
+
+TConnexionHttp::TAttente TConnexionHttp::attend(short pEvenements, int pDelaiMs)
+{
+    QElapsedTimer vChrono;
+    vChrono.start();
+    for (;;) {
+        if (FArret.load(std::memory_order_relaxed))
+            return TAttente::Arret;
+        const qint64 vReste = pDelaiMs - vChrono.elapsed();
+        if (vReste <= 0)
+            return TAttente::Delai;
+        pollfd vAttente{FSocket, pEvenements, 0};
+        const int vPret = ::poll(&vAttente, 1, static_cast<int>(std::min<qint64>(vReste, INTERVALLE_ARRET_MS)));
+        if (vPret > 0)
+            return TAttente::Pret;
+        if (vPret < 0 && errno != EINTR)
+            return TAttente::Pret; // the next call on the socket reports the error
+    }
+}
+
+bool TConnexionHttp::connecte(const QString &pHote, quint16 pPort)
+{
+    addrinfo vIndications{};
+    vIndications.ai_family = AF_UNSPEC;
+    vIndications.ai_socktype = SOCK_STREAM;
+    addrinfo *vAdresses = nullptr;
+    const int vResolution =
+        ::getaddrinfo(QUrl::toAce(pHote).constData(), QByteArray::number(pPort).constData(), &vIndications, &vAdresses);
+    if (vResolution != 0)
+        return echoue(
+            QStringLiteral("host %1 not found: %2").arg(pHote, QString::fromLocal8Bit(gai_strerror(vResolution))));
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> vListe(vAdresses, &::freeaddrinfo);
+    for (const addrinfo *vAdresse = vAdresses; vAdresse; vAdresse = vAdresse->ai_next) {
+        const int vSocket =
+            ::socket(vAdresse->ai_family, vAdresse->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, vAdresse->ai_protocol);
+        if (vSocket < 0) {
+            FErreur = erreurSysteme(errno);
+            continue;
+        }
+        FSocket = vSocket;
+        int vErreur = 0;
+        if (::connect(vSocket, vAdresse->ai_addr, vAdresse->ai_addrlen) != 0) {
+            vErreur = errno;
+            if (vErreur == EINPROGRESS) {
+                const TAttente vAttente = attend(POLLOUT, FDelaiMs);
+                if (vAttente == TAttente::Arret)
+                    return echoue(QStringLiteral("cancelled"));
+                socklen_t vTaille = sizeof vErreur;
+                if (vAttente == TAttente::Delai)
+                    vErreur = ETIMEDOUT;
+                else if (::getsockopt(vSocket, SOL_SOCKET, SO_ERROR, &vErreur, &vTaille) != 0)
+                    vErreur = errno;
+            }
+        }
+        if (vErreur == 0)
+            return true;
+        FErreur = QStringLiteral("cannot connect to %1: %2").arg(pHote, erreurSysteme(vErreur));
+        ::close(vSocket);
+        FSocket = -1;
+    }
+    return false;
+}
+
+bool TConnexionHttp::traverseLeProxy(const QString &pHote, quint16 pPort)
+{
+    const QByteArray vCible = QUrl::toAce(pHote) + ':' + QByteArray::number(pPort);
+    if (!ecrit("CONNECT " + vCible + " HTTP/1.1\r\nHost: " + vCible + "\r\n\r\n"))
+        return false;
+    // The proxy answers before the server says anything: what follows the header block is empty.
+    QByteArray vReponse;
+    char vTampon[1024];
+    while (!vReponse.contains("\r\n\r\n")) {
+        const qint64 vLus = lis(vTampon, sizeof vTampon);
+        if (vLus <= 0 || vReponse.size() > TAILLE_MAX_REPONSE_PROXY)
+            return echoue(vLus < 0 ? FErreur : QStringLiteral("the proxy closed the connection"));
+        vReponse.append(vTampon, vLus);
+    }
+    const QByteArray vStatut = vReponse.left(vReponse.indexOf("\r\n")).split(' ').value(1);
+    if (!vStatut.startsWith('2'))
+        return echoue(QStringLiteral("the proxy refused the tunnel: %1").arg(QString::fromLatin1(vStatut)));
+    return true;
+}
+
+bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
+{
+    FContexteTls = SSL_CTX_new(TLS_client_method());
+    if (!FContexteTls)
+        return echoue(erreurTls());
+    SSL_CTX_set_min_proto_version(FContexteTls, TLS1_2_VERSION);
+    SSL_CTX_set_verify(FContexteTls, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_default_verify_paths(FContexteTls);
+    // The same authorities as every other request of the hub, extra ones of ZELVO_CA_FILE included.
+    X509_STORE *vMagasin = SSL_CTX_get_cert_store(FContexteTls);
+    const auto vAutorites = http::prepareRequete(pUrl).sslConfiguration().caCertificates();
+    for (const QSslCertificate &vAutorite : vAutorites) {
+        const QByteArray vPem = vAutorite.toPem();
+        BIO *vFlux = BIO_new_mem_buf(vPem.constData(), static_cast<int>(vPem.size()));
+        if (X509 *vCertificat = PEM_read_bio_X509(vFlux, nullptr, nullptr, nullptr)) {
+            X509_STORE_add_cert(vMagasin, vCertificat); // an authority already known is refused harmlessly
+            X509_free(vCertificat);
+        }
+        BIO_free(vFlux);
+    }
+    ERR_clear_error();
+
+    FTls = SSL_new(FContexteTls);
+    if (!FTls || SSL_set_fd(FTls, FSocket) != 1)
+        return echoue(erreurTls());
+    const QString vHote = pUrl.host();
+    const QByteArray vHoteAce = QUrl::toAce(vHote);
+    X509_VERIFY_PARAM *vVerification = SSL_get0_param(FTls);
+    if (QHostAddress().setAddress(vHote)) {
+        X509_VERIFY_PARAM_set1_ip_asc(vVerification, vHote.toLatin1().constData());
+    } else {
+        SSL_set_tlsext_host_name(FTls, vHoteAce.constData());
+        SSL_set1_host(FTls, vHoteAce.constData());
+    }
+    SSL_set_connect_state(FTls);
+    for (;;) {
+        const int vResultat = SSL_connect(FTls);
+        if (vResultat == 1)
+            return true;
+        const int vErreur = SSL_get_error(FTls, vResultat);
+        if (vErreur != SSL_ERROR_WANT_READ && vErreur != SSL_ERROR_WANT_WRITE) {
+            const long vVerifie = SSL_get_verify_result(FTls);
+            if (vVerifie != X509_V_OK)
+                return echoue(QStringLiteral("the certificate of %1 is not trusted: %2")
+                                  .arg(vHote, QString::fromLatin1(X509_verify_cert_error_string(vVerifie))));
+            return echoue(QStringLiteral("TLS handshake with %1 failed: %2").arg(vHote, erreurTls()));
+        }
+        const TAttente vAttente = attend(vErreur == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, FDelaiMs);
+        if (vAttente != TAttente::Pret)
+            return echoue(vAttente == TAttente::Arret ? QStringLiteral("cancelled")
+                                                      : QStringLiteral("TLS handshake with %1 timed out").arg(vHote));
+    }
+}
+
+bool TConnexionHttp::ouvre(const QUrl &pUrl)
+{
+    const bool vTls = pUrl.scheme() == QLatin1String("https");
+    const quint16 vPort = static_cast<quint16>(pUrl.port(vTls ? 443 : 80));
+    const QList<QNetworkProxy> vProxys = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(pUrl));
+    const QNetworkProxy vProxy = vProxys.value(0);
+    if (vProxy.type() == QNetworkProxy::HttpProxy) {
+        if (!connecte(vProxy.hostName(), vProxy.port()) || !traverseLeProxy(pUrl.host(), vPort))
+            return false;
+    } else if (!connecte(pUrl.host(), vPort)) {
+        return false;
+    }
+    return !vTls || ouvreTls(pUrl);
+}
+
+bool TConnexionHttp::ecrit(const QByteArray &pDonnees)
+{
+    qsizetype vEnvoyes = 0;
+    while (vEnvoyes < pDonnees.size()) {
+        const char *vDebut = pDonnees.constData() + vEnvoyes;
+        const size_t vReste = static_cast<size_t>(pDonnees.size() - vEnvoyes);
+        short vAttendu = POLLOUT;
+        if (FTls) {
+            size_t vEcrits = 0;
+            if (SSL_write_ex(FTls, vDebut, vReste, &vEcrits) == 1) {
+                vEnvoyes += static_cast<qsizetype>(vEcrits);
+                continue;
+            }
+            const int vErreur = SSL_get_error(FTls, 0);
+            if (vErreur != SSL_ERROR_WANT_READ && vErreur != SSL_ERROR_WANT_WRITE)
+                return echoue(QStringLiteral("cannot send the request: %1").arg(erreurTls()));
+            vAttendu = vErreur == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+        } else {
+            const ssize_t vEcrits = ::send(FSocket, vDebut, vReste, MSG_NOSIGNAL);
+            if (vEcrits > 0) {
+                vEnvoyes += vEcrits;
+                continue;
+            }
+            if (errno != EAGAIN && errno != EINTR)
+                return echoue(QStringLiteral("cannot send the request: %1").arg(erreurSysteme(errno)));
+        }
+        const TAttente vAttente = attend(vAttendu, FDelaiMs);
+        if (vAttente != TAttente::Pret)
+            return echoue(vAttente == TAttente::Arret ? QStringLiteral("cancelled")
+                                                      : QStringLiteral("nothing sent for %1 ms").arg(FDelaiMs));
+    }
+    return true;
+}
+
+qint64 TConnexionHttp::lis(char *pTampon, qint64 pTaille, int pDelaiMs)
+{
+    if (FEchecDiffere)
+        return ECHEC;
+    const qint64 vLus = lisUnePartie(pTampon, pTaille, pDelaiMs);
+    if (vLus <= 0)
+        return vLus;
+    // What else has already arrived fills the buffer: fewer, larger pieces to write and hash
+    // (a TLS record alone holds only 16 KiB).
+    qint64 vTotal = vLus;
+    while (vTotal < pTaille) {
+        const qint64 vSuite = lisUnePartie(pTampon + vTotal, pTaille - vTotal, 0);
+        // A failure (a reset) is reported by the next call: the bytes before it are good.
+        FEchecDiffere = vSuite == ECHEC;
+        if (vSuite <= 0)
+            break;
+        vTotal += vSuite;
+    }
+    return vTotal;
+}
+
+qint64 TConnexionHttp::lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs)
+{
+    for (;;) {
+        short vAttendu = POLLIN;
+        if (FTls) {
+            size_t vLus = 0;
+            if (SSL_read_ex(FTls, pTampon, static_cast<size_t>(pTaille), &vLus) == 1)
+                return static_cast<qint64>(vLus);
+            const int vErreur = SSL_get_error(FTls, 0);
+            if (vErreur == SSL_ERROR_ZERO_RETURN)
+                return FIN;
+            if (vErreur == SSL_ERROR_WANT_READ || vErreur == SSL_ERROR_WANT_WRITE) {
+                vAttendu = vErreur == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+            } else {
+                const bool vFinAbrupte = (vErreur == SSL_ERROR_SYSCALL && errno == 0) ||
+                                         ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+                if (vFinAbrupte) {
+                    // The stream ends without the closing message: whether that is a cut is for
+                    // the caller to judge, from what the answer announced.
+                    ERR_clear_error();
+                    FFinPropre = false;
+                    return FIN;
+                }
+                FErreur = vErreur == SSL_ERROR_SYSCALL ? erreurSysteme(errno) : erreurTls();
+                return ECHEC;
+            }
+        } else {
+            const ssize_t vLus = ::recv(FSocket, pTampon, static_cast<size_t>(pTaille), 0);
+            if (vLus >= 0)
+                return vLus;
+            if (errno != EAGAIN && errno != EINTR) {
+                // A reset in particular: the server did not end the answer, it broke it.
+                FErreur = erreurSysteme(errno);
+                return ECHEC;
+            }
+        }
+        if (pDelaiMs == 0)
+            return DELAI;
+        const TAttente vAttente = attend(vAttendu, pDelaiMs < 0 ? FDelaiMs : pDelaiMs);
+        if (vAttente == TAttente::Arret) {
+            FErreur = QStringLiteral("cancelled");
+            return ECHEC;
+        }
+        if (vAttente == TAttente::Delai) {
+            if (pDelaiMs >= 0)
+                return DELAI;
+            FErreur = QStringLiteral("nothing received for %1 ms").arg(FDelaiMs);
+            return ECHEC;
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+
+struct ssl_st;
+struct ssl_ctx_st;
+
+// One connection to a web server, used by a worker that may block: a plain socket, or TLS through
+// libssl for https, opened through the system's HTTP proxy when one is configured. Every wait
+// looks at the stop flag a few times a second and gives up after the stall time-out. Unlike the
+// toolkit's HTTP client it tells a connection that was reset, or a TLS stream cut without its
+// closing message, from one that ended normally: an installer cut short must never pass for a
+// whole one.
+class TConnexionHttp
+{
+public:
+    // Result of lis() besides a byte count.
+    static constexpr qint64 FIN = 0;    // the server ended the connection
+    static constexpr qint64 ECHEC = -1; // see erreur()
+    static constexpr qint64 DELAI = -2; // nothing arrived within the wait asked for
+
+    TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs);
+    ~TConnexionHttp();
+    TConnexionHttp(const TConnexionHttp &) = delete;
+    TConnexionHttp &operator=(const TConnexionHttp &) = delete;
+
+    bool ouvre(const QUrl &pUrl);
+    bool ecrit(const QByteArray &pDonnees);
+    // Reads what has arrived, up to pTaille bytes, waiting at most pDelaiMs (the stall time-out
+    // when negative; waiting that long is then a failure, otherwise DELAI).
+    qint64 lis(char *pTampon, qint64 pTaille, int pDelaiMs = -1);
+    // After FIN: false when a TLS stream ended without its closing message.
+    bool finPropre() const { return FFinPropre; }
+    QString erreur() const { return FErreur; }
+
+private:
+    enum class TAttente { Pret, Delai, Arret };
+    TAttente attend(short pEvenements, int pDelaiMs);
+    bool connecte(const QString &pHote, quint16 pPort);
+    bool traverseLeProxy(const QString &pHote, quint16 pPort);
+    bool ouvreTls(const QUrl &pUrl);
+    bool echoue(const QString &pErreur);
+    qint64 lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs);
+
+    const std::atomic<bool> &FArret;
+    int FDelaiMs;
+    int FSocket = -1;
+    ssl_ctx_st *FContexteTls = nullptr;
+    ssl_st *FTls = nullptr;
+    QString FErreur;
+    bool FFinPropre = true;
+    bool FEchecDiffere = false;
+};
