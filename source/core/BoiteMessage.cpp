@@ -1,10 +1,10 @@
 #include "BoiteMessage.h"
 
+#include "JournalCore.h"
+
 #include <QLoggingCategory>
 
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcBoiteMessage, "zelvo.core.message")
 
 namespace boiteMessage {
 
@@ -26,7 +26,7 @@ void affiche(TGenre pGenre, const QString &pTexte)
     if (const TAfficheur &vAfficheur = afficheurCourant())
         vAfficheur(pGenre, pTexte);
     else
-        qCInfo(lcBoiteMessage).noquote() << pTexte;
+        qCInfo(lcCore).noquote() << pTexte;
 }
 
 } // namespace boiteMessage

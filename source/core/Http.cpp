@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include "JournalCore.h"
 #include "TachesDeFond.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 #include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcHttp, "zelvo.http")
 
 namespace http {
 
@@ -31,7 +30,7 @@ QSslConfiguration configurationTls()
         if (!vFichier.isEmpty()) {
             const auto vCertificats = QSslCertificate::fromPath(vFichier, QSsl::Pem);
             if (vCertificats.isEmpty())
-                qCWarning(lcHttp) << "no certificate could be read from ZELVO_CA_FILE" << vFichier;
+                qCWarning(lcCore) << "no certificate could be read from ZELVO_CA_FILE" << vFichier;
             vConfiguration.addCaCertificates(vCertificats);
         }
         return vConfiguration;
@@ -69,7 +68,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
 
     // A nested loop on the window's thread is what froze the hub on a silent server.
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        qCCritical(lcHttp) << "http::get called on the window's thread; refused:" << pUrl.toDisplayString(QUrl::RemoveQuery);
+        qCCritical(lcCore) << "http::get called on the window's thread; refused:" << pUrl.toDisplayString(QUrl::RemoveQuery);
         vReponse.erreur = QStringLiteral("called on the window's thread");
         return vReponse;
     }
@@ -127,7 +126,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     else
         vReponse.corps = vReply->readAll();
     if (!vReponse.ok())
-        qCDebug(lcHttp) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << vReponse.erreur;
+        qCDebug(lcCore) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << vReponse.erreur;
     return vReponse;
 }
 

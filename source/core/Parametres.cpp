@@ -1,5 +1,6 @@
 #include "Parametres.h"
 
+#include "JournalCore.h"
 #include "JsonOrdonne.h"
 #include "Utilitaires.h"
 
@@ -12,8 +13,6 @@
 
 #include <cmath>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcParametres, "zelvo.core.parametres")
 
 namespace {
 
@@ -60,7 +59,7 @@ void TParametres::readParametres()
         vLigne = vFichier.readLine(LONGUEUR_MAX_LIGNE).trimmed();
         vFichier.close();
     } else {
-        qCWarning(lcParametres) << "settings file cannot be read:" << vFichier.errorString();
+        qCWarning(lcCore) << "settings file cannot be read:" << vFichier.errorString();
     }
 
     if (!vLigne.isEmpty()) {
@@ -72,7 +71,7 @@ void TParametres::readParametres()
             assign(vLu);
         } else {
             // Keep what the user had beside the new file rather than silently losing it.
-            qCWarning(lcParametres) << "settings file is not a JSON object, starting afresh:" << vErreur.errorString();
+            qCWarning(lcCore) << "settings file is not a JSON object, starting afresh:" << vErreur.errorString();
             const QString vCopie = vChemin + QStringLiteral(".bad");
             QFile::remove(vCopie);
             QFile::rename(vChemin, vCopie);
@@ -142,18 +141,18 @@ bool TParametres::saveParametres() const
 {
     const QString vChemin = cheminFichier();
     if (vChemin.isEmpty()) {
-        qCWarning(lcParametres) << "no hub folder: settings not saved";
+        qCWarning(lcCore) << "no hub folder: settings not saved";
         return false;
     }
     // Written aside and renamed over the old file: a crash or a full disk never leaves half a line.
     QSaveFile vFichier(vChemin);
     if (!vFichier.open(QIODevice::WriteOnly)) {
-        qCWarning(lcParametres) << "settings file cannot be written:" << vFichier.errorString();
+        qCWarning(lcCore) << "settings file cannot be written:" << vFichier.errorString();
         return false;
     }
     vFichier.write(versJson() + "\r\n");
     if (!vFichier.commit()) {
-        qCWarning(lcParametres) << "settings file cannot be written:" << vFichier.errorString();
+        qCWarning(lcCore) << "settings file cannot be written:" << vFichier.errorString();
         return false;
     }
     return true;

@@ -1,13 +1,13 @@
 #include "TachesDeFond.h"
 
+#include "JournalCore.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
 #include <QThreadPool>
-
-Q_LOGGING_CATEGORY(lcTaches, "zelvo.core.taches")
 
 namespace {
 
@@ -70,7 +70,7 @@ TTachesDeFond::~TTachesDeFond()
     } else {
         // Deleting a pool waits for its threads without limit: the ones left behind end with the
         // process instead, and their results go nowhere.
-        qCWarning(lcTaches) << "workers still running after" << DELAI_ARRET_MS << "ms; left behind";
+        qCWarning(lcCore) << "workers still running after" << DELAI_ARRET_MS << "ms; left behind";
     }
     if (gInstance == this)
         gInstance = nullptr;
@@ -116,7 +116,7 @@ void TTachesDeFond::demarre(TFile pFile, std::function<std::function<void()>()> 
             vSuite = vTravail();
         } catch (const std::exception &vErreur) {
             // Nothing may cross back from a worker as an exception: the result is dropped.
-            qCCritical(lcTaches) << "background work failed:" << vErreur.what();
+            qCCritical(lcCore) << "background work failed:" << vErreur.what();
             tachesdefond::definitArretCourant(nullptr);
             return;
         }

@@ -11,7 +11,7 @@
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "LogCatalogue.h"
+#include "JournalInterface.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
 #include "Installations.h"
@@ -332,7 +332,7 @@ void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuit
             } else {
                 // The last good catalogue stays on screen rather than an empty page; what is
                 // installed may have changed all the same.
-                qCWarning(lcCatalogue) << "catalogue not refreshed; the one shown stays";
+                qCWarning(lcInterface) << "catalogue not refreshed; the one shown stays";
                 releveVersionsPuisRedessine({});
             }
             const std::vector<std::function<void()>> vSuites = std::move(FSuitesChargement);

@@ -9,7 +9,6 @@
 #include "Interface.h"
 #include "LibelleMultilangue.h"
 #include "ListesReference.h"
-#include "LogCatalogue.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
 #include "LoginUser.h"

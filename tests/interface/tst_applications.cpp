@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +79,7 @@ private:
     void cliqueBoutonDe(const QString &pXiocd) const;
     void clique(QWidget *pControle) const { QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center()); }
     void installe(const QString &pRelatif, const QByteArray &pVersion) const;
+    static void releveInstallations();
     void capture(QWidget *pWidget, const QString &pNom) const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
@@ -174,6 +176,15 @@ void TestApplications::cliqueBoutonDe(const QString &pXiocd) const
     cliqueDansLaCellule(pXiocd, TDelegueLogiciels::rectBouton(vVue).center());
 }
 
+// What is installed is read off the window's thread when the feeds load and after an installer
+// ends, which refreshes: programs installed by the test are seen the same way.
+void TestApplications::releveInstallations()
+{
+    QSignalSpy vFin(globaux().interface, &TInterface::rafraichi);
+    globaux().interface->refresh();
+    QVERIFY(vFin.wait(10000));
+}
+
 void TestApplications::installe(const QString &pRelatif, const QByteArray &pVersion) const
 {
     const QString vChemin = FDossier->filePath("programmes/" + pRelatif);
@@ -251,7 +262,7 @@ void TestApplications::etatMiseAJour()
     // Selector 2.1.0.0 installed, 2.1.0.3 released; ThermiFlow up to date.
     installe("Zelvo/Selector/Selector", "2.1.0.0");
     installe("Zelvo/ThermiFlow/ThermiFlow", "3.0.0.5");
-    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    releveInstallations();
     QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
     QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_miseAJour + " 2.1.0.3");
     QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).version, QStringLiteral("2.1.0.0"));
@@ -278,7 +289,7 @@ void TestApplications::etatMiseAJour()
 void TestApplications::etatInstallation()
 {
     installe("Zelvo/Selector/Selector", "2.1.0.0");
-    globaux().interface->selectLayoutFromApplications("ALL", "ALL");
+    releveInstallations();
     QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
     const QColor vBleu = vueVisible()->grab().toImage().pixelColor(
         (QPointF(TDelegueLogiciels::rectBouton(TVueLogiciels::Cartes).topLeft() + QPoint(4, 12)) *

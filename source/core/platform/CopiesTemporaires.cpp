@@ -1,5 +1,6 @@
 #include "CopiesTemporaires.h"
 
+#include "JournalCore.h"
 #include "Plateforme.h"
 #include "Utilitaires.h"
 
@@ -8,8 +9,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcCopies, "zelvo.core.copies")
 
 namespace plateforme {
 
@@ -55,7 +54,7 @@ QStringList supprimeLesCopiesTemporaires(const QString &pDossier, const QList<TC
         if (QFile::remove(vDossier.filePath(vNom)))
             vSupprimes.append(vNom);
         else
-            qCWarning(lcCopies) << "leftover temporary copy cannot be removed:" << vDossier.filePath(vNom);
+            qCWarning(lcCore) << "leftover temporary copy cannot be removed:" << vDossier.filePath(vNom);
     }
     return vSupprimes;
 }
@@ -74,7 +73,7 @@ QStringList nettoieLesCopiesTemporairesDuHub()
         vDonnees + QStringLiteral("/Zelvo"),
         {{QStringLiteral("Zelvo.dat"), {}}, {QStringLiteral("ZelvoClientUnicode.json"), {}}});
     if (!vSupprimes.isEmpty())
-        qCInfo(lcCopies) << "leftover temporary copies removed:" << vSupprimes;
+        qCInfo(lcCore) << "leftover temporary copies removed:" << vSupprimes;
     return vSupprimes;
 }
 

@@ -1,0 +1,3 @@
+#include "JournalCore.h"
+
+Q_LOGGING_CATEGORY(lcCore, "zelvo.core")

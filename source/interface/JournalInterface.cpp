@@ -1,0 +1,3 @@
+#include "JournalInterface.h"
+
+Q_LOGGING_CATEGORY(lcInterface, "zelvo.interface")
