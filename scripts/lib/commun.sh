@@ -7,7 +7,7 @@ PAQUETS=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
-    xvfb xauth dbus fonts-roboto ca-certificates openssl curl
+    xvfb xauth dbus fonts-roboto ca-certificates openssl curl clang-format
     iso-codes
 )
 
@@ -44,4 +44,22 @@ construit() {
     fi
     cmake -S "$RACINE" -B "$dossier" -G Ninja "${lanceur[@]}" "$@" >/dev/null
     cmake --build "$dossier" -- -j"$(nproc)"
+}
+
+# The C++ files that follow the project's style: every tracked one but the generated ones.
+fichiers_formates() {
+    git -C "$RACINE" ls-files -- '*.cpp' '*.h' ':!:source/account/TablePays.cpp'
+}
+
+# Fails, naming the files, when a C++ file differs from what clang-format makes of it.
+verifie_format() {
+    local fichiers
+    mapfile -t fichiers < <(fichiers_formates)
+    if ! (cd "$RACINE" && clang-format --dry-run --Werror "${fichiers[@]}" 2>/tmp/zelvo-format.$$); then
+        grep -o '^[^:]*\.\(cpp\|h\)' /tmp/zelvo-format.$$ | sort -u | sed 's/^/  not formatted: /' >&2
+        rm -f /tmp/zelvo-format.$$
+        echo "Formatting differs from .clang-format: run scripts/format." >&2
+        return 1
+    fi
+    rm -f /tmp/zelvo-format.$$
 }

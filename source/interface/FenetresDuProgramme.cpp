@@ -56,6 +56,25 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
     return pDownload;
 }
 
+// A menu entry whose page has nothing to show yet is hidden, with the dot that separates it from
+// the previous entry: no click of the user leads to an empty page.
+void masqueLesEntreesSansPage(const TFenetres &pFenetres)
+{
+    const auto vMasque = [](QWidget *pRacine, const TFenetre *pPage, std::initializer_list<const char *> pNoms) {
+        if (!pRacine || (pPage && pPage->aUnContenu()))
+            return;
+        for (const char *vNom : pNoms) {
+            if (auto *vEntree = pRacine->findChild<QWidget *>(QString::fromLatin1(vNom)))
+                vEntree->hide();
+        }
+    };
+    QWidget *vBurger = pFenetres.frmPopupBurger ? pFenetres.frmPopupBurger->fond() : nullptr;
+    vMasque(pFenetres.frmMain, pFenetres.frmTutoriels, {"btTutoriels", "lbPoint1"});
+    vMasque(pFenetres.frmMain, pFenetres.frmActualites, {"btActualites", "lbPoint2"});
+    vMasque(vBurger, pFenetres.frmTutoriels, {"lyTuto"});
+    vMasque(vBurger, pFenetres.frmSettings, {"lyParametre"});
+}
+
 } // namespace
 
 TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
@@ -77,6 +96,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.Frm_Translation = page(fenetres, "Frm_Translation", "");
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
     v.frmActualites = page(fenetres, "frmActualites", "lyFondActualites");
+    masqueLesEntreesSansPage(v);
 }
 
 TFenetresDuProgramme::~TFenetresDuProgramme()

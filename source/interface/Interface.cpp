@@ -54,7 +54,7 @@ QString TInterface::dossierCopiesCatalogue()
 
 void TInterface::placeAuCentre(TFenetre *pFenetre, QWidget *pParent)
 {
-    if (!pFenetre || !pFenetre->fond() || !pParent)
+    if (!pFenetre || !pFenetre->aUnContenu() || !pParent)
         return;
     QWidget *vFond = pFenetre->fond();
     auto *vGrille = qobject_cast<QGridLayout *>(pParent->layout());
@@ -67,7 +67,7 @@ void TInterface::placeAuCentre(TFenetre *pFenetre, QWidget *pParent)
 
 void TInterface::placeDevant(TFenetre *pFenetre)
 {
-    if (!pFenetre || !pFenetre->fond())
+    if (!pFenetre || !pFenetre->aUnContenu())
         return;
     QWidget *vFond = pFenetre->fond();
     auto *vGrille = qobject_cast<QGridLayout *>(FFenetrePrincipale->lyScaled()->layout());

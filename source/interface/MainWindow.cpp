@@ -307,12 +307,15 @@ void TfrmMain::preInitForm()
 {
     if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
         vBurger->shapeMaj()->hide();
-    if (FParametres->premierLancement()) {
+    // The settings page opens the first launch; until it has something to show, the software page does.
+    const bool vPageParametres = lesFenetres().frmSettings && lesFenetres().frmSettings->aUnContenu();
+    if (FParametres->premierLancement() && vPageParametres) {
         if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
             FInterface->selectLayoutFromMain(vBurger->fond()->findChild<TCalque *>(QStringLiteral("lyParametre")));
         FParametres->setPremierLancement(false);
         return;
     }
+    FParametres->setPremierLancement(false);
     FInterface->selectLayoutFromMain(FBtApplications);
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void textesDuCompte_data();
     void textesDuCompte();
     void premierLancementOuvreLesParametres();
+    void pagesVidesJamaisMontrees();
     void rienNEstCoupe_data();
     void rienNEstCoupe();
 
@@ -65,6 +67,7 @@ private:
     QStringList pagesAffichees() const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
+    void donneUnContenuAuxPagesAVenir() const;
     std::unique_ptr<TFenetresDuProgramme> FFenetres;
 };
 
@@ -86,8 +89,25 @@ void TestInterface::init()
     vParametres.close();
 
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    donneUnContenuAuxPagesAVenir();
     main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(main()));
+}
+
+// The tutorial, news and settings pages are still empty panels, which the hub never shows and
+// whose menu entries it hides. The navigation tests give them a content and their entries back,
+// as they will have.
+void TestInterface::donneUnContenuAuxPagesAVenir() const
+{
+    const TFenetres &vFenetres = lesFenetres();
+    for (TFenetre *vPage : {vFenetres.frmTutoriels, vFenetres.frmActualites, vFenetres.frmSettings}) {
+        auto *vContenu = new QLabel(QStringLiteral("page"), vPage->fond());
+        vContenu->setObjectName(QStringLiteral("contenuDeTest"));
+    }
+    for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
+        main()->findChild<QWidget *>(vNom)->show();
+    for (const char *vNom : {"lyTuto", "lyParametre"})
+        vFenetres.frmPopupBurger->fond()->findChild<QWidget *>(vNom)->show();
 }
 
 void TestInterface::cleanup()
@@ -330,10 +350,40 @@ void TestInterface::premierLancementOuvreLesParametres()
     FFenetres.reset();
     QVERIFY(QFile::remove(TParametres::cheminFichier()));
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    donneUnContenuAuxPagesAVenir();
     main()->show();
     QCOMPARE(pagesAffichees(), QStringList{"frmSettings"});
     QVERIFY(!globaux().parametres->premierLancement());
     QVERIFY(main()->windowTitle().endsWith(" - v." + QString(ZELVO_VERSION_ATTENDUE)));
+}
+
+// Nothing leads to an empty page, and nothing empty ever lies over the window: the entries of
+// the pages still to come are hidden, asking for them shows nothing, and the first launch opens
+// the software page while the settings page has nothing to show.
+void TestInterface::pagesVidesJamaisMontrees()
+{
+    FFenetres.reset();
+    QVERIFY(QFile::remove(TParametres::cheminFichier()));
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main()));
+    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
+    QVERIFY(!globaux().parametres->premierLancement());
+
+    for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
+        QVERIFY2(main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
+    QVERIFY(!main()->findChild<QWidget *>("btProjets")->isHidden());
+    QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
+    QVERIFY(vBurger->findChild<QWidget *>("lyTuto")->isHidden());
+    QVERIFY(vBurger->findChild<QWidget *>("lyParametre")->isHidden());
+    QVERIFY(!vBurger->findChild<QWidget *>("lyLogiciel")->isHidden());
+
+    globaux().interface->afficheFormEnfantSettings();
+    globaux().interface->afficheFormEnfantTutoriels(main()->lyBody());
+    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
+    // The window still answers: the projects entry opens its page.
+    clique(main()->findChild<QWidget *>("btProjets"));
+    QCOMPARE(pagesAffichees(), QStringList{"frmProjets"});
 }
 
 void TestInterface::rienNEstCoupe_data()

@@ -23,6 +23,11 @@ bool TFenetre::estPrete() const
     return FFond && FFond->parentWidget() != this;
 }
 
+bool TFenetre::aUnContenu() const
+{
+    return FFond && !FFond->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
 void TFenetre::reprend()
 {
     if (!estPrete())

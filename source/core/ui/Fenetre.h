@@ -20,6 +20,9 @@ public:
     bool estPrete() const;
     // Takes the background panel back from wherever it is lent.
     void reprend();
+    // False for a window whose page has nothing to show yet (an empty background panel): it is
+    // never lent, so an empty panel can never lie over the main window and swallow its clicks.
+    bool aUnContenu() const;
 
     // Prepares the page before it is shown; pages with content override it.
     virtual void initForm() {}
