@@ -285,8 +285,7 @@ void TInterface::chargeAuDemarrage()
                 termineChargementDemarrage(false);
                 return;
             }
-            appliqueCatalogue(pCharge);
-            termineChargementDemarrage(false);
+            appliqueCatalogue(pCharge, [this] { termineChargementDemarrage(false); });
         });
     if (globaux().connexionInternet)
         chargeFlux(vFichier, [this] { termineChargementDemarrage(true); });
@@ -326,29 +325,36 @@ void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuit
         this, [pFichier] { return chargementcatalogue::telecharge(pFichier, dossierCopiesCatalogue()); },
         [this](TCatalogueCharge pCharge) {
             FChargement.reset();
+            // The callers of this load are answered once the page shows it; a load asked from
+            // now on is another one.
+            auto vSuites = std::make_shared<std::vector<std::function<void()>>>(std::move(FSuitesChargement));
+            FSuitesChargement.clear();
+            const auto vFin = [this, vSuites] {
+                for (const auto &vSuite : *vSuites)
+                    vSuite();
+                afficheChargement();
+            };
             if (pCharge.catalogueLu) {
                 FCatalogueFraisRecu = true;
-                appliqueCatalogue(pCharge);
+                appliqueCatalogue(pCharge, vFin);
             } else {
                 // The last good catalogue stays on screen rather than an empty page; what is
                 // installed may have changed all the same.
                 qCWarning(lcInterface) << "catalogue not refreshed; the one shown stays";
-                releveVersionsPuisRedessine({});
+                releveVersionsPuisRedessine(vFin);
             }
-            const std::vector<std::function<void()>> vSuites = std::move(FSuitesChargement);
-            FSuitesChargement.clear();
-            for (const auto &vSuite : vSuites)
-                vSuite();
-            afficheChargement();
         });
     afficheChargement();
 }
 
-void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge)
+void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void()> pSuite)
 {
     TGlobaux &vGlobaux = globaux();
-    if (!vGlobaux.logicielsJson)
+    if (!vGlobaux.logicielsJson) {
+        if (pSuite)
+            pSuite();
         return;
+    }
     // Catalogue and release list land together: the pages never see one without the other. The
     // exchange is a swap of pointers; the old entries are freed on a worker.
     vGlobaux.logicielsJson->echange(*pCharge.catalogue);
@@ -356,12 +362,13 @@ void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge)
         vGlobaux.logicielsXml->reprend(pCharge.liste);
     lanceEnFond(this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
                 [] {});
-    redessineApresRechargement();
+    redessineParEtapes(std::move(pSuite));
 }
 
 bool TInterface::chargementEnCours() const
 {
-    return static_cast<bool>(FChargement) || static_cast<bool>(FCopiesEnCours);
+    // Until the page shows what arrived.
+    return static_cast<bool>(FChargement) || static_cast<bool>(FCopiesEnCours) || FRedessinsEnCours > 0;
 }
 
 void TInterface::afficheChargement()
@@ -407,9 +414,7 @@ void TInterface::releveVersionsPuisRedessine(std::function<void()> pSuite)
         [this, pSuite](const QHash<QString, QString> &pVersions) {
             if (globaux().logicielsJson)
                 globaux().logicielsJson->appliqueVersionsInstallees(pVersions);
-            redessineApresRechargement();
-            if (pSuite)
-                pSuite();
+            redessineParEtapes(pSuite);
         });
 }
 

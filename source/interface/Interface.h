@@ -141,7 +141,7 @@ Q_SIGNALS:
 private:
     QString choisitFichierCatalogue();
     void chargeFlux(const QString &pFichier, std::function<void()> pSuite);
-    void appliqueCatalogue(TCatalogueCharge &pCharge);
+    void appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void()> pSuite);
     void termineChargementDemarrage(bool pFrais);
     // Reads again what is installed (after an installer, when no catalogue comes), then redraws.
     void releveVersionsPuisRedessine(std::function<void()> pSuite);
@@ -149,6 +149,16 @@ private:
     // Redraws what is on screen after the catalogue was reloaded: the software page (its filter
     // buttons too), otherwise the detail page.
     void redessineApresRechargement();
+    // The same in three steps, each its own turn of the event loop (filter buttons, the filtering,
+    // the list), so that ten thousand programs never hold the window long; pSuite runs after the
+    // last. A newer redraw makes an older one stop where it is.
+    void redessineParEtapes(std::function<void()> pSuite);
+    // The software page's filters and counts placed for the filters chosen (first step of a redraw).
+    bool prepareFiltresApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);
+    // The software page's list for the current filters.
+    TListeFiltree listeFiltree() const;
+    int FGenerationRedessin = 0;
+    int FRedessinsEnCours = 0;
     // Shows a change of installation state on the software page or the detail page on screen.
     void redessineLesPagesLogiciels();
 

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -81,11 +82,11 @@ void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &
     afficheChargement();
 }
 
-void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches)
+bool TInterface::prepareFiltresApplications(const QString &pFiltreApplications, const QString &pFiltreMarches)
 {
     TfrmApplications *vPage = lesFenetres().frmApplications;
     if (!vPage)
-        return;
+        return false;
     if (!vPage->estPrete()) {
         vPage->initForm();
         placeAuCentre(vPage, FFenetrePrincipale->lyBody());
@@ -95,13 +96,26 @@ void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications
     ajouteOuSupprimeFiltreMarches(pFiltreMarches);
     afficheFiltresApplications();
     FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
-    if (pFiltreApplications.isEmpty())
+    return !pFiltreApplications.isEmpty();
+}
+
+TListeFiltree TInterface::listeFiltree() const
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue)
+        return {};
+    return filtreLeCatalogue(*vCatalogue, FFiltresApplications, FFiltresMarches, textesEtats(),
+                             [this](const QString &pXiocd) { return estEnCoursDInstallation(pXiocd); });
+}
+
+void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches)
+{
+    // A redraw asked now replaces one still going in steps.
+    ++FGenerationRedessin;
+    if (!prepareFiltresApplications(pFiltreApplications, pFiltreMarches))
         return;
-    TListeFiltree vListe;
-    if (const TLogicielsJson *vCatalogue = globaux().logicielsJson)
-        vListe = filtreLeCatalogue(*vCatalogue, FFiltresApplications, FFiltresMarches, textesEtats(),
-                                   [this](const QString &pXiocd) { return estEnCoursDInstallation(pXiocd); });
-    vPage->construitListeLogiciels(vListe, FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
+    lesFenetres().frmApplications->construitListeLogiciels(
+        listeFiltree(), FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
 }
 
 void TInterface::ajouteOuSupprimeFiltreApplications(const QString &pFiltre)
@@ -217,6 +231,46 @@ void TInterface::afficheTutorielsDuLogiciel(const QString &pXiocd)
         FFiltresTutoriels.append(pXiocd);
     if (TTexte *vTutoriels = FFenetrePrincipale->findChild<TTexte *>(QStringLiteral("btTutoriels")))
         selectLayoutFromMain(vTutoriels);
+}
+
+void TInterface::redessineParEtapes(std::function<void()> pSuite)
+{
+    TfrmApplications *vPage = lesFenetres().frmApplications;
+    if (!vPage || !vPage->estPrete()) {
+        redessineApresRechargement();
+        if (pSuite)
+            pSuite();
+        return;
+    }
+    const int vGeneration = ++FGenerationRedessin;
+    ++FRedessinsEnCours;
+    pSuite = [this, pSuite = std::move(pSuite)] {
+        --FRedessinsEnCours;
+        if (pSuite)
+            pSuite();
+        afficheChargement();
+    };
+    reconstruitLesBoutons(*vPage);
+    prepareFiltresApplications(TOUS, TOUS);
+    const auto vEncoreAJour = [this, vGeneration] {
+        return vGeneration == FGenerationRedessin && lesFenetres().frmApplications &&
+               lesFenetres().frmApplications->estPrete();
+    };
+    QTimer::singleShot(0, this, [this, vEncoreAJour, pSuite] {
+        if (!vEncoreAJour()) {
+            pSuite();
+            return;
+        }
+        // The entries listed stay valid until the next exchange of catalogue, which starts a
+        // newer redraw: the last step then leaves them alone.
+        auto vListe = std::make_shared<TListeFiltree>(listeFiltree());
+        QTimer::singleShot(0, this, [this, vEncoreAJour, vListe, pSuite] {
+            if (vEncoreAJour())
+                lesFenetres().frmApplications->construitListeLogiciels(
+                    *vListe, FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
+            pSuite();
+        });
+    });
 }
 
 void TInterface::redessineApresRechargement()
