@@ -129,9 +129,25 @@ void TestLogicielsJson::fichierEtZoneSelonLePays_data()
     QTest::newRow("négatif") << "-69" << false << "ES"
                              << "EN"
                              << "ES";
-    QTest::newRow("espace devant: un nom inconnu") << " 69" << false << ""
-                                                   << "EN"
-                                                   << "EN";
+    // An index with spaces around it is still the index, as the language reads it.
+    QTest::newRow("espace devant") << " 69" << false << ""
+                                   << "FR"
+                                   << "FR";
+    QTest::newRow("espace derrière") << "69 " << false << ""
+                                     << "FR"
+                                     << "FR";
+    QTest::newRow("tabulation et espaces") << "\t61  " << false << ""
+                                           << "ES"
+                                           << "ES";
+    QTest::newRow("nom entre espaces, table") << " France " << true << ""
+                                              << "FR"
+                                              << "FR";
+    QTest::newRow("chiffres et lettres: un nom inconnu") << "69a" << false << "ES"
+                                                         << "EN"
+                                                         << "EN";
+    QTest::newRow("nombre trop grand: un nom inconnu") << "99999999999" << false << "ES"
+                                                       << "EN"
+                                                       << "EN";
 }
 
 void TestLogicielsJson::fichierEtZoneSelonLePays()
