@@ -146,9 +146,10 @@ bool decodeChaine(const char *pDebut, std::string &pSortie)
 }
 
 // A string value: simdjson's own unescaping, or ours when a lone surrogate made it give up. The
-// view points into the parser's buffer or into pTampon.
-error_code litChaine(od::value &pValeur, std::string_view &pTexte, std::string &pTampon)
+// view points into the parser's buffer, or into pTampon when pDansTampon is set.
+error_code litChaine(od::value &pValeur, std::string_view &pTexte, std::string &pTampon, bool &pDansTampon)
 {
+    pDansTampon = false;
     const error_code vErreur = pValeur.get_string().get(pTexte);
     if (vErreur != simdjson::STRING_ERROR)
         return vErreur;
@@ -156,6 +157,7 @@ error_code litChaine(od::value &pValeur, std::string_view &pTexte, std::string &
     if (vJeton.empty() || vJeton.front() != '"' || !decodeChaine(vJeton.data() + 1, pTampon))
         return simdjson::STRING_ERROR;
     pTexte = pTampon;
+    pDansTampon = true;
     return simdjson::SUCCESS;
 }
 
@@ -209,7 +211,8 @@ error_code valide(od::value &pValeur)
     case od::json_type::string: {
         std::string_view vTexte;
         std::string vTampon;
-        return litChaine(pValeur, vTexte, vTampon);
+        bool vDansTampon;
+        return litChaine(pValeur, vTexte, vTampon, vDansTampon);
     }
     case od::json_type::number: return jetonNombre(pValeur).empty() ? simdjson::NUMBER_ERROR : simdjson::SUCCESS;
     case od::json_type::boolean: {
@@ -271,9 +274,12 @@ error_code litTexte(od::value &pValeur, std::optional<QString> &pCible)
     if (vType == od::json_type::string) {
         std::string_view vTexte;
         std::string vTampon;
-        if (error_code vErreur = litChaine(pValeur, vTexte, vTampon))
+        bool vDansTampon;
+        if (error_code vErreur = litChaine(pValeur, vTexte, vTampon, vDansTampon))
             return vErreur;
-        pCible = versQString(vTexte);
+        // The shared short texts keep views of the parser's buffer: a text of our own buffer,
+        // gone at the end of this call, must not be remembered there.
+        pCible = vDansTampon ? TTextesCourts::versQString(vTexte) : versQString(vTexte);
     } else if (vType == od::json_type::number) {
         const std::string_view vJeton = jetonNombre(pValeur);
         if (vJeton.empty())

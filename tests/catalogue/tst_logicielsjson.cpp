@@ -44,6 +44,7 @@ private Q_SLOTS:
     void lectureDesCles();
     void valeursInhabituelles_data();
     void valeursInhabituelles();
+    void textesDecodesEtTextesBrutsMelanges();
     void sautsDeLigneSeulementDansCertainsTextes();
     void rechargementEchoueVideLesListes_data();
     void rechargementEchoueVideLesListes();
@@ -64,7 +65,8 @@ void TestLogicielsJson::init()
     QVERIFY(FEnvironnement->valide());
     FParametres = &FEnvironnement->parametres();
     // Reading a text needs no server.
-    if (QByteArray(QTest::currentTestFunction()) == "valeursInhabituelles")
+    const QByteArray vTest = QTest::currentTestFunction();
+    if (vTest == "valeursInhabituelles" || vTest == "textesDecodesEtTextesBrutsMelanges")
         return;
     FServeur = std::make_unique<TServeurDistributionDemo>();
     QVERIFY(FServeur->demarre());
@@ -444,6 +446,35 @@ void TestLogicielsJson::valeursInhabituelles()
     TLogicielsJson vCatalogue(false);
     QCOMPARE(vCatalogue.chargeDepuisJson(json), logiciels > 0);
     verifieLecture(vCatalogue);
+}
+
+// Short texts are shared during a parse; a text our own decoder produced (a lone surrogate) must
+// not be remembered by a view of a buffer that is gone, which gave later entries wrong names.
+void TestLogicielsJson::textesDecodesEtTextesBrutsMelanges()
+{
+    QByteArray vJson = R"({"listeLogicielsJson":[)";
+    QStringList vAttendus;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray vNumero = QByteArray::number(i % 40);
+        if (i > 0)
+            vJson += ',';
+        if (i % 2 == 0) {
+            vJson += R"({"nom":"a)" + vNumero + R"(\ud800","couleurHexa":"b)" + vNumero + R"(\udc00"})";
+        } else {
+            // The same texts written out in UTF-8, and other short texts.
+            vJson += R"({"nom":"a)" + vNumero + "\xEF\xBF\xBD" + R"(","couleurHexa":"c)" + vNumero + R"("})";
+        }
+        vAttendus << QStringLiteral("a%1\uFFFD").arg(i % 40)
+                  << (i % 2 == 0 ? QStringLiteral("b%1\uFFFD").arg(i % 40) : QStringLiteral("c%1").arg(i % 40));
+    }
+    vJson += "]}";
+    TLogicielsJson vCatalogue(false);
+    QVERIFY(vCatalogue.chargeDepuisJson(vJson));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(200));
+    QStringList vLus;
+    for (const auto &vLogiciel : vCatalogue.listeLogicielsJson)
+        vLus << vLogiciel->nom() << vLogiciel->couleurHexa();
+    QCOMPARE(vLus, vAttendus);
 }
 
 // The columns of lectureDesCles_data against a loaded catalogue.
