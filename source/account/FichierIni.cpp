@@ -25,7 +25,9 @@ QString decode(const QByteArray &pOctets)
 {
     // The file is UTF-8; older programs may have left an 8-bit code page, read as Latin-1 rather
     // than lost.
-    QStringDecoder vUtf8(QStringDecoder::Utf8);
+    // Stateless: a sequence cut short by the end of the file is an error too, as it is before a
+    // line end; otherwise the last line would read differently once a write gave it its line end.
+    QStringDecoder vUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString vTexte = vUtf8.decode(pOctets);
     if (vUtf8.hasError())
         vTexte = QString::fromLatin1(pOctets);

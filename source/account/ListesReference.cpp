@@ -3,6 +3,7 @@
 #include "JournalCompte.h"
 #include "TablePays.h"
 
+#include "PositionPays.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
@@ -103,12 +104,7 @@ int indexDuPays(const QString &pNom)
 
 int positionDuPays(const QString &pPays)
 {
-    bool vEntier = false;
-    const int vNombre = pPays.toInt(&vEntier);
-    if (vEntier)
-        return vNombre;
-    const int vIndex = indexDuPays(pPays);
-    return vIndex >= 0 ? vIndex : INDEX_PAYS_GRANDE_BRETAGNE;
+    return positionpays::positionDuPays(pPays, indexDuPays);
 }
 
 QString cleMessagePays(int pIndex)

@@ -25,7 +25,8 @@ enum : int {
 int indexDuPays(const QString &pNom);
 
 // The position that the settings and the catalogue derive from the account's Pays: the number
-// itself when the text is a whole decimal number, else the index of the name, else Great Britain.
+// itself when the text is a whole decimal number (spaces around it allowed), else the index of the
+// name, else Great Britain. The catalogue reads it the same way (positionpays::positionDuPays).
 int positionDuPays(const QString &pPays);
 
 // Message key of a country's display name ("lb_userLogin_AfriqueduSud" for index 1); empty

@@ -263,7 +263,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Bermuda", // 24
     u"Bhutan", // 25
     u"Belarus", // 26
-    u"Myanmar", // 27
+    u"Burma", // 27
     u"Bolivia", // 28
     u"Botswana", // 29
     u"Brazil", // 30
@@ -274,7 +274,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Cambodia", // 35
     u"Cameroon", // 36
     u"Canada", // 37
-    u"Cabo Verde", // 38
+    u"Cape Verde", // 38
     u"Cayman Islands", // 39
     u"Central African Republic", // 40
     u"Chile", // 41
@@ -301,12 +301,12 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Estonia", // 62
     u"United States", // 63
     u"Ethiopia", // 64
-    u"Falkland Islands (Malvinas)", // 65
+    u"Falkland Islands", // 65
     u"Faroe Islands", // 66
     u"Fiji", // 67
     u"Finland", // 68
     u"France", // 69
-    u"France, Metropolitan", // 70
+    u"Metropolitan France", // 70
     u"Gabon", // 71
     u"Gambia", // 72
     u"Georgia", // 73
@@ -336,8 +336,8 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Solomon Islands", // 97
     u"Svalbard and Jan Mayen", // 98
     u"Turks and Caicos Islands", // 99
-    u"Virgin Islands, British", // 100
-    u"Virgin Islands, U.S.", // 101
+    u"British Virgin Islands", // 100
+    u"United States Virgin Islands", // 101
     u"India", // 102
     u"Indonesia", // 103
     u"Iraq", // 104
@@ -374,7 +374,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Mauritania", // 135
     u"Mayotte", // 136
     u"Mexico", // 137
-    u"Micronesia, Federated States of", // 138
+    u"Micronesia", // 138
     u"Moldova", // 139
     u"Monaco", // 140
     u"Mongolia", // 141
@@ -401,7 +401,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Netherlands", // 162
     u"Peru", // 163
     u"Philippines", // 164
-    u"Pitcairn", // 165
+    u"Pitcairn Islands", // 165
     u"Poland", // 166
     u"French Polynesia", // 167
     u"Puerto Rico", // 168
@@ -412,14 +412,14 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Slovakia", // 173
     u"Réunion", // 174
     u"Romania", // 175
-    u"Russian Federation", // 176
+    u"Russia", // 176
     u"Rwanda", // 177
     u"Western Sahara", // 178
     u"Saint Kitts and Nevis", // 179
     u"Saint Pierre and Miquelon", // 180
-    u"Sao Tome and Principe", // 181
+    u"São Tomé and Príncipe", // 181
     u"Saint Vincent and the Grenadines", // 182
-    u"Saint Helena, Ascension and Tristan da Cunha", // 183
+    u"Saint Helena", // 183
     u"Saint Lucia", // 184
     u"American Samoa", // 185
     u"Samoa", // 186
@@ -441,26 +441,26 @@ const std::array<const char16_t *, NOMBRE_PAYS> ANGLAIS = {
     u"Taiwan", // 202
     u"Tanzania", // 203
     u"Chad", // 204
-    u"Czechia", // 205
+    u"Czech Republic", // 205
     u"Thailand", // 206
-    u"Timor-Leste", // 207
+    u"East Timor", // 207
     u"Togo", // 208
     u"Tokelau", // 209
     u"Tonga", // 210
     u"Trinidad and Tobago", // 211
     u"Tunisia", // 212
     u"Turkmenistan", // 213
-    u"Türkiye", // 214
+    u"Turkey", // 214
     u"Tuvalu", // 215
     u"Ukraine", // 216
     u"Uruguay", // 217
     u"Vanuatu", // 218
-    u"Holy See (Vatican City State)", // 219
+    u"Vatican City", // 219
     u"Venezuela", // 220
     u"Vietnam", // 221
     u"Wallis and Futuna", // 222
     u"Yemen", // 223
-    u"Congo, The Democratic Republic of the", // 224
+    u"Democratic Republic of the Congo", // 224
     u"Zambia", // 225
     u"Zimbabwe", // 226
 };
@@ -929,7 +929,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Afganistán", // 0
     u"Sudáfrica", // 1
     u"Albania", // 2
-    u"Algeria", // 3
+    u"Argelia", // 3
     u"Alemania", // 4
     u"Andorra", // 5
     u"Angola", // 6
@@ -950,16 +950,16 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Bélgica", // 21
     u"Belice", // 22
     u"Benín", // 23
-    u"Islas Bermudas", // 24
+    u"Bermudas", // 24
     u"Bután", // 25
     u"Bielorrusia", // 26
     u"Birmania", // 27
-    u"Bolivia, Estado plurinacional de", // 28
+    u"Bolivia", // 28
     u"Botsuana", // 29
     u"Brasil", // 30
-    u"Brunei Darussalam", // 31
+    u"Brunéi Darussalam", // 31
     u"Bulgaria", // 32
-    u"Burquina Faso", // 33
+    u"Burkina Faso", // 33
     u"Burundi", // 34
     u"Camboya", // 35
     u"Camerún", // 36
@@ -971,12 +971,12 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"China", // 42
     u"Chipre", // 43
     u"Colombia", // 44
-    u"Comores, Islas", // 45
+    u"Comoras", // 45
     u"Congo", // 46
-    u"Corea, República Democrática Popular de", // 47
-    u"Corea, República de", // 48
+    u"Corea del Norte", // 47
+    u"Corea del Sur", // 48
     u"Costa Rica", // 49
-    u"Costa de Marfíl", // 50
+    u"Costa de Marfil", // 50
     u"Croacia", // 51
     u"Cuba", // 52
     u"Dinamarca", // 53
@@ -991,18 +991,18 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Estonia", // 62
     u"Estados Unidos", // 63
     u"Etiopía", // 64
-    u"Islas Falkland (Malvinas)", // 65
+    u"Islas Malvinas", // 65
     u"Islas Feroe", // 66
     u"Fiyi", // 67
     u"Finlandia", // 68
     u"Francia", // 69
-    u"Francia, zona metropolitana", // 70
+    u"Francia metropolitana", // 70
     u"Gabón", // 71
     u"Gambia", // 72
     u"Georgia", // 73
     u"Ghana", // 74
     u"Gibraltar", // 75
-    u"Reino Unido", // 76
+    u"Gran Bretaña", // 76
     u"Grecia", // 77
     u"Granada", // 78
     u"Groenlandia", // 79
@@ -1020,18 +1020,18 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Isla de Navidad", // 91
     u"Mauricio", // 92
     u"Isla Bouvet", // 93
-    u"Islas Cocos (Keeling)", // 94
+    u"Islas Cocos", // 94
     u"Islas Cook", // 95
     u"Islas Heard y McDonald", // 96
     u"Islas Salomón", // 97
     u"Svalbard y Jan Mayen", // 98
     u"Islas Turcas y Caicos", // 99
-    u"Islas Vírgenes, Británicas", // 100
-    u"Islas Vírgenes, de EEUU", // 101
+    u"Islas Vírgenes Británicas", // 100
+    u"Islas Vírgenes de los Estados Unidos", // 101
     u"India", // 102
     u"Indonesia", // 103
     u"Irak", // 104
-    u"Irán, República islámica de", // 105
+    u"Irán", // 105
     u"Irlanda", // 106
     u"Islandia", // 107
     u"Israel", // 108
@@ -1044,7 +1044,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Kirguistán", // 115
     u"Kiribati", // 116
     u"Kuwait", // 117
-    u"República Democrática Popular de Lao", // 118
+    u"Laos", // 118
     u"Lesoto", // 119
     u"Letonia", // 120
     u"Líbano", // 121
@@ -1057,14 +1057,14 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Madagascar", // 128
     u"Malasia", // 129
     u"Malaui", // 130
-    u"Islas Maldivas", // 131
+    u"Maldivas", // 131
     u"Malta", // 132
     u"Marruecos", // 133
     u"Martinica", // 134
     u"Mauritania", // 135
     u"Mayotte", // 136
     u"México", // 137
-    u"Micronesia, Estados Federados de", // 138
+    u"Micronesia", // 138
     u"Moldavia", // 139
     u"Mónaco", // 140
     u"Mongolia", // 141
@@ -1074,7 +1074,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Nauru", // 145
     u"Nepal", // 146
     u"Nicaragua", // 147
-    u"Niger", // 148
+    u"Níger", // 148
     u"Nigeria", // 149
     u"Niue", // 150
     u"Isla Norfolk", // 151
@@ -1091,7 +1091,7 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Países Bajos", // 162
     u"Perú", // 163
     u"Filipinas", // 164
-    u"Pitcairn", // 165
+    u"Islas Pitcairn", // 165
     u"Polonia", // 166
     u"Polinesia Francesa", // 167
     u"Puerto Rico", // 168
@@ -1102,16 +1102,16 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Eslovaquia", // 173
     u"Reunión", // 174
     u"Rumanía", // 175
-    u"Federación Rusa", // 176
+    u"Rusia", // 176
     u"Ruanda", // 177
-    u"Sahara Occidental", // 178
+    u"Sáhara Occidental", // 178
     u"San Cristóbal y Nieves", // 179
-    u"San Pedro y Miquelon", // 180
+    u"San Pedro y Miquelón", // 180
     u"Santo Tomé y Príncipe", // 181
     u"San Vicente y las Granadinas", // 182
-    u"Santa Elena, Ascensión y Tristán de Acuña", // 183
+    u"Santa Elena", // 183
     u"Santa Lucía", // 184
-    u"Samoa Estadounidense", // 185
+    u"Samoa Americana", // 185
     u"Samoa", // 186
     u"San Marino", // 187
     u"Senegal", // 188
@@ -1124,12 +1124,12 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Sri Lanka", // 195
     u"Suecia", // 196
     u"Suiza", // 197
-    u"Surinám", // 198
+    u"Surinam", // 198
     u"Esuatini", // 199
-    u"República árabe de Siria", // 200
+    u"Siria", // 200
     u"Tayikistán", // 201
     u"Taiwán", // 202
-    u"Tanzania, República unida de", // 203
+    u"Tanzania", // 203
     u"Chad", // 204
     u"Chequia", // 205
     u"Tailandia", // 206
@@ -1138,19 +1138,19 @@ const std::array<const char16_t *, NOMBRE_PAYS> ESPAGNOL = {
     u"Tokelau", // 209
     u"Tonga", // 210
     u"Trinidad y Tobago", // 211
-    u"Tunez", // 212
+    u"Túnez", // 212
     u"Turkmenistán", // 213
-    u"Türkiye", // 214
+    u"Turquía", // 214
     u"Tuvalu", // 215
     u"Ucrania", // 216
     u"Uruguay", // 217
     u"Vanuatu", // 218
-    u"Santa Sede (Ciudad Estado del Vaticano)", // 219
-    u"Venezuela, República Bolivariana de", // 220
+    u"Ciudad del Vaticano", // 219
+    u"Venezuela", // 220
     u"Vietnam", // 221
     u"Wallis y Futuna", // 222
     u"Yemen", // 223
-    u"Congo, República Democrática del", // 224
+    u"República Democrática del Congo", // 224
     u"Zambia", // 225
     u"Zimbabue", // 226
 };

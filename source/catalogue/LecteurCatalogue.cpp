@@ -51,6 +51,219 @@ QString versQString(std::string_view pTexte)
     return tTextesCourts ? tTextesCourts->texte(pTexte) : TTextesCourts::versQString(pTexte);
 }
 
+int valeurHexa(char pCaractere)
+{
+    if (pCaractere >= '0' && pCaractere <= '9')
+        return pCaractere - '0';
+    if (pCaractere >= 'a' && pCaractere <= 'f')
+        return pCaractere - 'a' + 10;
+    if (pCaractere >= 'A' && pCaractere <= 'F')
+        return pCaractere - 'A' + 10;
+    return -1;
+}
+
+// The four hex digits of a \u escape, -1 when they are not.
+int codeUnicode(const char *pHexa)
+{
+    int vCode = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int vChiffre = valeurHexa(pHexa[i]);
+        if (vChiffre < 0)
+            return -1;
+        vCode = vCode * 16 + vChiffre;
+    }
+    return vCode;
+}
+
+void ajouteUtf8(std::string &pSortie, char32_t pCode)
+{
+    if (pCode < 0x80) {
+        pSortie += static_cast<char>(pCode);
+    } else if (pCode < 0x800) {
+        pSortie += static_cast<char>(0xC0 | (pCode >> 6));
+        pSortie += static_cast<char>(0x80 | (pCode & 0x3F));
+    } else if (pCode < 0x10000) {
+        pSortie += static_cast<char>(0xE0 | (pCode >> 12));
+        pSortie += static_cast<char>(0x80 | ((pCode >> 6) & 0x3F));
+        pSortie += static_cast<char>(0x80 | (pCode & 0x3F));
+    } else {
+        pSortie += static_cast<char>(0xF0 | (pCode >> 18));
+        pSortie += static_cast<char>(0x80 | ((pCode >> 12) & 0x3F));
+        pSortie += static_cast<char>(0x80 | ((pCode >> 6) & 0x3F));
+        pSortie += static_cast<char>(0x80 | (pCode & 0x3F));
+    }
+}
+
+// The content of a string whose opening quote is just before pDebut, escapes decoded. simdjson
+// refuses a string holding an unpaired surrogate escape ("\ud800" alone, which a back-end cutting a
+// text inside an emoji writes); such an escape is valid JSON and becomes U+FFFD here, so one odd
+// text never costs the whole catalogue. False for an escape JSON does not have. The parser has
+// already checked that the string is closed, in valid UTF-8, without raw control characters.
+bool decodeChaine(const char *pDebut, std::string &pSortie)
+{
+    constexpr char32_t REMPLACEMENT = 0xFFFD;
+    pSortie.clear();
+    const char *p = pDebut;
+    for (;;) {
+        const char vCaractere = *p;
+        if (vCaractere == '"')
+            return true;
+        if (vCaractere != '\\') {
+            pSortie += vCaractere;
+            ++p;
+            continue;
+        }
+        const char vEchappe = p[1];
+        p += 2;
+        switch (vEchappe) {
+        case '"': pSortie += '"'; break;
+        case '\\': pSortie += '\\'; break;
+        case '/': pSortie += '/'; break;
+        case 'b': pSortie += '\b'; break;
+        case 'f': pSortie += '\f'; break;
+        case 'n': pSortie += '\n'; break;
+        case 'r': pSortie += '\r'; break;
+        case 't': pSortie += '\t'; break;
+        case 'u': {
+            const int vCode = codeUnicode(p);
+            if (vCode < 0)
+                return false;
+            p += 4;
+            if (vCode >= 0xD800 && vCode < 0xDC00 && p[0] == '\\' && p[1] == 'u') {
+                const int vBas = codeUnicode(p + 2);
+                if (vBas >= 0xDC00 && vBas < 0xE000) {
+                    ajouteUtf8(pSortie, 0x10000 + ((char32_t(vCode) - 0xD800) << 10) + (char32_t(vBas) - 0xDC00));
+                    p += 6;
+                    break;
+                }
+            }
+            ajouteUtf8(pSortie, (vCode >= 0xD800 && vCode < 0xE000) ? REMPLACEMENT : char32_t(vCode));
+            break;
+        }
+        default: return false;
+        }
+    }
+}
+
+// A string value: simdjson's own unescaping, or ours when a lone surrogate made it give up. The
+// view points into the parser's buffer, or into pTampon when pDansTampon is set.
+error_code litChaine(od::value &pValeur, std::string_view &pTexte, std::string &pTampon, bool &pDansTampon)
+{
+    pDansTampon = false;
+    const error_code vErreur = pValeur.get_string().get(pTexte);
+    if (vErreur != simdjson::STRING_ERROR)
+        return vErreur;
+    const std::string_view vJeton = pValeur.raw_json_token();
+    if (vJeton.empty() || vJeton.front() != '"' || !decodeChaine(vJeton.data() + 1, pTampon))
+        return simdjson::STRING_ERROR;
+    pTexte = pTampon;
+    pDansTampon = true;
+    return simdjson::SUCCESS;
+}
+
+// The token of a number as written, spaces after it removed; empty when the token is not a JSON
+// number. Its size does not matter: 1e999 is a valid number, and a text field takes its digits.
+std::string_view jetonNombre(od::value &pValeur)
+{
+    std::string_view vJeton = pValeur.raw_json_token();
+    while (!vJeton.empty() && static_cast<unsigned char>(vJeton.back()) <= ' ')
+        vJeton.remove_suffix(1);
+    std::size_t i = 0;
+    const auto chiffres = [&] {
+        const std::size_t vDebut = i;
+        while (i < vJeton.size() && vJeton[i] >= '0' && vJeton[i] <= '9')
+            ++i;
+        return i - vDebut;
+    };
+    if (i < vJeton.size() && vJeton[i] == '-')
+        ++i;
+    if (i < vJeton.size() && vJeton[i] == '0')
+        ++i;
+    else if (chiffres() == 0)
+        return {};
+    if (i < vJeton.size() && vJeton[i] == '.') {
+        ++i;
+        if (chiffres() == 0)
+            return {};
+    }
+    if (i < vJeton.size() && (vJeton[i] == 'e' || vJeton[i] == 'E')) {
+        ++i;
+        if (i < vJeton.size() && (vJeton[i] == '+' || vJeton[i] == '-'))
+            ++i;
+        if (chiffres() == 0)
+            return {};
+    }
+    return i == vJeton.size() ? vJeton : std::string_view();
+}
+
+// The deepest nesting of arrays and objects a catalogue file may have, the top-level object
+// counting as 1, as with Qt's own JSON reader.
+constexpr int PROFONDEUR_MAX = 1024;
+
+// Checks a value the catalogue does not use: a file that is not valid JSON anywhere, even in a
+// part nobody reads, gives no catalogue at all.
+error_code valide(od::value &pValeur)
+{
+    od::json_type vType;
+    if (error_code vErreur = pValeur.type().get(vType))
+        return vErreur;
+    switch (vType) {
+    case od::json_type::string: {
+        std::string_view vTexte;
+        std::string vTampon;
+        bool vDansTampon;
+        return litChaine(pValeur, vTexte, vTampon, vDansTampon);
+    }
+    case od::json_type::number: return jetonNombre(pValeur).empty() ? simdjson::NUMBER_ERROR : simdjson::SUCCESS;
+    case od::json_type::boolean: {
+        bool vBooleen;
+        return pValeur.get_bool().get(vBooleen);
+    }
+    case od::json_type::null: {
+        bool vNul = false;
+        if (error_code vErreur = pValeur.is_null().get(vNul))
+            return vErreur;
+        return vNul ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+    case od::json_type::array: {
+        if (pValeur.current_depth() > PROFONDEUR_MAX)
+            return simdjson::DEPTH_ERROR;
+        od::array vTableau;
+        if (error_code vErreur = pValeur.get_array().get(vTableau))
+            return vErreur;
+        for (auto vElement : vTableau) {
+            od::value vValeur;
+            if (error_code vErreur = std::move(vElement).get(vValeur))
+                return vErreur;
+            if (error_code vErreur = valide(vValeur))
+                return vErreur;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::object: {
+        if (pValeur.current_depth() > PROFONDEUR_MAX)
+            return simdjson::DEPTH_ERROR;
+        od::object vObjet;
+        if (error_code vErreur = pValeur.get_object().get(vObjet))
+            return vErreur;
+        std::string vTampon;
+        for (auto vChamp : vObjet) {
+            od::field vField;
+            if (error_code vErreur = std::move(vChamp).get(vField))
+                return vErreur;
+            const char *vCleBrute = vField.key().raw();
+            std::string_view vCle;
+            if (vField.unescaped_key().get(vCle) && !decodeChaine(vCleBrute, vTampon))
+                return simdjson::STRING_ERROR;
+            if (error_code vErreur = valide(vField.value()))
+                return vErreur;
+        }
+        return simdjson::SUCCESS;
+    }
+    }
+    return simdjson::INCORRECT_TYPE;
+}
+
 // A text field: a string's content, or a number's digits as written. Any other kind of value
 // gives nothing, and the field keeps what it had.
 error_code litTexte(od::value &pValeur, std::optional<QString> &pCible)
@@ -60,17 +273,20 @@ error_code litTexte(od::value &pValeur, std::optional<QString> &pCible)
         return vErreur;
     if (vType == od::json_type::string) {
         std::string_view vTexte;
-        if (error_code vErreur = pValeur.get_string().get(vTexte))
+        std::string vTampon;
+        bool vDansTampon;
+        if (error_code vErreur = litChaine(pValeur, vTexte, vTampon, vDansTampon))
             return vErreur;
-        pCible = versQString(vTexte);
+        // The shared short texts keep views of the parser's buffer: a text of our own buffer,
+        // gone at the end of this call, must not be remembered there.
+        pCible = vDansTampon ? TTextesCourts::versQString(vTexte) : versQString(vTexte);
     } else if (vType == od::json_type::number) {
-        std::string_view vJeton = pValeur.raw_json_token();
-        double vNombre;
-        if (error_code vErreur = pValeur.get_double().get(vNombre)) // the token must be a number
-            return vErreur;
-        while (!vJeton.empty() && static_cast<unsigned char>(vJeton.back()) <= ' ')
-            vJeton.remove_suffix(1);
+        const std::string_view vJeton = jetonNombre(pValeur);
+        if (vJeton.empty())
+            return simdjson::NUMBER_ERROR;
         pCible = versQString(vJeton);
+    } else {
+        return valide(pValeur);
     }
     return simdjson::SUCCESS;
 }
@@ -117,7 +333,7 @@ template <typename TTraite> error_code pourChaqueObjet(od::value &pValeur, TTrai
     if (error_code vErreur = pValeur.type().get(vType))
         return vErreur;
     if (vType != od::json_type::array)
-        return simdjson::SUCCESS;
+        return valide(pValeur);
     od::array vTableau;
     if (error_code vErreur = pValeur.get_array().get(vTableau))
         return vErreur;
@@ -127,8 +343,11 @@ template <typename TTraite> error_code pourChaqueObjet(od::value &pValeur, TTrai
             return vErreur;
         if (error_code vErreur = vValeur.type().get(vType))
             return vErreur;
-        if (vType != od::json_type::object)
+        if (vType != od::json_type::object) {
+            if (error_code vErreur = valide(vValeur))
+                return vErreur;
             continue;
+        }
         od::object vObjet;
         if (error_code vErreur = vValeur.get_object().get(vObjet))
             return vErreur;
@@ -144,16 +363,24 @@ error_code pourChaqueCle(od::object &pObjet, const std::string_view (&pCles)[N],
 {
     static_assert(N <= 32);
     TClesVues vVues;
+    std::string vTampon;
     for (auto vChamp : pObjet) {
         od::field vField;
         if (error_code vErreur = std::move(vChamp).get(vField))
             return vErreur;
+        const char *vCleBrute = vField.key().raw();
         std::string_view vCle;
-        if (error_code vErreur = vField.unescaped_key().get(vCle))
-            return vErreur;
+        if (vField.unescaped_key().get(vCle)) {
+            if (!decodeChaine(vCleBrute, vTampon))
+                return simdjson::STRING_ERROR;
+            vCle = vTampon;
+        }
         const int vIndex = indexDeCle(vCle, pCles);
-        if (vIndex < 0 || !vVues.premiereFois(vIndex))
+        if (vIndex < 0 || !vVues.premiereFois(vIndex)) {
+            if (error_code vErreur = valide(vField.value()))
+                return vErreur;
             continue;
+        }
         if (error_code vErreur = pTraite(vIndex, vField.value()))
             return vErreur;
     }

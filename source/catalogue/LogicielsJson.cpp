@@ -4,6 +4,7 @@
 #include "LecteurCatalogue.h"
 #include "LogCatalogue.h"
 #include "PaysDuCompte.h"
+#include "PositionPays.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
@@ -23,22 +24,6 @@ const QString FICHIER_EN = QStringLiteral("live_EN.json");
 // Countries served by the English file that also belong to the English news zone.
 constexpr std::array<int, 14> PAYS_ZONE_EN = {4, 21, 37, 42, 53, 58, 63, 68, 76, 109, 152, 162, 196, 197};
 
-// A whole decimal number, as an account stores a country position.
-bool estUnNombreEntier(const QString &pTexte, int &pNombre)
-{
-    if (pTexte.isEmpty())
-        return false;
-    const qsizetype vDebut = (pTexte.front() == QLatin1Char('-') || pTexte.front() == QLatin1Char('+')) ? 1 : 0;
-    if (vDebut == pTexte.size())
-        return false;
-    for (qsizetype i = vDebut; i < pTexte.size(); ++i) {
-        if (pTexte.at(i) < QLatin1Char('0') || pTexte.at(i) > QLatin1Char('9'))
-            return false;
-    }
-    bool vOk = false;
-    pNombre = pTexte.toInt(&vOk, 10);
-    return vOk;
-}
 
 } // namespace
 
@@ -146,12 +131,8 @@ bool TLogicielsJson::chargeDepuisJson(const QByteArray &pJson)
 
 TLogicielsJson::TChoixFichier TLogicielsJson::getNomFichierJson(const QString &pPays)
 {
-    int vIndex = -1;
-    if (!estUnNombreEntier(pPays, vIndex)) {
-        vIndex = paysducompte::getIndexPays(pPays);
-        if (vIndex < 0)
-            vIndex = paysducompte::INDEX_GRANDE_BRETAGNE;
-    }
+    // The same reading as the language's, which follows the same country.
+    const int vIndex = positionpays::positionDuPays(pPays, paysducompte::getIndexPays);
     if (vIndex == paysducompte::INDEX_FRANCE)
         return {FICHIER_FR, QStringLiteral("FR")};
     if (vIndex == paysducompte::INDEX_ESPAGNE)

@@ -90,8 +90,10 @@ TTableCsv lis(const QByteArray &pContenu)
 
 QString ecrisChamp(const QString &pTexte)
 {
+    // A leading U+FEFF would read back as the file's byte-order mark and be dropped.
     const bool vAGuillemets = pTexte.contains(SEPARATEUR) || pTexte.contains(QLatin1Char('"')) ||
-                              pTexte.contains(QLatin1Char('\r')) || pTexte.contains(QLatin1Char('\n'));
+                              pTexte.contains(QLatin1Char('\r')) || pTexte.contains(QLatin1Char('\n')) ||
+                              pTexte.startsWith(QChar(0xFEFF));
     QString vChamp = pTexte;
     vChamp.replace(FIN_DE_LIGNE, QString(SAUT_DE_LIGNE_DANS_UN_CHAMP));
     // A lone CR or LF would end the record when read back and shift every following field:

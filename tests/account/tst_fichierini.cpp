@@ -73,6 +73,10 @@ void TestFichierIni::lecture_data()
     QTest::newRow("UTF-8") << QByteArray("[S]\nNom=M\xC3\xBCller\n") << "S" << "Nom" << "Müller";
     QTest::newRow("8-bit code page") << QByteArray("[S]\nNom=M\xFCller\n") << "S" << "Nom" << "Müller";
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nNom=A\n") << "S" << "Nom" << "A";
+    // The last line reads the same with or without its line end.
+    QTest::newRow("cut sequence, line end") << QByteArray("[S]\nNom=M\xC3\n") << "S" << "Nom" << "M\u00C3";
+    QTest::newRow("cut sequence, end of file") << QByteArray("[S]\nNom=M\xC3") << "S" << "Nom" << "M\u00C3";
+    QTest::newRow("lone CR, end of file") << QByteArray("[S]\r\nNom=d@b.c\r\xDD") << "S" << "Nom" << "d@b.c\r\u00DD";
 }
 
 void TestFichierIni::lecture()

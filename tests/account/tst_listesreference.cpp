@@ -58,6 +58,13 @@ void TestListesReference::indexDuPays_data()
     QTest::newRow("empty") << QString() << -1;
     QTest::newRow("unknown") << QStringLiteral("Atlantis") << -1;
     QTest::newRow("part of a name") << QStringLiteral("Franc") << -1;
+    // Names the hub's own message table shows in its country box.
+    QTest::newRow("Turkey") << QStringLiteral("Turkey") << 214;
+    QTest::newRow("Czech Republic") << QStringLiteral("Czech Republic") << 205;
+    QTest::newRow("Burma") << QStringLiteral("Burma") << 27;
+    QTest::newRow("Rusia") << QStringLiteral("Rusia") << 176;
+    QTest::newRow("Gran Bretaña") << QStringLiteral("Gran Bretaña") << 76;
+    QTest::newRow("Corea del Sur") << QStringLiteral("corea del sur") << 48;
 }
 
 void TestListesReference::indexDuPays()
@@ -95,6 +102,18 @@ void TestListesReference::positionDuPays_data()
     QTest::newRow("unknown name") << QStringLiteral("Atlantis") << 76;
     QTest::newRow("empty") << QString() << 76;
     QTest::newRow("number outside the table") << QStringLiteral("300") << 300;
+    QTest::newRow("space before") << QStringLiteral(" 69") << 69;
+    QTest::newRow("space after") << QStringLiteral("69 ") << 69;
+    QTest::newRow("tab and line end") << QStringLiteral("\t61\r\n") << 61;
+    QTest::newRow("plus sign") << QStringLiteral("+69") << 69;
+    QTest::newRow("leading zero") << QStringLiteral("069") << 69;
+    QTest::newRow("negative") << QStringLiteral("-69") << -69;
+    QTest::newRow("space inside") << QStringLiteral("6 9") << 76;
+    QTest::newRow("digits and letters") << QStringLiteral("69a") << 76;
+    QTest::newRow("too large for a number") << QStringLiteral("99999999999") << 76;
+    QTest::newRow("name between spaces") << QStringLiteral(" Espagne ") << 61;
+    QTest::newRow("English name shown by the hub") << QStringLiteral("Turkey") << 214;
+    QTest::newRow("Spanish name shown by the hub") << QStringLiteral("Gran Bretaña") << 76;
 }
 
 void TestListesReference::positionDuPays()

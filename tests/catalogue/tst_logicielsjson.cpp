@@ -43,6 +43,9 @@ private Q_SLOTS:
     void catalogueDeDemo();
     void lectureDesCles_data();
     void lectureDesCles();
+    void valeursInhabituelles_data();
+    void valeursInhabituelles();
+    void textesDecodesEtTextesBrutsMelanges();
     void sautsDeLigneSeulementDansCertainsTextes();
     void rechargementEchoueVideLesListes_data();
     void rechargementEchoueVideLesListes();
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void ajoutsEtRecherches();
 
 private:
+    void verifieLecture(const TLogicielsJson &pCatalogue);
     std::unique_ptr<TEnvironnementCatalogue> FEnvironnement;
     TParametres *FParametres = nullptr;
     std::unique_ptr<TServeurDistributionDemo> FServeur;
@@ -61,6 +65,10 @@ void TestLogicielsJson::init()
     FEnvironnement = std::make_unique<TEnvironnementCatalogue>(LANGUE_FR);
     QVERIFY(FEnvironnement->valide());
     FParametres = &FEnvironnement->parametres();
+    // Reading a text needs no server.
+    const QByteArray vTest = QTest::currentTestFunction();
+    if (vTest == "valeursInhabituelles" || vTest == "textesDecodesEtTextesBrutsMelanges")
+        return;
     FServeur = std::make_unique<TServeurDistributionDemo>();
     QVERIFY(FServeur->demarre());
     FServeur->devientLeServeurDuHub();
@@ -130,9 +138,25 @@ void TestLogicielsJson::fichierEtZoneSelonLePays_data()
     QTest::newRow("négatif") << "-69" << false << "ES"
                              << "EN"
                              << "ES";
-    QTest::newRow("espace devant: un nom inconnu") << " 69" << false << ""
-                                                   << "EN"
-                                                   << "EN";
+    // An index with spaces around it is still the index, as the language reads it.
+    QTest::newRow("espace devant") << " 69" << false << ""
+                                   << "FR"
+                                   << "FR";
+    QTest::newRow("espace derrière") << "69 " << false << ""
+                                     << "FR"
+                                     << "FR";
+    QTest::newRow("tabulation et espaces") << "\t61  " << false << ""
+                                           << "ES"
+                                           << "ES";
+    QTest::newRow("nom entre espaces, table") << " France " << true << ""
+                                              << "FR"
+                                              << "FR";
+    QTest::newRow("chiffres et lettres: un nom inconnu") << "69a" << false << "ES"
+                                                         << "EN"
+                                                         << "EN";
+    QTest::newRow("nombre trop grand: un nom inconnu") << "99999999999" << false << "ES"
+                                                       << "EN"
+                                                       << "EN";
 }
 
 void TestLogicielsJson::fichierEtZoneSelonLePays()
@@ -304,11 +328,6 @@ void TestLogicielsJson::lectureDesCles_data()
                                                 R"({"listeLogicielsJson":[{"description":[{"libelle":"Hello"}]}]})")
                                          << 1 << 0 << "" << D << "Hello"
                                          << "";
-    // A deeply nested value under an unknown key is stepped over without being descended into.
-    QTest::newRow("valeur inconnue très profonde") << (QByteArray(R"({"listeLogicielsJson":[{"nom":"A","x":)") +
-                                                       QByteArray(5000, '[') + QByteArray(5000, ']') + "}]}")
-                                                   << 1 << 0 << "A" << D << ""
-                                                   << "";
     QTest::newRow("crochets déséquilibrés")
         << (QByteArray(R"({"listeLogicielsJson":[{"nom":"A","x":)") + QByteArray(50, '[') + QByteArray(49, ']') + "}]}")
         << 0 << 0 << ""
@@ -320,6 +339,153 @@ void TestLogicielsJson::lectureDesCles_data()
 void TestLogicielsJson::lectureDesCles()
 {
     QFETCH(QByteArray, json);
+    QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, json));
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
+    verifieLecture(vCatalogue);
+}
+
+// Valid JSON that a strict parser refuses, and invalid JSON hidden where nothing is read: read
+// straight from the text (the download is the same as above).
+void TestLogicielsJson::valeursInhabituelles_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("logiciels");
+    QTest::addColumn<int>("tutoriels");
+    QTest::addColumn<QString>("nomDuPremier");
+    QTest::addColumn<QString>("couleurDuPremier");
+    QTest::addColumn<QString>("descriptionDuPremier");
+    QTest::addColumn<QString>("nomDuCatalogue");
+
+    const QString D = QStringLiteral("1F53B7");
+    // A value nobody reads is still checked, down to the nesting Qt's reader allows (1024 levels,
+    // the top-level object being the first).
+    const auto vImbrique = [](int pNiveaux) {
+        return QByteArray(R"({"listeLogicielsJson":[{"nom":"A","x":)") + QByteArray(pNiveaux, '[') +
+               QByteArray(pNiveaux, ']') + "}]}";
+    };
+    QTest::newRow("valeur inconnue profonde") << vImbrique(1021) << 1 << 0 << "A" << D << ""
+                                              << "";
+    QTest::newRow("valeur inconnue trop profonde") << vImbrique(1022) << 0 << 0 << ""
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("valeur inconnue très profonde") << vImbrique(5000) << 0 << 0 << ""
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    // Valid JSON that simdjson alone refuses: one odd text must not cost the whole catalogue.
+    QTest::newRow("substitut isolé remplacé")
+        << QByteArray(R"({"nom":"H\ud800","listeLogicielsJson":[{"nom":"x\ud800y"},{"nom":"B"}]})") << 2 << 0
+        << QStringLiteral("x\uFFFDy") << D << "" << QStringLiteral("H\uFFFD");
+    QTest::newRow("substitut bas isolé remplacé")
+        << QByteArray(R"({"listeLogicielsJson":[{"nom":"x\udc00y"}]})") << 1 << 0 << QStringLiteral("x\uFFFDy") << D
+        << ""
+        << "";
+    QTest::newRow("deux hauts de suite") << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud83d\ud83d\ude00z"}]})")
+                                         << 1 << 0 << QStringLiteral("\uFFFD\U0001F600z") << D << ""
+                                         << "";
+    QTest::newRow("haut suivi d'un autre échappement")
+        << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud800\u0041\n"}]})") << 1 << 0 << QStringLiteral("\uFFFDA\n")
+        << D << ""
+        << "";
+    QTest::newRow("paire de substituts") << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud83d\ude00"}]})") << 1 << 0
+                                         << QStringLiteral("\U0001F600") << D << ""
+                                         << "";
+    QTest::newRow("substitut isolé dans un libellé et une clé inconnue")
+        << QByteArray(
+               R"({"listeLogicielsJson":[{"x\udfff":"\ud800","description":[{"langue":"FR","libelle":"a\ud800"}]}]})")
+        << 1 << 0 << "" << D << QStringLiteral("a\uFFFD") << "";
+    QTest::newRow("nombre hors limites: ses chiffres")
+        << QByteArray(R"({"nom":-1e999,"listeLogicielsJson":[{"nom":1e999,"couleurHexa":1E-999,"x":1e400}]})") << 1
+        << 0 << "1e999"
+        << "1E-999"
+        << ""
+        << "-1e999";
+    QTest::newRow("grand entier: ses chiffres")
+        << QByteArray(R"({"listeLogicielsJson":[{"nom":123456789012345678901234567890}]})") << 1 << 0
+        << "123456789012345678901234567890" << D << ""
+        << "";
+    // Invalid JSON anywhere, even in a value nobody reads, gives an empty catalogue.
+    const auto vInvalide = [](const char *pValeur) {
+        return QByteArray(R"({"nom":"Hub","listeLogicielsJson":[{"nom":"A","x":)") + pValeur + "}]}";
+    };
+    for (const char *vValeur :
+         {R"([1 2])", R"({"a" 1})", R"({"a":1,})", R"([1,])", "tru", "nul", "fals", "01", "1.", "-", "1e", "+1", ".5",
+          R"("a\qb")", R"("\u12G4")", R"(["a",tru])", R"({"a":[{"b":nulll}]})", R"({"a\x":1})", "NaN", R"([1]])"}) {
+        QTest::newRow(qPrintable(QStringLiteral("invalide dans une clé inconnue: ") + QLatin1String(vValeur)))
+            << vInvalide(vValeur) << 0 << 0 << ""
+            << ""
+            << ""
+            << "";
+    }
+    QTest::newRow("invalide dans un texte lu") << QByteArray(R"({"listeLogicielsJson":[{"nom":tru}]})") << 0 << 0 << ""
+                                               << ""
+                                               << ""
+                                               << "";
+    QTest::newRow("invalide dans un élément sauté") << QByteArray(R"({"listeLogicielsJson":[[1 2],{"nom":"A"}]})") << 0
+                                                    << 0 << ""
+                                                    << ""
+                                                    << ""
+                                                    << "";
+    QTest::newRow("invalide dans une liste en texte") << QByteArray(R"({"listeLogicielsJson":{"a":[1 2]}})") << 0 << 0
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << "";
+    QTest::newRow("invalide dans une clé répétée") << QByteArray(R"({"listeLogicielsJson":[{"nom":"A","nom":[1 2]}]})")
+                                                   << 0 << 0 << ""
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("valeurs valides sautées")
+        << QByteArray(
+               R"({"x":[1,-0.5e+3,true,false,null,"\u00e9\ud800",{"a":{}},[]],"listeLogicielsJson":[{"nom":"A"}]})")
+        << 1 << 0 << "A" << D << ""
+        << "";
+}
+
+void TestLogicielsJson::valeursInhabituelles()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, logiciels);
+    TLogicielsJson vCatalogue(false);
+    QCOMPARE(vCatalogue.chargeDepuisJson(json), logiciels > 0);
+    verifieLecture(vCatalogue);
+}
+
+// Short texts are shared during a parse; a text our own decoder produced (a lone surrogate) must
+// not be remembered by a view of a buffer that is gone, which gave later entries wrong names.
+void TestLogicielsJson::textesDecodesEtTextesBrutsMelanges()
+{
+    QByteArray vJson = R"({"listeLogicielsJson":[)";
+    QStringList vAttendus;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray vNumero = QByteArray::number(i % 40);
+        if (i > 0)
+            vJson += ',';
+        if (i % 2 == 0) {
+            vJson += R"({"nom":"a)" + vNumero + R"(\ud800","couleurHexa":"b)" + vNumero + R"(\udc00"})";
+        } else {
+            // The same texts written out in UTF-8, and other short texts.
+            vJson += R"({"nom":"a)" + vNumero + "\xEF\xBF\xBD" + R"(","couleurHexa":"c)" + vNumero + R"("})";
+        }
+        vAttendus << QStringLiteral("a%1\uFFFD").arg(i % 40)
+                  << (i % 2 == 0 ? QStringLiteral("b%1\uFFFD").arg(i % 40) : QStringLiteral("c%1").arg(i % 40));
+    }
+    vJson += "]}";
+    TLogicielsJson vCatalogue(false);
+    QVERIFY(vCatalogue.chargeDepuisJson(vJson));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(200));
+    QStringList vLus;
+    for (const auto &vLogiciel : vCatalogue.listeLogicielsJson)
+        vLus << vLogiciel->nom() << vLogiciel->couleurHexa();
+    QCOMPARE(vLus, vAttendus);
+}
+
+// The columns of lectureDesCles_data against a loaded catalogue.
+void TestLogicielsJson::verifieLecture(const TLogicielsJson &pCatalogue)
+{
     QFETCH(int, logiciels);
     QFETCH(int, tutoriels);
     QFETCH(QString, nomDuPremier);
@@ -327,14 +493,11 @@ void TestLogicielsJson::lectureDesCles()
     QFETCH(QString, descriptionDuPremier);
     QFETCH(QString, nomDuCatalogue);
 
-    QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, json));
-    TLogicielsJson vCatalogue(false);
-    chargeCatalogue(vCatalogue);
-    QCOMPARE(static_cast<int>(vCatalogue.listeLogicielsJson.size()), logiciels);
-    QCOMPARE(static_cast<int>(vCatalogue.listeTutorielsJson.size()), tutoriels);
-    QCOMPARE(vCatalogue.nom(), nomDuCatalogue);
+    QCOMPARE(static_cast<int>(pCatalogue.listeLogicielsJson.size()), logiciels);
+    QCOMPARE(static_cast<int>(pCatalogue.listeTutorielsJson.size()), tutoriels);
+    QCOMPARE(pCatalogue.nom(), nomDuCatalogue);
     if (logiciels > 0) {
-        const TLogicielJson &vPremier = *vCatalogue.listeLogicielsJson.front();
+        const TLogicielJson &vPremier = *pCatalogue.listeLogicielsJson.front();
         QCOMPARE(vPremier.nom(), nomDuPremier);
         QCOMPARE(vPremier.couleurHexa(), couleurDuPremier);
         QCOMPARE(vPremier.description(), descriptionDuPremier);

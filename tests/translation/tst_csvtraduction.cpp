@@ -69,6 +69,7 @@ void TestCsvTraduction::ecritureDUnChamp_data()
     QTest::newRow("CR seul") << "a\rb" << QString("\"a\u000Bb\"");
     QTest::newRow("espaces gardés") << " a b "
                                     << " a b ";
+    QTest::newRow("marque d'ordre en tête") << QStringLiteral("\uFEFFa") << QStringLiteral("\"\uFEFFa\"");
 }
 
 void TestCsvTraduction::ecritureDUnChamp()
@@ -88,6 +89,8 @@ void TestCsvTraduction::allerRetour_data()
     QTest::newRow("CR LF") << QStringList{"ligne 1\r\nligne 2", "\r\n"};
     QTest::newRow("tout à la fois") << QStringList{"x;\"y\"\r\nz", "", "é"};
     QTest::newRow("champs vides à la fin") << QStringList{"a", "", ""};
+    QTest::newRow("marque d'ordre en tête du premier champ")
+        << QStringList{QStringLiteral("\uFEFFId"), QStringLiteral("\uFEFF")};
 }
 
 void TestCsvTraduction::allerRetour()
