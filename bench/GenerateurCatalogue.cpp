@@ -92,7 +92,8 @@ QByteArray genereListe(int pNombre)
                 ">\n";
     };
     for (int i = 0; i < pNombre; ++i)
-        vElement(QStringLiteral("PROG%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1(), "2." + QByteArray::number(i % 10) + ".1.0");
+        vElement(QStringLiteral("PROG%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1(),
+                 "2." + QByteArray::number(i % 10) + ".1.0");
     vElement("ZELVOORLIMO", "9.0.0.0");
     vXml += "</LOGICIELS></debut>\n";
     return vXml;

@@ -133,7 +133,8 @@ int main(int argc, char **argv)
         vFroid.insert(QStringLiteral("XDG_DATA_HOME"), vDonnees.filePath(QStringLiteral("data")));
         vFroid.insert(QStringLiteral("XDG_RUNTIME_DIR"), vDonnees.path());
         const bool vCacheVide = videLeCacheDesFichiers();
-        std::printf("first start (%s): %.1f ms\n", vCacheVide ? "cold, file cache dropped" : "file cache could not be dropped",
+        std::printf("first start (%s): %.1f ms\n",
+                    vCacheVide ? "cold, file cache dropped" : "file cache could not be dropped",
                     demarreUneFois(vFroid));
     }
 
@@ -141,8 +142,9 @@ int main(int argc, char **argv)
     const QString vUrlDemo = demarreServeur(vDemo, QStringLiteral(ZELVO_DONNEES_DEMO));
     QTemporaryDir vDossierGrand;
     QProcess vGrand;
-    const QString vUrlGrand =
-        ecritDonneesDistribution(vDossierGrand.path(), QStringLiteral(ZELVO_DONNEES_DEMO), 10000) ? demarreServeur(vGrand, vDossierGrand.path()) : QString();
+    const QString vUrlGrand = ecritDonneesDistribution(vDossierGrand.path(), QStringLiteral(ZELVO_DONNEES_DEMO), 10000)
+                                  ? demarreServeur(vGrand, vDossierGrand.path())
+                                  : QString();
     // Accepts connections (the kernel does, into its queue) and never answers.
     QTcpServer vMuet;
     vMuet.listen(QHostAddress::LocalHost);
@@ -152,7 +154,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    bool vOk = mesureLesSituations(QStringLiteral("offscreen"), vEnvironnement, vRepetitions, vUrlDemo, vUrlGrand, vUrlMuet);
+    bool vOk =
+        mesureLesSituations(QStringLiteral("offscreen"), vEnvironnement, vRepetitions, vUrlDemo, vUrlGrand, vUrlMuet);
 
     // The same in a real X server, as a desktop session draws it.
     const QString vXvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));

@@ -108,7 +108,8 @@ bool mesure(int pNombre, int pRafraichissements)
         if (vInterface->chargementEnCours())
             vBoucle.exec();
         if (globaux().logicielsJson->listeLogicielsJson.size() != static_cast<std::size_t>(pNombre)) {
-            std::fprintf(stderr, "the catalogue did not load (%zu programs)\n", globaux().logicielsJson->listeLogicielsJson.size());
+            std::fprintf(stderr, "the catalogue did not load (%zu programs)\n",
+                         globaux().logicielsJson->listeLogicielsJson.size());
             vOk = false;
         }
         vInterface->selectLayoutFromMain(vMain->btApplications());

@@ -87,7 +87,8 @@ public:
         vAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t vTaille = sizeof vAdresse;
         if (FEcoute < 0 || ::bind(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), sizeof vAdresse) != 0 ||
-            ::listen(FEcoute, 16) != 0 || ::getsockname(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), &vTaille) != 0)
+            ::listen(FEcoute, 16) != 0 ||
+            ::getsockname(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), &vTaille) != 0)
             return 0;
         FAccueil = std::thread([this] {
             for (;;) {
@@ -136,7 +137,8 @@ private:
             vDemande.append(vTampon, vLus);
         }
         const int vSource = ::open(FFichier.constData(), O_RDONLY | O_CLOEXEC);
-        struct stat vEtat{};
+        struct stat vEtat {
+        };
         if (vDemande.contains("\r\n\r\n") && vSource >= 0 && ::fstat(vSource, &vEtat) == 0) {
             const QByteArray vEntete = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                                        QByteArray::number(qint64(vEtat.st_size)) + "\r\nConnection: close\r\n\r\n";
@@ -188,8 +190,8 @@ int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination, const 
         const double vSecondes = vChrono.nsecsElapsed() / 1e9;
         if (pIssue == TIssueTelechargement::Reussi) {
             vCode = 0;
-            std::fprintf(stderr, "    hub: %.2f s inside the process, event loop never stalled more than %.1f ms\n", vSecondes,
-                         vArretMaxNs / 1e6);
+            std::fprintf(stderr, "    hub: %.2f s inside the process, event loop never stalled more than %.1f ms\n",
+                         vSecondes, vArretMaxNs / 1e6);
         } else {
             std::fprintf(stderr, "    hub transfer failed: %s\n", qPrintable(vTransfert.erreur()));
         }
@@ -248,7 +250,8 @@ TMesure mesure(const std::vector<QByteArray> &pArguments)
     if (vFini != vPid)
         return vMesure;
     vMesure.secondes = vChrono.nsecsElapsed() / 1e9;
-    vMesure.processeur = vUsage.ru_utime.tv_sec + vUsage.ru_stime.tv_sec + (vUsage.ru_utime.tv_usec + vUsage.ru_stime.tv_usec) / 1e6;
+    vMesure.processeur =
+        vUsage.ru_utime.tv_sec + vUsage.ru_stime.tv_sec + (vUsage.ru_utime.tv_usec + vUsage.ru_stime.tv_usec) / 1e6;
     vMesure.ok = WIFEXITED(vStatut) && WEXITSTATUS(vStatut) == 0;
     return vMesure;
 }
@@ -280,9 +283,9 @@ bool genereFichier(const QString &pChemin, qint64 pMio)
 bool genereCertificat(const QString &pDossier)
 {
     QProcess vOpenssl;
-    vOpenssl.start(QStringLiteral("openssl"),
-                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                    "subjectAltName=IP:127.0.0.1", "-keyout", pDossier + "/cle.pem", "-out", pDossier + "/certificat.pem"});
+    vOpenssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                               "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                               pDossier + "/cle.pem", "-out", pDossier + "/certificat.pem"});
     return vOpenssl.waitForFinished(60000) && vOpenssl.exitStatus() == QProcess::NormalExit && vOpenssl.exitCode() == 0;
 }
 
@@ -324,7 +327,8 @@ void compare(const QString &pProtocole, const QString &pSource, const QByteArray
         vCurlPuisSha += " '" + vArgument + "'";
     vCurlPuisSha += " && sha256sum '" + vDestination + "'";
     TSerie vSeries[3] = {
-        {"hub, SHA-256 checked", {QFile::encodeName(QCoreApplication::applicationFilePath()), "--client", vUrl, vDestination, pSha256}},
+        {"hub, SHA-256 checked",
+         {QFile::encodeName(QCoreApplication::applicationFilePath()), "--client", vUrl, vDestination, pSha256}},
         {"curl", vCurl},
         {"curl, then sha256sum", {"sh", "-c", vCurlPuisSha}},
     };

@@ -55,12 +55,12 @@ const std::array<TInterfaceClient::TPropriete, 19> &TInterfaceClient::proprietes
     // The properties carry the names of the TClient fields, in the same order.
     static const std::array<TPropriete, 19> PROPRIETES = [] {
         const std::array<QString TInterfaceClient::*, 19> vChamps = {
-            &TInterfaceClient::FCivilite, &TInterfaceClient::FNom,      &TInterfaceClient::FPrenom,
-            &TInterfaceClient::FSociete,  &TInterfaceClient::FSiren,    &TInterfaceClient::FAdresse,
-            &TInterfaceClient::FCodePostal, &TInterfaceClient::FVille,  &TInterfaceClient::FMail,
-            &TInterfaceClient::FAgence,   &TInterfaceClient::FPays,     nullptr,
-            &TInterfaceClient::FProvince, &TInterfaceClient::FActivite, &TInterfaceClient::FTelephone,
-            &TInterfaceClient::FFonction, &TInterfaceClient::FMetier,   &TInterfaceClient::FCorrespondant,
+            &TInterfaceClient::FCivilite,   &TInterfaceClient::FNom,      &TInterfaceClient::FPrenom,
+            &TInterfaceClient::FSociete,    &TInterfaceClient::FSiren,    &TInterfaceClient::FAdresse,
+            &TInterfaceClient::FCodePostal, &TInterfaceClient::FVille,    &TInterfaceClient::FMail,
+            &TInterfaceClient::FAgence,     &TInterfaceClient::FPays,     nullptr,
+            &TInterfaceClient::FProvince,   &TInterfaceClient::FActivite, &TInterfaceClient::FTelephone,
+            &TInterfaceClient::FFonction,   &TInterfaceClient::FMetier,   &TInterfaceClient::FCorrespondant,
             &TInterfaceClient::FSiteWeb,
         };
         std::array<TPropriete, 19> vProprietes;
@@ -101,11 +101,11 @@ void TClient::assign(const TInterfaceClient &pInterfaceClient)
 
 bool TClient::estCeQueCEstLeMemeClient(const TClient &pClientAComparer) const
 {
-    return Civilite == pClientAComparer.Civilite && Nom == pClientAComparer.Nom && Prenom == pClientAComparer.Prenom
-           && Societe == pClientAComparer.Societe && Adresse == pClientAComparer.Adresse
-           && CodePostal == pClientAComparer.CodePostal && Ville == pClientAComparer.Ville
-           && Pays == pClientAComparer.Pays && Telephone == pClientAComparer.Telephone
-           && Fonction == pClientAComparer.Fonction && Metier == pClientAComparer.Metier;
+    return Civilite == pClientAComparer.Civilite && Nom == pClientAComparer.Nom && Prenom == pClientAComparer.Prenom &&
+           Societe == pClientAComparer.Societe && Adresse == pClientAComparer.Adresse &&
+           CodePostal == pClientAComparer.CodePostal && Ville == pClientAComparer.Ville &&
+           Pays == pClientAComparer.Pays && Telephone == pClientAComparer.Telephone &&
+           Fonction == pClientAComparer.Fonction && Metier == pClientAComparer.Metier;
 }
 
 QString TClient::GetInitiales() const

@@ -24,7 +24,8 @@ void regleCommun(TDSRestConnection &pConnexion, const QUrl &pAdresse)
 QString TDSRestConnection::adresseDeBase() const
 {
     // An IPv6 address is written in brackets, as in any URL.
-    QString vAdresse = Protocol + QStringLiteral("://") + (Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Host + QLatin1Char(']') : Host);
+    QString vAdresse = Protocol + QStringLiteral("://") +
+                       (Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Host + QLatin1Char(']') : Host);
     if (Port > 0)
         vAdresse += QLatin1Char(':') + QString::number(Port);
     vAdresse += QLatin1Char('/');

@@ -76,7 +76,8 @@ std::optional<QList<TLigne>> lignes(const QString &pChemin)
 qsizetype debutSection(const QList<TLigne> &pLignes, const QString &pSection)
 {
     for (qsizetype vIndex = 0; vIndex < pLignes.size(); ++vIndex) {
-        if (!pLignes.at(vIndex).section.isNull() && pLignes.at(vIndex).section.compare(pSection, Qt::CaseInsensitive) == 0)
+        if (!pLignes.at(vIndex).section.isNull() &&
+            pLignes.at(vIndex).section.compare(pSection, Qt::CaseInsensitive) == 0)
             return vIndex;
     }
     return -1;

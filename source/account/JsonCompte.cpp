@@ -40,7 +40,7 @@ std::optional<QJsonObject> champs(const QJsonValue &pValeur)
 }
 
 // A record from its wire form: a JSON null gives none, anything but an object is refused.
-template<typename TRecord, typename TLecture>
+template <typename TRecord, typename TLecture>
 bool depuisJson(const QJsonValue &pValeur, std::unique_ptr<TRecord> &pRecord, TLecture pLecture)
 {
     pRecord.reset();

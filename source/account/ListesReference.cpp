@@ -65,8 +65,7 @@ TTexteMessage &sourceMessages()
     return vSource;
 }
 
-template<std::size_t N>
-QString canonique(const std::array<TEntreeListe, N> &pListe, const QString &pAffiche)
+template <std::size_t N> QString canonique(const std::array<TEntreeListe, N> &pListe, const QString &pAffiche)
 {
     for (const TEntreeListe &vEntree : pListe) {
         if (texteMessage(QString::fromUtf16(vEntree.cle)) == pAffiche)
@@ -75,8 +74,7 @@ QString canonique(const std::array<TEntreeListe, N> &pListe, const QString &pAff
     return {};
 }
 
-template<std::size_t N>
-QStringList cles(const std::array<TEntreeListe, N> &pListe)
+template <std::size_t N> QStringList cles(const std::array<TEntreeListe, N> &pListe)
 {
     QStringList vCles;
     for (const TEntreeListe &vEntree : pListe)
@@ -92,8 +90,8 @@ int indexDuPays(const QString &pNom)
         return -1;
     // French first, then the other languages in their fixed order: the first list holding the
     // name gives the index.
-    for (const auto *vListe : {&tablepays::FRANCAIS, &tablepays::ANGLAIS, &tablepays::ALLEMAND,
-                               &tablepays::NEERLANDAIS, &tablepays::ESPAGNOL, &tablepays::ITALIEN}) {
+    for (const auto *vListe : {&tablepays::FRANCAIS, &tablepays::ANGLAIS, &tablepays::ALLEMAND, &tablepays::NEERLANDAIS,
+                               &tablepays::ESPAGNOL, &tablepays::ITALIEN}) {
         for (std::size_t vIndex = 0; vIndex < vListe->size(); ++vIndex) {
             if (pNom.compare(QString::fromUtf16((*vListe)[vIndex]), Qt::CaseInsensitive) == 0)
                 return int(vIndex);

@@ -31,14 +31,14 @@ struct TCleProfil {
     QString TClient::*texte;
 };
 constexpr TCleProfil CLES_CLIENT[] = {
-    {"Civilite", &TClient::Civilite}, {"Nom", &TClient::Nom},
-    {"Prenom", &TClient::Prenom},     {"Societe", &TClient::Societe},
-    {"Siren", &TClient::Siren},       {"Adresse", &TClient::Adresse},
-    {"CP", &TClient::CodePostal},     {"Ville", &TClient::Ville},
-    {"Pays", &TClient::Pays},         {"E-MAIL", &TClient::Mail},
-    {"Province", &TClient::Province}, {"Activite", &TClient::Activite},
+    {"Civilite", &TClient::Civilite},   {"Nom", &TClient::Nom},
+    {"Prenom", &TClient::Prenom},       {"Societe", &TClient::Societe},
+    {"Siren", &TClient::Siren},         {"Adresse", &TClient::Adresse},
+    {"CP", &TClient::CodePostal},       {"Ville", &TClient::Ville},
+    {"Pays", &TClient::Pays},           {"E-MAIL", &TClient::Mail},
+    {"Province", &TClient::Province},   {"Activite", &TClient::Activite},
     {"Telephone", &TClient::Telephone}, {"Fonction", &TClient::Fonction},
-    {"Metier", &TClient::Metier},     {"Correspondant", &TClient::Correspondant},
+    {"Metier", &TClient::Metier},       {"Correspondant", &TClient::Correspondant},
     {"SiteWeb", &TClient::SiteWeb},
 };
 constexpr const char *CLE_AGENCE = "Agence";
@@ -70,9 +70,9 @@ const TThemeLoginUser &themeLoginUser()
     return theme();
 }
 
-TLoginUser::TLoginUser(const QString &pNomLogiciel, const QString &pLibelleLogiciel, WId pHandle, QRgb pCouleurPrincipale,
-                       QRgb pCouleurSecondaire, int pCouleurIcones, const QString &pImageFond, int pLangue,
-                       TOnReleaseLoginUser pOnRelease)
+TLoginUser::TLoginUser(const QString &pNomLogiciel, const QString &pLibelleLogiciel, WId pHandle,
+                       QRgb pCouleurPrincipale, QRgb pCouleurSecondaire, int pCouleurIcones, const QString &pImageFond,
+                       int pLangue, TOnReleaseLoginUser pOnRelease)
     : FNomLogiciel(pNomLogiciel), FLibelleLogiciel(pLibelleLogiciel), FHandle(pHandle), FImageDeFond(pImageFond),
       FLangue(pLangue), FOnRelease(std::move(pOnRelease))
 {
@@ -184,7 +184,8 @@ bool TLoginUser::lireInformationsLogiciel()
             continue;
         const QString vCle = QString::fromLatin1(vChamp.cleProfil).toLower();
         if (vChamp.texte) {
-            FLogicielLocal.get()->*vChamp.texte = vSection.contains(vCle) ? vSection.value(vCle) : vDefaut(vChamp.texte);
+            FLogicielLocal.get()->*vChamp.texte =
+                vSection.contains(vCle) ? vSection.value(vCle) : vDefaut(vChamp.texte);
         } else {
             bool vEntier = false;
             const int vNombre = vSection.value(vCle).toInt(&vEntier);

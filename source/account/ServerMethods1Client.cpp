@@ -25,44 +25,52 @@ constexpr qint64 TAILLE_MAX_REPONSE = 8 * 1024 * 1024;
 const std::vector<TMethodeMeta> &methodes()
 {
     static const std::vector<TMethodeMeta> METHODES = {
-        {"SetLoginClient", "POST",
+        {"SetLoginClient",
+         "POST",
          {{"pPays", D::Entree, F::Entier32, "Integer"},
           {"pMotDePasse", D::Entree, F::Chaine, "string"},
           {"pSession", D::Entree, F::Chaine, "string"},
           {"vClient", D::EntreeSortie, F::ValeurJson, "TClient"},
           {"pInfoLogiciel", D::Entree, F::ValeurJson, "TLogiciel"},
           {"", D::Retour, F::Chaine, "string"}}},
-        {"GetInformationsClient", "GET",
+        {"GetInformationsClient",
+         "GET",
          {{"pPays", D::Entree, F::Entier32, "Integer"},
           {"pEmail", D::Entree, F::Chaine, "string"},
           {"", D::Retour, F::ValeurJson, "TClient"}}},
-        {"getPresenceCloud", "GET",
+        {"getPresenceCloud",
+         "GET",
          {{"pEmail", D::Entree, F::Chaine, "string"},
           {"vMdp", D::EntreeSortie, F::Booleen, "Boolean"},
           {"", D::Retour, F::Booleen, "Boolean"}}},
-        {"ResetMotDePasse", "POST",
+        {"ResetMotDePasse",
+         "POST",
          {{"pPays", D::Entree, F::Entier32, "Integer"},
           {"pLangue", D::Entree, F::Entier32, "Integer"},
           {"pAdresse", D::Entree, F::Chaine, "string"},
           {"pEmail", D::Entree, F::Chaine, "string"},
           {"pInfoLogiciel", D::Entree, F::ValeurJson, "TLogiciel"},
           {"", D::Retour, F::Booleen, "Boolean"}}},
-        {"SetInscriptionClient", "POST",
+        {"SetInscriptionClient",
+         "POST",
          {{"pPays", D::Entree, F::Entier32, "Integer"},
           {"pMotDePasse", D::Entree, F::Chaine, "string"},
           {"pClient", D::Entree, F::ValeurJson, "TClient"},
           {"pInfoLogiciel", D::Entree, F::ValeurJson, "TLogiciel"},
           {"", D::Retour, F::Entier32, "Integer"}}},
-        {"setDonneesFromClient", "POST",
+        {"setDonneesFromClient",
+         "POST",
          {{"pClient", D::Entree, F::ValeurJson, "TClient"},
           {"pLogiciel", D::Entree, F::ValeurJson, "TLogiciel"},
           {"", D::Retour, F::Entier32, "Integer"}}},
-        {"getUrlDesInformationsClient", "GET",
+        {"getUrlDesInformationsClient",
+         "GET",
          {{"pLangue", D::Entree, F::Entier32, "Integer"},
           {"pAdresse", D::Entree, F::Chaine, "string"},
           {"pEmail", D::Entree, F::Chaine, "string"},
           {"", D::Retour, F::Chaine, "string"}}},
-        {"setDonneesDeMiseAJourLogiciel", "POST",
+        {"setDonneesDeMiseAJourLogiciel",
+         "POST",
          {{"pVersionDemandee", D::Entree, F::Chaine, "string"},
           {"pClient", D::Entree, F::ValeurJson, "TClient"},
           {"pLogiciel", D::Entree, F::ValeurJson, "TLogiciel"},
@@ -113,16 +121,18 @@ QString texteErreur(const QByteArray &pCorps)
     for (const char *vCle : {"error", "SessionExpired"}) {
         const QJsonValue vValeur = vDocument.object().value(QLatin1String(vCle));
         if (!vValeur.isUndefined())
-            return vValeur.isString() ? vValeur.toString()
-                                      : QString::fromUtf8(QJsonDocument(QJsonArray{vValeur}).toJson(QJsonDocument::Compact));
+            return vValeur.isString()
+                       ? vValeur.toString()
+                       : QString::fromUtf8(QJsonDocument(QJsonArray{vValeur}).toJson(QJsonDocument::Compact));
     }
     return {};
 }
 
 bool memeOrigine(const QUrl &pA, const QUrl &pB)
 {
-    return pA.scheme() == pB.scheme() && pA.host().compare(pB.host(), Qt::CaseInsensitive) == 0
-           && pA.port(pA.scheme() == QLatin1String("https") ? 443 : 80) == pB.port(pB.scheme() == QLatin1String("https") ? 443 : 80);
+    return pA.scheme() == pB.scheme() && pA.host().compare(pB.host(), Qt::CaseInsensitive) == 0 &&
+           pA.port(pA.scheme() == QLatin1String("https") ? 443 : 80) ==
+               pB.port(pB.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 TIssueCloud echec(int pStatut, const QString &pMessage)
@@ -132,16 +142,14 @@ TIssueCloud echec(int pStatut, const QString &pMessage)
 
 // The call's issue carried over to a result; a value of the wrong type in a successful answer
 // fails it (the service's answers follow the method's metadata, anything else is not read).
-template <typename T>
-TResultatCloud<T> resultat(const TIssueCloud &pIssue)
+template <typename T> TResultatCloud<T> resultat(const TIssueCloud &pIssue)
 {
     TResultatCloud<T> vResultat;
     static_cast<TIssueCloud &>(vResultat) = pIssue;
     return vResultat;
 }
 
-template <typename T>
-void echoueLecture(TResultatCloud<T> &pResultat, const char *pAttendu)
+template <typename T> void echoueLecture(TResultatCloud<T> &pResultat, const char *pAttendu)
 {
     pResultat.ok = false;
     pResultat.message = QStringLiteral("%1 was expected in the answer").arg(QLatin1String(pAttendu));
@@ -225,7 +233,8 @@ TDSRestCommand::TDSRestCommand(TDSRestConnection *pConnexion, const TMethodeMeta
     : RequestType(QString::fromLatin1(pMeta.typeRequete)), FConnexion(pConnexion)
 {
     const QString vNom = QString::fromLatin1(pMeta.nom);
-    Text = CLASSE_SERVEUR + QLatin1Char('.') + (RequestType == QLatin1String("POST") ? QLatin1Char('"') + vNom + QLatin1Char('"') : vNom);
+    Text = CLASSE_SERVEUR + QLatin1Char('.') +
+           (RequestType == QLatin1String("POST") ? QLatin1Char('"') + vNom + QLatin1Char('"') : vNom);
     for (const TParametreMeta &vMeta : pMeta.parametres)
         Parameters.emplace_back().meta = &vMeta;
 }
@@ -323,8 +332,8 @@ TIssueCloud TDSRestCommand::Execute()
         vRequete.chemin = vCible.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (vRequete.chemin.isEmpty())
             vRequete.chemin = "/";
-        if (vReponse.statut == 303
-            || ((vReponse.statut == 301 || vReponse.statut == 302) && vRequete.methode == "POST")) {
+        if (vReponse.statut == 303 ||
+            ((vReponse.statut == 301 || vReponse.statut == 302) && vRequete.methode == "POST")) {
             vRequete.methode = "GET";
             vRequete.corps.clear();
         }
@@ -338,7 +347,8 @@ TIssueCloud TDSRestCommand::Execute()
         return echec(vStatut, texteErreur(vReponse.corps));
 
     const QJsonDocument vDocument = QJsonDocument::fromJson(vReponse.corps);
-    const QJsonValue vResultat = vDocument.isObject() ? vDocument.object().value(QLatin1String("result")) : QJsonValue();
+    const QJsonValue vResultat =
+        vDocument.isObject() ? vDocument.object().value(QLatin1String("result")) : QJsonValue();
     if (!vResultat.isArray())
         return echec(vStatut, QStringLiteral("the answer holds no result"));
     const QJsonArray vValeurs = vResultat.toArray();
@@ -355,7 +365,9 @@ TIssueCloud TDSRestCommand::Execute()
     return {true, vStatut, {}};
 }
 
-TServerMethods1Client::TServerMethods1Client(TDSRestConnection *pConnexion) : FConnexion(pConnexion) {}
+TServerMethods1Client::TServerMethods1Client(TDSRestConnection *pConnexion) : FConnexion(pConnexion)
+{
+}
 
 TServerMethods1Client::~TServerMethods1Client() = default;
 
@@ -377,7 +389,8 @@ TDSRestCommand &TServerMethods1Client::commande(const char *pNom)
 }
 
 TResultatCloud<QString> TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePasse,
-                                                              const QString &pSession, std::unique_ptr<TClient> &vClient,
+                                                              const QString &pSession,
+                                                              std::unique_ptr<TClient> &vClient,
                                                               const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("SetLoginClient");
@@ -421,8 +434,8 @@ TResultatCloud<bool> TServerMethods1Client::getPresenceCloud(const QString &pEma
     if (!vResultat)
         return vResultat;
     bool vMotDePasse = false;
-    if (!booleenRecu(vCommande.Parameters[1].valeurRecue, vMotDePasse)
-        || !booleenRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
+    if (!booleenRecu(vCommande.Parameters[1].valeurRecue, vMotDePasse) ||
+        !booleenRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
         echoueLecture(vResultat, "a boolean");
     else
         vMdp = vMotDePasse;

@@ -33,8 +33,7 @@ struct TIssueCloud {
 };
 
 // A call's result: its value when ok, otherwise the value's default.
-template <typename T>
-struct TResultatCloud : TIssueCloud {
+template <typename T> struct TResultatCloud : TIssueCloud {
     T valeur{};
 };
 

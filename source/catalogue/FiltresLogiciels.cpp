@@ -112,11 +112,13 @@ TListeFiltree filtreLeCatalogue(const TLogicielsJson &pCatalogue, const TListeDe
     TListeFiltree vListe;
     const bool vSansFiltre = pFiltresApplications.isEmpty() && pFiltresMarches.isEmpty();
     for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
-        const TEtatLogiciel vEtat = etatDuLogiciel(*vLogiciel, pEnCoursDInstallation && pEnCoursDInstallation(vLogiciel->xiocd()));
+        const TEtatLogiciel vEtat =
+            etatDuLogiciel(*vLogiciel, pEnCoursDInstallation && pEnCoursDInstallation(vLogiciel->xiocd()));
         const QStringList vMarches = vLogiciel->marches();
         // Without any filter every entry is listed, even one without markets.
-        if (!vSansFiltre && !(isLogicielInFiltresApplications(*vLogiciel, vEtat.miseAJourDisponible, pFiltresApplications, pEtats) &&
-                              isLogicielInFiltresMarches(vMarches, pFiltresMarches)))
+        if (!vSansFiltre &&
+            !(isLogicielInFiltresApplications(*vLogiciel, vEtat.miseAJourDisponible, pFiltresApplications, pEtats) &&
+              isLogicielInFiltresMarches(vMarches, pFiltresMarches)))
             continue;
         // A program being installed is not counted as having an update.
         if (vEtat.bouton == TEtatBoutonLogiciel::MiseAJour)

@@ -24,7 +24,6 @@ const QString FICHIER_EN = QStringLiteral("live_EN.json");
 // Countries served by the English file that also belong to the English news zone.
 constexpr std::array<int, 14> PAYS_ZONE_EN = {4, 21, 37, 42, 53, 58, 63, 68, 76, 109, 152, 162, 196, 197};
 
-
 } // namespace
 
 TLogicielsJson::TLogicielsJson(bool pConnected)

@@ -128,7 +128,6 @@ bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray
     return parseXml(pCatalogue, pXml);
 }
 
-
 bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
 {
     std::vector<TVersionPubliee> vVersions;

@@ -15,7 +15,7 @@ class TTranslation;
 // frees them in its own order when it is destroyed; everyone else only reads these pointers,
 // which stay null until their object exists.
 struct TGlobaux {
-    bool connexionInternet = false;               // asked once at start-up, passed to every feed load
+    bool connexionInternet = false; // asked once at start-up, passed to every feed load
     TLoginUser *loginUser = nullptr;
     TParametres *parametres = nullptr;
     TLogicielsJson *logicielsJson = nullptr;
@@ -23,7 +23,7 @@ struct TGlobaux {
     TLogicielsJson *logicielsJsonSnapshot = nullptr;
     TPushNewsJson *pushNewsJson = nullptr;
     TInterface *interface = nullptr;
-    QStringList *listeImagesCache = nullptr;      // names of the images cached since the last refresh
+    QStringList *listeImagesCache = nullptr; // names of the images cached since the last refresh
     TNotificationsZelvo *notifications = nullptr;
     TTranslation *translation = nullptr;
 };

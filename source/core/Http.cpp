@@ -68,7 +68,8 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
 
     // A nested loop on the window's thread is what froze the hub on a silent server.
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        qCCritical(lcCore) << "http::get called on the window's thread; refused:" << pUrl.toDisplayString(QUrl::RemoveQuery);
+        qCCritical(lcCore) << "http::get called on the window's thread; refused:"
+                           << pUrl.toDisplayString(QUrl::RemoveQuery);
         vReponse.erreur = QStringLiteral("called on the window's thread");
         return vReponse;
     }

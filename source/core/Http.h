@@ -17,8 +17,8 @@ QByteArray userAgent();
 
 struct TOptions {
     qint64 tailleMax = 64LL * 1024 * 1024; // larger answers are aborted: feeds are untrusted input
-    int delaiMs = 15000;                    // a transfer that stalls that long is aborted
-    int delaiTotalMs = 60000;               // and one still running after that long, trickling or not
+    int delaiMs = 15000;                   // a transfer that stalls that long is aborted
+    int delaiTotalMs = 60000;              // and one still running after that long, trickling or not
     QByteArray accept = "*/*";
     // Called with the bytes received and the announced total (-1 when unknown); returning false aborts.
     std::function<bool(qint64, qint64)> progression;
@@ -26,8 +26,8 @@ struct TOptions {
 
 struct TReponse {
     QByteArray corps;
-    int statut = 0;   // HTTP status, 0 when no answer arrived
-    QString erreur;   // empty on success
+    int statut = 0; // HTTP status, 0 when no answer arrived
+    QString erreur; // empty on success
     bool ok() const { return erreur.isEmpty(); }
 };
 

@@ -99,8 +99,10 @@ QByteArray TJsonOrdonne::chaine(const QString &pTexte, Encodage pEncodage)
                 vSortie += char(vUnite);
             } else {
                 // Surrogate pairs are kept together so that UTF-8 encodes the whole character.
-                const qsizetype vLongueur =
-                    (QChar::isHighSurrogate(vUnite) && vIndex + 1 < pTexte.size() && pTexte.at(vIndex + 1).isLowSurrogate()) ? 2 : 1;
+                const qsizetype vLongueur = (QChar::isHighSurrogate(vUnite) && vIndex + 1 < pTexte.size() &&
+                                             pTexte.at(vIndex + 1).isLowSurrogate())
+                                                ? 2
+                                                : 1;
                 vSortie += pTexte.mid(vIndex, vLongueur).toUtf8();
                 vIndex += vLongueur - 1;
             }

@@ -26,14 +26,17 @@ std::optional<int> entier(const QJsonValue &pValeur)
     if (!pValeur.isDouble())
         return std::nullopt;
     const double vNombre = pValeur.toDouble();
-    if (std::trunc(vNombre) != vNombre || vNombre < std::numeric_limits<int>::min() || vNombre > std::numeric_limits<int>::max())
+    if (std::trunc(vNombre) != vNombre || vNombre < std::numeric_limits<int>::min() ||
+        vNombre > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(vNombre);
 }
 
 } // namespace
 
-TParametres::TParametres() : fLangue(getLangueSysteme()) {}
+TParametres::TParametres() : fLangue(getLangueSysteme())
+{
+}
 
 TParametres::~TParametres() = default;
 

@@ -14,7 +14,9 @@ class TParametresDeLaNews
 public:
     TParametresDeLaNews() = default;
     TParametresDeLaNews(const QString &pUniqueIdNews, bool pNePlusAfficher)
-        : fUniqueIdNews(pUniqueIdNews), fNePlusAfficher(pNePlusAfficher) {}
+        : fUniqueIdNews(pUniqueIdNews), fNePlusAfficher(pNePlusAfficher)
+    {
+    }
 
     const QString &uniqueIdNews() const { return fUniqueIdNews; }
     void setUniqueIdNews(const QString &pValeur) { fUniqueIdNews = pValeur; }

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::array<const char *, 14> CODES_LANGUE = {"FR", "EN", "DE", "NL", "ES", "IT", "CA",
-                                                      "BE", "RU", "DK", "NO", "SE", "FI", "PL"};
+                                                       "BE", "RU", "DK", "NO", "SE", "FI", "PL"};
 
 // A dotted version as one number: each part padded on the left to four digits, concatenated.
 quint64 versionEnNombre(const QString &pVersion)
@@ -80,8 +80,8 @@ QString getRepertoireApplication()
 
 QString getCheminImageCache(const QString &pNomFichier)
 {
-    const QString vDossier =
-        plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication) + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB);
+    const QString vDossier = plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication) +
+                             QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB);
     // The data folder itself may not exist yet on a fresh Linux account, so the whole path is made.
     if (!QDir().mkpath(vDossier))
         return {};
@@ -105,7 +105,8 @@ QString getNomFichierCacheImage(const QString &pUrl)
     static const QStringList EXTENSIONS_IMAGE = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                                  QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp"),
                                                  QStringLiteral("svg"), QStringLiteral("ico")};
-    const QString vHash = QString::fromLatin1(QCryptographicHash::hash(pUrl.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString vHash =
+        QString::fromLatin1(QCryptographicHash::hash(pUrl.toUtf8(), QCryptographicHash::Sha256).toHex());
     const QString vNom = getNomFichierFromUrl(QUrl(pUrl).path(QUrl::FullyEncoded));
     const QString vExtension = vNom.section(QLatin1Char('.'), -1).toLower();
     if (vNom.contains(QLatin1Char('.')) && EXTENSIONS_IMAGE.contains(vExtension))
@@ -190,13 +191,20 @@ int getLangueSysteme(const QLocale &pLocale)
     if (vNom == QLatin1String("FRC"))
         return LANGUE_CA;
     const QString vLangue = vNom.left(2);
-    if (vLangue == QLatin1String("ES")) return LANGUE_ES;
-    if (vLangue == QLatin1String("IT")) return LANGUE_IT;
-    if (vLangue == QLatin1String("DE")) return LANGUE_DE;
-    if (vLangue == QLatin1String("EN")) return LANGUE_EN;
-    if (vLangue == QLatin1String("FR")) return LANGUE_FR;
-    if (vLangue == QLatin1String("NL")) return LANGUE_NL;
-    if (vLangue == QLatin1String("RU")) return LANGUE_RU;
+    if (vLangue == QLatin1String("ES"))
+        return LANGUE_ES;
+    if (vLangue == QLatin1String("IT"))
+        return LANGUE_IT;
+    if (vLangue == QLatin1String("DE"))
+        return LANGUE_DE;
+    if (vLangue == QLatin1String("EN"))
+        return LANGUE_EN;
+    if (vLangue == QLatin1String("FR"))
+        return LANGUE_FR;
+    if (vLangue == QLatin1String("NL"))
+        return LANGUE_NL;
+    if (vLangue == QLatin1String("RU"))
+        return LANGUE_RU;
     return LANGUE_EN;
 }
 
@@ -206,7 +214,9 @@ std::optional<QRgb> getCouleurFromHexa(const QString &pTexte, bool pSwap)
     bool vOk = false;
     const qulonglong vValeur = (QStringLiteral("FF") + vTexte).toULongLong(&vOk, 16);
     // toULongLong accepts a sign, blanks and a "0x" prefix, which a colour text must not carry.
-    const bool vChiffresSeuls = std::all_of(vTexte.cbegin(), vTexte.cend(), [](QChar pCaractere) { return pCaractere.unicode() < 128 && std::isxdigit(pCaractere.unicode()); });
+    const bool vChiffresSeuls = std::all_of(vTexte.cbegin(), vTexte.cend(), [](QChar pCaractere) {
+        return pCaractere.unicode() < 128 && std::isxdigit(pCaractere.unicode());
+    });
     if (!vOk || !vChiffresSeuls || vValeur > 0xFFFFFFFFULL)
         return std::nullopt;
     return static_cast<QRgb>(vValeur);

@@ -10,9 +10,22 @@ class QLocale;
 
 // Language numbers used everywhere in the hub (settings, translation columns, catalogue texts).
 enum : int {
-    LANGUE_FR = 1, LANGUE_EN = 2, LANGUE_DE = 3, LANGUE_NL = 4, LANGUE_ES = 5, LANGUE_IT = 6, LANGUE_CA = 7,
-    LANGUE_BE = 8, LANGUE_RU = 9, LANGUE_DK = 10, LANGUE_NO = 11, LANGUE_SE = 12, LANGUE_FI = 13, LANGUE_PL = 14,
-    LANGUE_MIN = LANGUE_FR, LANGUE_MAX = LANGUE_PL,
+    LANGUE_FR = 1,
+    LANGUE_EN = 2,
+    LANGUE_DE = 3,
+    LANGUE_NL = 4,
+    LANGUE_ES = 5,
+    LANGUE_IT = 6,
+    LANGUE_CA = 7,
+    LANGUE_BE = 8,
+    LANGUE_RU = 9,
+    LANGUE_DK = 10,
+    LANGUE_NO = 11,
+    LANGUE_SE = 12,
+    LANGUE_FI = 13,
+    LANGUE_PL = 14,
+    LANGUE_MIN = LANGUE_FR,
+    LANGUE_MAX = LANGUE_PL,
 };
 
 // Two-letter code of a language number ("FR" for 1); empty outside 1..14.

@@ -34,7 +34,8 @@ int main(int argc, char **argv)
 
     // The lock records the program's name, which tells a live holder from a recycled process id:
     // it must be the executable's file name, known before the application object exists.
-    QCoreApplication::setApplicationName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1));
+    QCoreApplication::setApplicationName(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1));
     TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
     if (!vInstance.acquiert())
         return 0;

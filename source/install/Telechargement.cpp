@@ -6,7 +6,9 @@
 
 Q_LOGGING_CATEGORY(lcInstall, "zelvo.install")
 
-TTelechargement::TTelechargement(QObject *pParent) : QObject(pParent) {}
+TTelechargement::TTelechargement(QObject *pParent) : QObject(pParent)
+{
+}
 
 TTelechargement::~TTelechargement()
 {

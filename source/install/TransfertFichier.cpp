@@ -159,8 +159,8 @@ bool litEntetes(const QByteArray &pBloc, TEntetes &pEntetes)
     for (qsizetype vIndex = 1; vIndex < vLignes.size(); ++vIndex) {
         const qsizetype vDeuxPoints = vLignes.at(vIndex).indexOf(':');
         if (vDeuxPoints > 0)
-            pEntetes.champs.append(
-                {vLignes.at(vIndex).left(vDeuxPoints).trimmed().toLower(), vLignes.at(vIndex).mid(vDeuxPoints + 1).trimmed()});
+            pEntetes.champs.append({vLignes.at(vIndex).left(vDeuxPoints).trimmed().toLower(),
+                                    vLignes.at(vIndex).mid(vDeuxPoints + 1).trimmed()});
     }
     return true;
 }
@@ -265,7 +265,9 @@ private:
     bool FFin = false;
 };
 
-TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent) {}
+TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent)
+{
+}
 
 // Destroyed mid-transfer cannot happen: the transfer holds this object's thread until it ends.
 TTransfertFichier::~TTransfertFichier() = default;
@@ -333,10 +335,11 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
             vChemin += '?' + vUrl.query(QUrl::FullyEncoded).toLatin1();
         // No cookie is sent, and none that the server sets is kept. Each request has its own
         // connection, which the server closes at the end of its answer.
-        const QByteArray vRequete = "GET " + vChemin + " HTTP/1.1\r\nHost: " +
-                                    vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-                                    "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " +
-                                    TTelechargement::enteteAccept() + "\r\nConnection: close\r\n\r\n";
+        const QByteArray vRequete =
+            "GET " + vChemin +
+            " HTTP/1.1\r\nHost: " + vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + TTelechargement::enteteAccept() +
+            "\r\nConnection: close\r\n\r\n";
         if (!vConnexion.ecrit(vRequete))
             return vConnexion.erreur();
 
@@ -388,7 +391,8 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
             const QList<QByteArray> vListe = vCodages.join(',').toLower().split(',');
             for (const QByteArray &vCodage : vListe) {
                 if (vCodage.trimmed() != "chunked")
-                    return QStringLiteral("unexpected transfer coding \"%1\"").arg(QString::fromLatin1(vCodage.trimmed()));
+                    return QStringLiteral("unexpected transfer coding \"%1\"")
+                        .arg(QString::fromLatin1(vCodage.trimmed()));
             }
             vDelimitation = TDelimitation::Morceaux;
         } else if (vEntetes.statut == 204 || vEntetes.statut == 205) {
@@ -422,11 +426,14 @@ QString TTransfertFichier::verifieLaPlace(qint64 pTaille) const
     const QStorageInfo vStockage(QFileInfo(FDestination).absolutePath());
     const qint64 vLibre = vStockage.isValid() ? vStockage.bytesAvailable() : -1;
     if (vLibre >= 0 && pTaille > vLibre)
-        return QStringLiteral("the announced size (%1 bytes) is larger than the free space of the download folder (%2 bytes)")
+        return QStringLiteral(
+                   "the announced size (%1 bytes) is larger than the free space of the download folder (%2 bytes)")
             .arg(pTaille)
             .arg(vLibre);
     if (pTaille > TAILLE_MAX)
-        return QStringLiteral("the announced size (%1 bytes) is beyond the limit of %2 bytes").arg(pTaille).arg(TAILLE_MAX);
+        return QStringLiteral("the announced size (%1 bytes) is beyond the limit of %2 bytes")
+            .arg(pTaille)
+            .arg(TAILLE_MAX);
     return {};
 }
 
@@ -499,7 +506,8 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         case TDelimitation::Longueur:
             return QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale);
         case TDelimitation::Morceaux:
-            return QStringLiteral("the connection closed before the last chunk (%1 bytes received)").arg(FTailleEnCours);
+            return QStringLiteral("the connection closed before the last chunk (%1 bytes received)")
+                .arg(FTailleEnCours);
         case TDelimitation::Fermeture:
             if (!pConnexion.finPropre())
                 return QStringLiteral("the secure connection was cut after %1 bytes").arg(FTailleEnCours);

@@ -37,7 +37,10 @@ public:
     // Redirects followed at most.
     static constexpr int REDIRECTIONS_MAX = 10;
     // The temporary file's name beside the target, QTemporaryFile's template.
-    static QString modeleTemporaire(const QString &pDestination) { return pDestination + QStringLiteral(".XXXXXX.part"); }
+    static QString modeleTemporaire(const QString &pDestination)
+    {
+        return pDestination + QStringLiteral(".XXXXXX.part");
+    }
 
     explicit TTransfertFichier(QObject *pParent = nullptr);
     ~TTransfertFichier() override;

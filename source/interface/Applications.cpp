@@ -108,16 +108,16 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
 
     FFiltresAppliques = nouveauCalque(FMenu, QStringLiteral("lyFiltresAppliques"));
     auto *vAppliques = nouvelleColonne(FFiltresAppliques, 10);
-    vAppliques->addWidget(nouveauTexte(FFiltresAppliques, QStringLiteral("lbFiltresAppliques"), QStringLiteral("Filtres appliqués"),
-                                       16, true, design::BLEU_ZELVO));
-    FAucunFiltre = nouveauTexte(FFiltresAppliques, QStringLiteral("lbAucunFiltre"), QStringLiteral("Aucun filtre"), 12, false,
-                                design::GRIS_TEXTE);
+    vAppliques->addWidget(nouveauTexte(FFiltresAppliques, QStringLiteral("lbFiltresAppliques"),
+                                       QStringLiteral("Filtres appliqués"), 16, true, design::BLEU_ZELVO));
+    FAucunFiltre = nouveauTexte(FFiltresAppliques, QStringLiteral("lbAucunFiltre"), QStringLiteral("Aucun filtre"), 12,
+                                false, design::GRIS_TEXTE);
     vAppliques->addWidget(FAucunFiltre);
     FBoutonsAppliques = nouveauCalque(FFiltresAppliques, QStringLiteral("lyBoutonsAppliques"));
     nouvelleColonne(FBoutonsAppliques, 10);
     vAppliques->addWidget(FBoutonsAppliques);
-    FToutEffacer = nouveauTexte(FFiltresAppliques, QStringLiteral("lbToutEffacer"), QStringLiteral("Tout effacer"), 12, false,
-                                design::BLEU_ZELVO);
+    FToutEffacer = nouveauTexte(FFiltresAppliques, QStringLiteral("lbToutEffacer"), QStringLiteral("Tout effacer"), 12,
+                                false, design::BLEU_ZELVO);
     QFont vSouligne = FToutEffacer->font();
     vSouligne.setUnderline(true);
     FToutEffacer->setFont(vSouligne);
@@ -140,8 +140,9 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     };
     FBoutons = zone(QStringLiteral("lyOutilsDitaux"), QStringLiteral("lyTitreOutils"), QStringLiteral("lbTitreOutils"),
                     QStringLiteral("Outils digitaux"), QStringLiteral("lyBoutons"));
-    FBoutonsMarches = zone(QStringLiteral("lyMarches"), QStringLiteral("lyTitreMarches"), QStringLiteral("lbTitreMarches"),
-                           QStringLiteral("Marchés"), QStringLiteral("lyBoutonsMarches"));
+    FBoutonsMarches =
+        zone(QStringLiteral("lyMarches"), QStringLiteral("lyTitreMarches"), QStringLiteral("lbTitreMarches"),
+             QStringLiteral("Marchés"), QStringLiteral("lyBoutonsMarches"));
     vMenu->addStretch(1);
 
     auto *lyCards = nouveauCalque(vContenu, QStringLiteral("lyCards"));
@@ -240,7 +241,8 @@ void TfrmApplications::afficheFiltresApplications(const TListeDeFiltres &pFiltre
 
     // Every button goes home, in its place, with its available look.
     QList<TBoutonFiltre *> vTous = boutons(FBoutons) + boutons(FBoutonsMarches) + boutons(FBoutonsAppliques);
-    std::sort(vTous.begin(), vTous.end(), [](const TBoutonFiltre *pA, const TBoutonFiltre *pB) { return pA->Tag() < pB->Tag(); });
+    std::sort(vTous.begin(), vTous.end(),
+              [](const TBoutonFiltre *pA, const TBoutonFiltre *pB) { return pA->Tag() < pB->Tag(); });
     for (TBoutonFiltre *vBouton : vTous) {
         vBouton->parentWidget()->layout()->removeWidget(vBouton);
         vBouton->setParent(vBouton->TagObject());

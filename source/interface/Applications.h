@@ -66,7 +66,8 @@ public:
     void construitBoutonsFamilles(const QStringList &pFamilles);
     void construitBoutonsMarches(const QStringList &pMarches);
     // Places and colours the buttons for the selected filters.
-    void afficheFiltresApplications(const TListeDeFiltres &pFiltresApplications, const TListeDeFiltres &pFiltresMarches);
+    void afficheFiltresApplications(const TListeDeFiltres &pFiltresApplications,
+                                    const TListeDeFiltres &pFiltresMarches);
     // Shows the listed entries in the grid of pVue and the counts on the available buttons.
     void construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue);
 

@@ -153,8 +153,8 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     });
 }
 
-void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat, const QString &pTexteBouton,
-                                      bool pTutoriel)
+void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat,
+                                      const QString &pTexteBouton, bool pTutoriel)
 {
     FXiocd = pLogiciel.xiocd();
     FScrollBox->verticalScrollBar()->setValue(FScrollBox->verticalScrollBar()->value() - 1000);
@@ -175,7 +175,8 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
         auto *vTitre = nouveauTexte(FLyListeAvantages, QString(), vTitres[vIndex], 16, true, NOIR_TEXTE);
         vTitre->setFixedHeight(30);
         FLyListeAvantages->layout()->addWidget(vTitre);
-        auto *vCommentaire = nouveauTexte(FLyListeAvantages, QString(), vCommentaires.value(vIndex), 14, false, NOIR_TEXTE);
+        auto *vCommentaire =
+            nouveauTexte(FLyListeAvantages, QString(), vCommentaires.value(vIndex), 14, false, NOIR_TEXTE);
         vCommentaire->setFixedHeight(30);
         FLyListeAvantages->layout()->addWidget(vCommentaire);
     }
@@ -246,7 +247,8 @@ void TfrmApplicationsDesktop::selectImageApplication(int pIndex)
 {
     TGlobaux &vGlobaux = globaux();
     if (vGlobaux.interface && vGlobaux.logicielsJson)
-        vGlobaux.interface->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd), pIndex);
+        vGlobaux.interface->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd),
+                                                              pIndex);
 }
 
 void TfrmApplicationsDesktop::btViewClick()

@@ -21,7 +21,8 @@ public:
     TfrmApplicationsDesktop();
 
     // Fills the page for pLogiciel in its state; pTutoriel: it has tutorials.
-    void affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat, const QString &pTexteBouton, bool pTutoriel);
+    void affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat, const QString &pTexteBouton,
+                 bool pTutoriel);
     // Shows screenshot pIndex and marks its dot.
     void afficheImage(const TLogicielJson &pLogiciel, int pIndex);
     // Refreshes the state of the action button alone (an installation starts or ends).

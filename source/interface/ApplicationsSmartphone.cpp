@@ -31,8 +31,8 @@ TfrmApplicationsSmartphone::TfrmApplicationsSmartphone()
     vColonne->setContentsMargins(24, 16, 16, 24);
     vColonne->setSpacing(16);
     auto *vTitre = new QHBoxLayout;
-    vTitre->addWidget(nouveauTexte(lyFenetre, QStringLiteral("lbTitre"), QStringLiteral("Choix de la plateforme"), 20, true,
-                                   design::BLEU_ZELVO),
+    vTitre->addWidget(nouveauTexte(lyFenetre, QStringLiteral("lbTitre"), QStringLiteral("Choix de la plateforme"), 20,
+                                   true, design::BLEU_ZELVO),
                       1);
     auto *imgClose = nouvelleImage(lyFenetre, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 24, 24);
     imgClose->setCursor(Qt::PointingHandCursor);
@@ -64,7 +64,8 @@ void TfrmApplicationsSmartphone::initForm()
 void TfrmApplicationsSmartphone::prepare(const TLogicielJson &pLogiciel)
 {
     initForm();
-    for (auto [vStore, vUrl] : {std::pair{FImgAndroid, pLogiciel.storeAndroid()}, std::pair{FImgApple, pLogiciel.storeApple()}}) {
+    for (auto [vStore, vUrl] :
+         {std::pair{FImgAndroid, pLogiciel.storeAndroid()}, std::pair{FImgApple, pLogiciel.storeApple()}}) {
         if (vUrl.isEmpty())
             continue;
         vStore->setCursor(Qt::PointingHandCursor);

@@ -33,7 +33,8 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     : FFenetrePrincipale(pFenetrePrincipale), FInstallations(std::make_unique<TInstallations>())
 {
     // Queued: the card's indicator stops first, then the views show the new installation state.
-    connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh, Qt::QueuedConnection);
+    connect(FInstallations.get(), &TInstallations::installationTerminee, this, &TInterface::refresh,
+            Qt::QueuedConnection);
     // The pages on screen show the spinner of a program as soon as its installer starts.
     connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
 }
@@ -77,7 +78,8 @@ void TInterface::placeDevant(TFenetre *pFenetre)
     vFond->raise();
 }
 
-void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications, const QString &pFiltreMarches)
+void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications,
+                                      const QString &pFiltreMarches)
 {
     TfrmMain *vMain = FFenetrePrincipale;
     for (TRectangle *vSouligne : {vMain->rectApps(), vMain->rectTutos(), vMain->rectProjets(), vMain->rectActualites()})
@@ -101,23 +103,18 @@ void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApp
         vMain->rectProjets()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
         afficheFormEnfantProjets(vMain->lyBody());
         break;
-    case 4:
-        afficheFormEnfantSettings();
-        break;
+    case 4: afficheFormEnfantSettings(); break;
     case 5:
         // Signing out: the settings are kept first; the sign-in controller takes over from here.
         if (globaux().parametres)
             globaux().parametres->saveParametres();
         break;
-    case 6:
-        afficheFormQuitter();
-        break;
+    case 6: afficheFormQuitter(); break;
     case 7:
         vMain->rectActualites()->setContour(design::BLEU_ZELVO, 2, Qt::BottomEdge);
         afficheFormEnfantActualites(vMain->lyBody());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -125,10 +122,10 @@ void TInterface::fermeFormsMain()
 {
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
-         {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications), vFenetres.frmTutoriels,
-          vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
-          static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop), static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone),
-          static_cast<TFenetre *>(vFenetres.frmProjets),
+         {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications),
+          vFenetres.frmTutoriels, vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser),
+          static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop),
+          static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone), static_cast<TFenetre *>(vFenetres.frmProjets),
           static_cast<TFenetre *>(vFenetres.frmQuitter), vFenetres.frmActualites}) {
         if (vFenetre)
             vFenetre->reprend();
@@ -138,9 +135,10 @@ void TInterface::fermeFormsMain()
 void TInterface::fermeFormsVolantes()
 {
     const TFenetres &vFenetres = lesFenetres();
-    for (TFenetre *vFenetre : {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmSettings,
-                               static_cast<TFenetre *>(vFenetres.frmPopupUser),
-                               static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
+    for (TFenetre *vFenetre :
+         {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmSettings,
+          static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
+          static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
         if (vFenetre)
             vFenetre->reprend();
     }
@@ -234,7 +232,8 @@ void TInterface::selectVueAffichage(QObject *Sender)
         if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))
             imgVue->setSource(vIcone);
     }
-    if (Sender && (Sender->objectName() == QLatin1String("frmApplications") || Sender->objectName() == QLatin1String("frmTutoriels")))
+    if (Sender && (Sender->objectName() == QLatin1String("frmApplications") ||
+                   Sender->objectName() == QLatin1String("frmTutoriels")))
         if (auto *vPage = qobject_cast<TFenetre *>(Sender))
             vPage->redessine();
 }
@@ -360,8 +359,9 @@ void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void
     vGlobaux.logicielsJson->echange(*pCharge.catalogue);
     if (vGlobaux.logicielsXml)
         vGlobaux.logicielsXml->reprend(pCharge.liste);
-    lanceEnFond(this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
-                [] {});
+    lanceEnFond(
+        this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
+        [] {});
     redessineParEtapes(std::move(pSuite));
 }
 
@@ -410,7 +410,8 @@ void TInterface::releveVersionsPuisRedessine(std::function<void()> pSuite)
     }
     // The installed versions are files to open, one per program: read them on a worker.
     lanceEnFond(
-        this, [vRepertoires = vCatalogue->repertoiresInstalles()] { return TLogicielsJson::releveVersions(vRepertoires); },
+        this,
+        [vRepertoires = vCatalogue->repertoiresInstalles()] { return TLogicielsJson::releveVersions(vRepertoires); },
         [this, pSuite](const QHash<QString, QString> &pVersions) {
             if (globaux().logicielsJson)
                 globaux().logicielsJson->appliqueVersionsInstallees(pVersions);

@@ -41,11 +41,13 @@ public:
     void setBackAppToLife(bool pValeur) { FBackAppToLife = pValeur; }
 
     // Main navigation: the page number is the Tag of the clicked layout, picture or text.
-    void selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications = {}, const QString &pFiltreMarches = {});
+    void selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications = {},
+                              const QString &pFiltreMarches = {});
     void fermeFormsMain();
     void fermeFormsVolantes();
 
-    void afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications, const QString &pFiltreMarches);
+    void afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications,
+                                       const QString &pFiltreMarches);
     // The detail page of pLogiciel in pParent; nothing without a program.
     void afficheFormEnfantApplicationsDeskTop(QWidget *pParent, const TLogicielJson *pLogiciel);
     void afficheFormEnfantApplicationsDeskTop(const TLogicielJson *pLogiciel);

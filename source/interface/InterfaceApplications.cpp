@@ -69,7 +69,8 @@ TLogicielATelecharger TInterface::logicielATelecharger(const TLogicielJson &pLog
     return {pLogiciel.xiocd(), pLogiciel.nom(), pLogiciel.urlDeTelechargement(), pLogiciel.sha256()};
 }
 
-void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications, const QString &pFiltreMarches)
+void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications,
+                                               const QString &pFiltreMarches)
 {
     TfrmApplications *vPage = lesFenetres().frmApplications;
     if (!vPage)
@@ -114,8 +115,8 @@ void TInterface::selectLayoutFromApplications(const QString &pFiltreApplications
     ++FGenerationRedessin;
     if (!prepareFiltresApplications(pFiltreApplications, pFiltreMarches))
         return;
-    lesFenetres().frmApplications->construitListeLogiciels(
-        listeFiltree(), FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
+    lesFenetres().frmApplications->construitListeLogiciels(listeFiltree(), FVueAffichage == 1 ? TVueLogiciels::Lignes
+                                                                                              : TVueLogiciels::Cartes);
 }
 
 void TInterface::ajouteOuSupprimeFiltreApplications(const QString &pFiltre)
@@ -167,13 +168,15 @@ void TInterface::selectLayoutFromApplicationsDeskTop(const QString &pFiltreAppli
 {
     TfrmApplicationsDesktop *vPage = lesFenetres().frmApplicationsDesktop;
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    const TLogicielJson *vLogiciel = vCatalogue ? vCatalogue->getLogicielFromXiocd(pFiltreApplicationsDesktop) : nullptr;
+    const TLogicielJson *vLogiciel =
+        vCatalogue ? vCatalogue->getLogicielFromXiocd(pFiltreApplicationsDesktop) : nullptr;
     if (!vPage || !vLogiciel)
         return;
     FFiltreApplicationDesktop = pFiltreApplicationsDesktop;
     FImageApplicationEnCours = 0;
     const TEtatLogiciel vEtat = etatDuLogiciel(*vLogiciel);
-    vPage->affiche(*vLogiciel, vEtat, texteDuBouton(vEtat, *vLogiciel), vCatalogue->estCeQueLeLogicielAUnTutorial(*vLogiciel));
+    vPage->affiche(*vLogiciel, vEtat, texteDuBouton(vEtat, *vLogiciel),
+                   vCatalogue->estCeQueLeLogicielAUnTutorial(*vLogiciel));
     if (vPage->estPrete())
         FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
 }

@@ -83,8 +83,8 @@ void TfrmMain::construitFenetre()
     // Template pictures that the pages copy: never shown themselves.
     auto *lyImageTemp = new TCalque(this);
     lyImageTemp->setObjectName(QStringLiteral("lyImageTemp"));
-    for (const char *vNom : {"imgTuto", "imgMore", "imgFamilleDesktop", "imgFamilleSmartphone", "imgFamilleWeb", "imgVueCard",
-                             "imgVueListe", "imgAll", "imgSupprimerFiltre", "imgLogoZelvo"}) {
+    for (const char *vNom : {"imgTuto", "imgMore", "imgFamilleDesktop", "imgFamilleSmartphone", "imgFamilleWeb",
+                             "imgVueCard", "imgVueListe", "imgAll", "imgSupprimerFiltre", "imgLogoZelvo"}) {
         const QString vNomImage = QString::fromLatin1(vNom);
         nouvelleImage(lyImageTemp, vNomImage, vNomImage.mid(3).toLower(), 32, 32);
     }
@@ -139,7 +139,8 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     connect(clics(lyHome), &TSurveillantClic::clicked, this, [this, lyHome] { selectLayout(lyHome); });
     vLigneTitre->addWidget(lyHome);
 
-    auto *lbTitre = nouveauTexte(lyTitre, QStringLiteral("lbTitre"), QStringLiteral("Zelvo Software Hub"), 32, false, design::BLANC);
+    auto *lbTitre = nouveauTexte(lyTitre, QStringLiteral("lbTitre"), QStringLiteral("Zelvo Software Hub"), 32, false,
+                                 design::BLANC);
     lbTitre->setAlignment(Qt::AlignCenter);
     vLigneTitre->addWidget(lbTitre, 1);
 
@@ -187,16 +188,17 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
         auto *vSeparateur = nouveauTexte(lyMenuCentre, pNom, QStringLiteral("•"), 16, false, design::GRIS_TEXTE);
         vEntrees->addWidget(vSeparateur);
     };
-    FBtApplications =
-        ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btApplications"), QStringLiteral("Logiciels"), 1, QStringLiteral("rectApps"), FRectApps);
+    FBtApplications = ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btApplications"), QStringLiteral("Logiciels"), 1,
+                                       QStringLiteral("rectApps"), FRectApps);
     vPoint(QStringLiteral("lbPoint1"));
-    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btTutoriels"), QStringLiteral("Tutoriels"), 2, QStringLiteral("rectTutos"), FRectTutos);
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btTutoriels"), QStringLiteral("Tutoriels"), 2,
+                     QStringLiteral("rectTutos"), FRectTutos);
     vPoint(QStringLiteral("lbPoint2"));
-    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btActualites"), QStringLiteral("Actualités"), 7, QStringLiteral("rectActualites"),
-                     FRectActualites);
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btActualites"), QStringLiteral("Actualités"), 7,
+                     QStringLiteral("rectActualites"), FRectActualites);
     vPoint(QStringLiteral("lbPoint3"));
-    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btProjets"), QStringLiteral("Mon Espace Projets"), 3, QStringLiteral("rectProjets"),
-                     FRectProjets);
+    ajouteEntreeMenu(lyMenuCentre, QStringLiteral("btProjets"), QStringLiteral("Mon Espace Projets"), 3,
+                     QStringLiteral("rectProjets"), FRectProjets);
     vLigneMenu->addStretch();
     vLigneMenu->addWidget(lyMenuCentre);
     vLigneMenu->addStretch();
@@ -337,7 +339,8 @@ QString TfrmMain::texteCapitalise(const QString &pTexte)
     return vLocale.toUpper(vTexte.left(1)) + vLocale.toLower(vTexte.mid(1));
 }
 
-void TfrmMain::afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete, const QString &pMail)
+void TfrmMain::afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete,
+                                     const QString &pMail)
 {
     const QString vNom = QStringLiteral("%1 %2").arg(texteCapitalise(pNom), texteCapitalise(pPrenom));
     const QString vMail = pMail.trimmed().toLower();

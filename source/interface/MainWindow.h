@@ -44,7 +44,8 @@ public:
     void initForm();
     // The account texts of the header and the user pop-up, from the stored account.
     void afficheTextesDuCompte();
-    void afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete, const QString &pMail);
+    void afficheTextesDuCompte(const QString &pNom, const QString &pPrenom, const QString &pSociete,
+                               const QString &pMail);
 
     TPanneauEchelle *lyScaled() const { return FScaled; }
     TCalque *lyBody() const { return FBody; }

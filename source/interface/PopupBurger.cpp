@@ -53,8 +53,8 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
 
     ajouteEntree(vListe, QStringLiteral("lyLogiciel"), QStringLiteral("lbLogiciels"), QStringLiteral("Logiciels"), 1);
     ajouteEntree(vListe, QStringLiteral("lyTuto"), QStringLiteral("lbTutoriels"), QStringLiteral("Tutoriels"), 2);
-    TCalque *lyParametre =
-        ajouteEntree(vListe, QStringLiteral("lyParametre"), QStringLiteral("lbParametres"), QStringLiteral("Paramètres"), 4);
+    TCalque *lyParametre = ajouteEntree(vListe, QStringLiteral("lyParametre"), QStringLiteral("lbParametres"),
+                                        QStringLiteral("Paramètres"), 4);
     FShapeMaj = new TRectangle(lyParametre);
     FShapeMaj->setObjectName(QStringLiteral("shapeMaj"));
     FShapeMaj->setFixedSize(15, 15);

@@ -50,14 +50,14 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     FEmail->setElision(true);
     vColonne->addWidget(FEmail);
 
-    auto *lbAfficherLeCompte = nouveauTexte(vBulle, QStringLiteral("lbAfficherLeCompte"), QStringLiteral("Afficher le compte"), 14,
-                                     true, design::BLEU_ZELVO);
+    auto *lbAfficherLeCompte = nouveauTexte(vBulle, QStringLiteral("lbAfficherLeCompte"),
+                                            QStringLiteral("Afficher le compte"), 14, true, design::BLEU_ZELVO);
     lbAfficherLeCompte->setCursor(Qt::PointingHandCursor);
     connect(clics(lbAfficherLeCompte), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupUser(); });
     vColonne->addWidget(lbAfficherLeCompte);
 
-    auto *lbDeconnexion =
-        nouveauTexte(vBulle, QStringLiteral("lbDeconnexion"), QStringLiteral("Se déconnecter"), 14, true, design::BLEU_ZELVO);
+    auto *lbDeconnexion = nouveauTexte(vBulle, QStringLiteral("lbDeconnexion"), QStringLiteral("Se déconnecter"), 14,
+                                       true, design::BLEU_ZELVO);
     lbDeconnexion->setTag(5);
     lbDeconnexion->setCursor(Qt::PointingHandCursor);
     connect(clics(lbDeconnexion), &TSurveillantClic::clicked, this, [lbDeconnexion] {

@@ -21,10 +21,11 @@ QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte
     vBouton->setFont(design::police(16, true));
     vBouton->setFixedSize(160, 44);
     vBouton->setCursor(Qt::PointingHandCursor);
-    vBouton->setStyleSheet(pPrincipal ? QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
-                                                       "QPushButton:hover{background:#3A48A8}")
-                                      : QStringLiteral("QPushButton{background:white;color:#27348B;border:2px solid #27348B;"
-                                                       "border-radius:3px}QPushButton:hover{background:#E9EAEB}"));
+    vBouton->setStyleSheet(
+        pPrincipal ? QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
+                                    "QPushButton:hover{background:#3A48A8}")
+                   : QStringLiteral("QPushButton{background:white;color:#27348B;border:2px solid #27348B;"
+                                    "border-radius:3px}QPushButton:hover{background:#E9EAEB}"));
     return vBouton;
 }
 
@@ -58,8 +59,9 @@ TfrmQuitter::TfrmQuitter() : TFenetre(QStringLiteral("frmQuitter"), QStringLiter
 
     auto *lbTexte = new TTexte(vCarte);
     lbTexte->setObjectName(QStringLiteral("lbTexte"));
-    lbTexte->setText(QStringLiteral("Voulez-vous vraiment quitter ? Vous pouvez plutôt masquer Zelvo Software Hub pour que vos "
-                                    "installations et mises à jour continuent à s'exécuter en arrière-plan sans interruption."));
+    lbTexte->setText(
+        QStringLiteral("Voulez-vous vraiment quitter ? Vous pouvez plutôt masquer Zelvo Software Hub pour que vos "
+                       "installations et mises à jour continuent à s'exécuter en arrière-plan sans interruption."));
     lbTexte->setWordWrap(true);
     lbTexte->setFont(design::police(16));
     design::couleurTexte(lbTexte, design::GRIS_FONCE);

@@ -39,8 +39,8 @@ void peintTexte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, i
         QString vTexte = pTexte;
         const QRect vBesoin = vMetriques.boundingRect(pRect, pDrapeaux, vTexte);
         if (vBesoin.height() > pRect.height()) {
-            while (!vTexte.isEmpty() &&
-                   vMetriques.boundingRect(pRect, pDrapeaux, vTexte + QChar(0x2026)).height() > vLignes * vMetriques.lineSpacing())
+            while (!vTexte.isEmpty() && vMetriques.boundingRect(pRect, pDrapeaux, vTexte + QChar(0x2026)).height() >
+                                            vLignes * vMetriques.lineSpacing())
                 vTexte.chop(std::max<qsizetype>(1, vTexte.size() / 8));
             vTexte = vTexte.trimmed() + QChar(0x2026);
         }
@@ -170,7 +170,8 @@ void TDelegueLogiciels::peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCa
     peintIcone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
 }
 
-void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc, int pCote) const
+void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc,
+                                      int pCote) const
 {
     // The picture is asked for at the pixels it covers on screen (window scale and screen
     // density), so that it is decoded once at that size and drawn without scaling.
@@ -183,7 +184,8 @@ void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &
     vImage.setDevicePixelRatio(vPixels);
     // Proportions kept, centred in its square.
     const QSizeF vTaille = vImage.deviceIndependentSize();
-    const QPointF vCoin(pBloc.x() + (pBloc.width() - vTaille.width()) / 2, pBloc.y() + (pBloc.height() - vTaille.height()) / 2);
+    const QPointF vCoin(pBloc.x() + (pBloc.width() - vTaille.width()) / 2,
+                        pBloc.y() + (pBloc.height() - vTaille.height()) / 2);
     pPeintre.drawPixmap(vCoin, vImage);
 }
 
@@ -201,7 +203,8 @@ void TDelegueLogiciels::peintDestinations(QPainter &pPeintre, const TCarteLogici
     }
 }
 
-void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect, int pPixels) const
+void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect,
+                                    int pPixels) const
 {
     if (pCarte.bouton == TEtatBoutonLogiciel::Installation) {
         // A white button with a turning arc instead of a label.
@@ -216,7 +219,8 @@ void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pC
     pPeintre.setPen(Qt::NoPen);
     pPeintre.setBrush(design::BLEU_ZELVO);
     pPeintre.drawRoundedRect(pRect, 3, 3);
-    peintTexte(pPeintre, pRect.adjusted(4, 0, -4, 0), pCarte.texteBouton, pPixels, true, design::BLANC, Qt::AlignCenter);
+    peintTexte(pPeintre, pRect.adjusted(4, 0, -4, 0), pCarte.texteBouton, pPixels, true, design::BLANC,
+               Qt::AlignCenter);
 }
 
 bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
@@ -232,7 +236,8 @@ bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele,
     const double vEchelle = echelle(pOption);
     const QPointF vPoint = (vSouris->position() - QPointF(pOption.rect.topLeft())) / vEchelle;
     const TCarteLogiciel &vCarte = vModele->carte(pIndex.row());
-    const bool vSurBouton = rectBouton(FVue).contains(vPoint.toPoint()) && vCarte.bouton != TEtatBoutonLogiciel::Installation;
+    const bool vSurBouton =
+        rectBouton(FVue).contains(vPoint.toPoint()) && vCarte.bouton != TEtatBoutonLogiciel::Installation;
     const bool vSurCarte = rectCarte(FVue).contains(vPoint.toPoint());
     if (!vRelache) {
         if (auto *vVue = qobject_cast<const QAbstractItemView *>(pOption.widget))

@@ -12,8 +12,8 @@ TGestionnaireTache &gestionnaire()
 
 bool estLeMarqueur(const QString &pArgument)
 {
-    return (pArgument.startsWith(QLatin1Char('/')) || pArgument.startsWith(QLatin1Char('-')))
-           && pArgument.mid(1).compare(marqueur(), Qt::CaseInsensitive) == 0;
+    return (pArgument.startsWith(QLatin1Char('/')) || pArgument.startsWith(QLatin1Char('-'))) &&
+           pArgument.mid(1).compare(marqueur(), Qt::CaseInsensitive) == 0;
 }
 
 int appelleGestionnaire(const QString &pTache)
@@ -54,7 +54,8 @@ std::optional<int> traiteCopieElevee(const QStringList &pArguments)
     for (const QString &vArgument : pArguments) {
         if (estLeMarqueur(vArgument))
             continue;
-        vMorceaux.append(vArgument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + vArgument + QLatin1Char('"') : vArgument);
+        vMorceaux.append(vArgument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + vArgument + QLatin1Char('"')
+                                                              : vArgument);
     }
     return appelleGestionnaire(vMorceaux.join(QLatin1Char(' ')).trimmed());
 }

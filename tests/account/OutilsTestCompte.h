@@ -7,9 +7,11 @@
 inline bool estReserveAuProprietaire(const QString &pChemin)
 {
     const auto vDroits = QFile::permissions(pChemin);
-    const auto vAutres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                         | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ExeOwner;
-    return (vDroits & vAutres) == 0 && vDroits.testFlag(QFileDevice::ReadOwner) && vDroits.testFlag(QFileDevice::WriteOwner);
+    const auto vAutres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                         QFileDevice::ExeOwner;
+    return (vDroits & vAutres) == 0 && vDroits.testFlag(QFileDevice::ReadOwner) &&
+           vDroits.testFlag(QFileDevice::WriteOwner);
 }
 
 inline QByteArray contenuFichier(const QString &pChemin)

@@ -126,11 +126,21 @@ void TestClientLogiciel::initiales_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("prenom");
     QTest::addColumn<QString>("initiales");
-    QTest::newRow("both") << "Dupont" << "Jean" << "D.J.";
-    QTest::newRow("spaces around") << "  dupont " << " Élise" << "d.É.";
-    QTest::newRow("no first name") << "Dupont" << "" << "D.";
-    QTest::newRow("no last name") << "" << "Jean" << "J.";
-    QTest::newRow("none") << " " << "" << "";
+    QTest::newRow("both") << "Dupont"
+                          << "Jean"
+                          << "D.J.";
+    QTest::newRow("spaces around") << "  dupont "
+                                   << " Élise"
+                                   << "d.É.";
+    QTest::newRow("no first name") << "Dupont"
+                                   << ""
+                                   << "D.";
+    QTest::newRow("no last name") << ""
+                                  << "Jean"
+                                  << "J.";
+    QTest::newRow("none") << " "
+                          << ""
+                          << "";
 }
 
 void TestClientLogiciel::initiales()
@@ -165,7 +175,8 @@ void TestClientLogiciel::cacheAllerRetourAccentsEtBarres()
     vClient.Ville = QStringLiteral("Besançon 😀");
     const QByteArray vLigne = jsoncompte::clientVersLigneCache(vClient);
     for (const char vOctet : vLigne)
-        QVERIFY2(static_cast<unsigned char>(vOctet) >= 0x20 && static_cast<unsigned char>(vOctet) < 0x80, vLigne.constData());
+        QVERIFY2(static_cast<unsigned char>(vOctet) >= 0x20 && static_cast<unsigned char>(vOctet) < 0x80,
+                 vLigne.constData());
     QVERIFY(vLigne.contains(R"(M\u00FCller-L\u00FCdenscheidt \/ \"Zo\u00E9\" \\ \u00BD)"));
     QVERIFY(vLigne.contains(R"(1 rue\tdes \u00C9coles\r\nB\u00E2t. B\b\f\u0001)"));
     QVERIFY(vLigne.contains(R"(Besan\u00E7on \uD83D\uDE00)"));
@@ -176,7 +187,8 @@ void TestClientLogiciel::cacheAllerRetourAccentsEtBarres()
 
 void TestClientLogiciel::cacheNomsSansRegardALaCasse()
 {
-    const auto vClient = jsoncompte::clientDepuisLigneCache(R"({"NOM":"Dupont","CodePostal":"75001","valide":true,"x":1})");
+    const auto vClient =
+        jsoncompte::clientDepuisLigneCache(R"({"NOM":"Dupont","CodePostal":"75001","valide":true,"x":1})");
     QVERIFY(vClient);
     QCOMPARE(vClient->Nom, QStringLiteral("Dupont"));
     QCOMPARE(vClient->CodePostal, QStringLiteral("75001"));
@@ -205,7 +217,8 @@ void TestClientLogiciel::enregistrementSurLeFil()
     vClient.Nom = QStringLiteral("Zoé/");
     vClient.Valide = true;
     const QByteArray vJson = jsoncompte::clientVersJson(&vClient);
-    QVERIFY(vJson.startsWith(R"({"type":"u_clientLogiciel.TClient","id":1,"fields":{"Civilite":"","Nom":"Zo\u00E9/",)"));
+    QVERIFY(
+        vJson.startsWith(R"({"type":"u_clientLogiciel.TClient","id":1,"fields":{"Civilite":"","Nom":"Zo\u00E9/",)"));
     QVERIFY(vJson.contains(R"("Pays":"","Valide":true,"Province":"")"));
     QVERIFY(vJson.endsWith(R"("SiteWeb":""}})"));
     QCOMPARE(jsoncompte::clientVersJson(nullptr), QByteArray("null"));

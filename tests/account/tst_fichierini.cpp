@@ -64,19 +64,43 @@ void TestFichierIni::lecture_data()
                                "Ville=Lyon\r\n"
                                "[information client]\r\n"
                                "Ville=Paris\r\n";
-    QTest::newRow("blanks around dropped") << vProfil << "INFORMATION CLIENT" << "Nom" << "Dupont";
-    QTest::newRow("section and key case ignored") << vProfil << "Information Client" << "NOM" << "Dupont";
-    QTest::newRow("value raw after the first =") << vProfil << "INFORMATION CLIENT" << "Adresse" << "1 rue A=B";
-    QTest::newRow("comment is no key") << vProfil << "INFORMATION CLIENT" << "Ville" << "(default)";
-    QTest::newRow("other section") << vProfil << "Autre" << "Ville" << "Lyon";
-    QTest::newRow("absent section") << vProfil << "ZELVOORLIMO" << "Serie" << "(default)";
-    QTest::newRow("UTF-8") << QByteArray("[S]\nNom=M\xC3\xBCller\n") << "S" << "Nom" << "Müller";
-    QTest::newRow("8-bit code page") << QByteArray("[S]\nNom=M\xFCller\n") << "S" << "Nom" << "Müller";
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nNom=A\n") << "S" << "Nom" << "A";
+    QTest::newRow("blanks around dropped") << vProfil << "INFORMATION CLIENT"
+                                           << "Nom"
+                                           << "Dupont";
+    QTest::newRow("section and key case ignored") << vProfil << "Information Client"
+                                                  << "NOM"
+                                                  << "Dupont";
+    QTest::newRow("value raw after the first =") << vProfil << "INFORMATION CLIENT"
+                                                 << "Adresse"
+                                                 << "1 rue A=B";
+    QTest::newRow("comment is no key") << vProfil << "INFORMATION CLIENT"
+                                       << "Ville"
+                                       << "(default)";
+    QTest::newRow("other section") << vProfil << "Autre"
+                                   << "Ville"
+                                   << "Lyon";
+    QTest::newRow("absent section") << vProfil << "ZELVOORLIMO"
+                                    << "Serie"
+                                    << "(default)";
+    QTest::newRow("UTF-8") << QByteArray("[S]\nNom=M\xC3\xBCller\n") << "S"
+                           << "Nom"
+                           << "Müller";
+    QTest::newRow("8-bit code page") << QByteArray("[S]\nNom=M\xFCller\n") << "S"
+                                     << "Nom"
+                                     << "Müller";
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nNom=A\n") << "S"
+                                     << "Nom"
+                                     << "A";
     // The last line reads the same with or without its line end.
-    QTest::newRow("cut sequence, line end") << QByteArray("[S]\nNom=M\xC3\n") << "S" << "Nom" << "M\u00C3";
-    QTest::newRow("cut sequence, end of file") << QByteArray("[S]\nNom=M\xC3") << "S" << "Nom" << "M\u00C3";
-    QTest::newRow("lone CR, end of file") << QByteArray("[S]\r\nNom=d@b.c\r\xDD") << "S" << "Nom" << "d@b.c\r\u00DD";
+    QTest::newRow("cut sequence, line end") << QByteArray("[S]\nNom=M\xC3\n") << "S"
+                                            << "Nom"
+                                            << "M\u00C3";
+    QTest::newRow("cut sequence, end of file") << QByteArray("[S]\nNom=M\xC3") << "S"
+                                               << "Nom"
+                                               << "M\u00C3";
+    QTest::newRow("lone CR, end of file") << QByteArray("[S]\r\nNom=d@b.c\r\xDD") << "S"
+                                          << "Nom"
+                                          << "d@b.c\r\u00DD";
 }
 
 void TestFichierIni::lecture()
@@ -110,8 +134,8 @@ void TestFichierIni::ecritureGardeLeResteIntact()
           "[Z]\r\n"
           "x=1");
     QVERIFY(TFichierIni(FChemin).ecrireValeurs(QStringLiteral("INFORMATION CLIENT"),
-                                              {{QStringLiteral("NOM"), QStringLiteral("Nouveau")},
-                                               {QStringLiteral("Metier"), QStringLiteral("Architecte")}}));
+                                               {{QStringLiteral("NOM"), QStringLiteral("Nouveau")},
+                                                {QStringLiteral("Metier"), QStringLiteral("Architecte")}}));
     QCOMPARE(lis(), QByteArray("; header comment\n"
                                "[SELECTOR]\r\n"
                                "Serie=abc\r\n"
@@ -129,7 +153,8 @@ void TestFichierIni::ecritureGardeLeResteIntact()
 void TestFichierIni::ecritureCreeLaSectionALaFin()
 {
     ecris("[A]\nx=1");
-    QVERIFY(TFichierIni(FChemin).WriteString(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Serie"), QStringLiteral("s")));
+    QVERIFY(
+        TFichierIni(FChemin).WriteString(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Serie"), QStringLiteral("s")));
     QCOMPARE(lis(), QByteArray("[A]\nx=1\r\n\r\n[ZELVOORLIMO]\r\nSerie=s\r\n"));
 }
 
@@ -142,8 +167,8 @@ void TestFichierIni::nouvelleCleEnFinDeSection()
 
 void TestFichierIni::ecritureCreeLeFichier()
 {
-    QVERIFY(TFichierIni(FChemin).ecrireValeurs(QStringLiteral("S"), {{QStringLiteral("a"), QStringLiteral("é")},
-                                                                     {QStringLiteral("b"), QString()}}));
+    QVERIFY(TFichierIni(FChemin).ecrireValeurs(
+        QStringLiteral("S"), {{QStringLiteral("a"), QStringLiteral("é")}, {QStringLiteral("b"), QString()}}));
     QCOMPARE(lis(), QByteArray("[S]\r\na=\xC3\xA9\r\nb=\r\n"));
     QCOMPARE(TFichierIni(FChemin).ReadString(QStringLiteral("S"), QStringLiteral("a"), {}), QStringLiteral("é"));
 }
@@ -151,9 +176,11 @@ void TestFichierIni::ecritureCreeLeFichier()
 void TestFichierIni::sautsDeLigneNeCreentPasDeCles()
 {
     TFichierIni vFichier(FChemin);
-    QVERIFY(vFichier.WriteString(QStringLiteral("S"), QStringLiteral("Nom"), QStringLiteral("A\r\n[ZELVOORLIMO]\nSerie=x")));
+    QVERIFY(vFichier.WriteString(QStringLiteral("S"), QStringLiteral("Nom"),
+                                 QStringLiteral("A\r\n[ZELVOORLIMO]\nSerie=x")));
     QVERIFY(vFichier.lireSection(QStringLiteral("ZELVOORLIMO")).isEmpty());
-    QCOMPARE(vFichier.ReadString(QStringLiteral("S"), QStringLiteral("Nom"), {}), QStringLiteral("A  [ZELVOORLIMO] Serie=x"));
+    QCOMPARE(vFichier.ReadString(QStringLiteral("S"), QStringLiteral("Nom"), {}),
+             QStringLiteral("A  [ZELVOORLIMO] Serie=x"));
 }
 
 void TestFichierIni::fichierIlisibleJamaisRemplace()

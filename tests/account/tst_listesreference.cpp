@@ -161,14 +161,30 @@ void TestListesReference::canoniques_data()
     QTest::addColumn<QString>("liste");
     QTest::addColumn<QString>("affiche");
     QTest::addColumn<QString>("canonique");
-    QTest::newRow("civility") << "civilite" << "Mrs" << "Mme.";
-    QTest::newRow("trade 9") << "metier" << "Project manager" << "Maître d'oeuvre";
-    QTest::newRow("trade 12") << "metier" << "Other" << "Autre";
-    QTest::newRow("function shares the trade's text") << "fonction" << "Architect" << "Architecte";
-    QTest::newRow("function 13") << "fonction" << "Other" << "Autre";
-    QTest::newRow("unknown trade") << "metier" << "Astronaut" << "";
-    QTest::newRow("case counts") << "metier" << "project manager" << "";
-    QTest::newRow("canonical value is not a display text") << "civilite" << "Mme." << "";
+    QTest::newRow("civility") << "civilite"
+                              << "Mrs"
+                              << "Mme.";
+    QTest::newRow("trade 9") << "metier"
+                             << "Project manager"
+                             << "Maître d'oeuvre";
+    QTest::newRow("trade 12") << "metier"
+                              << "Other"
+                              << "Autre";
+    QTest::newRow("function shares the trade's text") << "fonction"
+                                                      << "Architect"
+                                                      << "Architecte";
+    QTest::newRow("function 13") << "fonction"
+                                 << "Other"
+                                 << "Autre";
+    QTest::newRow("unknown trade") << "metier"
+                                   << "Astronaut"
+                                   << "";
+    QTest::newRow("case counts") << "metier"
+                                 << "project manager"
+                                 << "";
+    QTest::newRow("canonical value is not a display text") << "civilite"
+                                                           << "Mme."
+                                                           << "";
 }
 
 void TestListesReference::canoniques()

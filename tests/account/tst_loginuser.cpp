@@ -161,8 +161,10 @@ void TestLoginUser::agence_data()
     QTest::addColumn<QByteArray>("ligne");
     QTest::addColumn<QString>("lue");
     QTest::addColumn<QByteArray>("ecrite");
-    QTest::newRow("lower case written in capitals") << QByteArray("Agence=interne") << "interne" << QByteArray("Agence=INTERNE");
-    QTest::newRow("INTERNE left as it is") << QByteArray("agence = INTERNE ") << "INTERNE" << QByteArray("agence = INTERNE ");
+    QTest::newRow("lower case written in capitals")
+        << QByteArray("Agence=interne") << "interne" << QByteArray("Agence=INTERNE");
+    QTest::newRow("INTERNE left as it is")
+        << QByteArray("agence = INTERNE ") << "INTERNE" << QByteArray("agence = INTERNE ");
     QTest::newRow("client") << QByteArray("Agence=Client") << "Client" << QByteArray("Agence=CLIENT");
 }
 
@@ -260,9 +262,11 @@ void TestLoginUser::compteurs_data()
     QTest::addColumn<int>("ct2");
     QTest::addColumn<QString>("verApres");
     QTest::newRow("same build") << QByteArray("abc") << vVersion << vVersion << 6 << 4 << vVersion;
-    QTest::newRow("new build") << QByteArray("abc") << "0.9.0.0" << "0.9.0.0" << 6 << 1 << vVersion;
+    QTest::newRow("new build") << QByteArray("abc") << "0.9.0.0"
+                               << "0.9.0.0" << 6 << 1 << vVersion;
     QTest::newRow("no session, same build") << QByteArray() << vVersion << vVersion << 5 << 3 << vVersion;
-    QTest::newRow("no session, new build") << QByteArray() << "0.9.0.0" << "0.9.0.0" << 5 << 1 << vVersion;
+    QTest::newRow("no session, new build") << QByteArray() << "0.9.0.0"
+                                           << "0.9.0.0" << 5 << 1 << vVersion;
     QTest::newRow("two-part version") << QByteArray("abc") << "2.1" << vVersion << 6 << 4 << vVersion;
     QTest::newRow("other version kept") << QByteArray("abc") << "2.1.5" << vVersion << 6 << 4 << "2.1.5";
 }
@@ -275,8 +279,8 @@ void TestLoginUser::compteurs()
     QFETCH(int, ct1);
     QFETCH(int, ct2);
     QFETCH(QString, verApres);
-    ecrisProfil(sectionAvecCompte("") + "[ZELVOORLIMO]\r\nSerie=" + serie + "\r\nVer=" + ver.toLatin1()
-                + "\r\nCompilation=" + compilation.toLatin1() + "\r\nCT1=5\r\nCT2=3\r\nNB_NOUVEAU_PROJET=8\r\n");
+    ecrisProfil(sectionAvecCompte("") + "[ZELVOORLIMO]\r\nSerie=" + serie + "\r\nVer=" + ver.toLatin1() +
+                "\r\nCompilation=" + compilation.toLatin1() + "\r\nCT1=5\r\nCT2=3\r\nNB_NOUVEAU_PROJET=8\r\n");
     const auto vLogin = cree();
     QCOMPARE(vLogin->logicielLocal()->Valide, !serie.isEmpty());
     miseAJourDesCompteurs(*vLogin);
@@ -325,7 +329,8 @@ void TestLoginUser::cacheAllerRetour()
 void TestLoginUser::leCacheGagneSurLeProfil()
 {
     ecrisProfil(sectionAvecCompte("Nom=Profil\r\nVille=Lyon\r\n"));
-    QVERIFY(ecritFichier(cache(), R"({"nom":"Cache","mail":"cache@zelvo.fr","valide":false})" "\r\n"));
+    QVERIFY(ecritFichier(cache(), R"({"nom":"Cache","mail":"cache@zelvo.fr","valide":false})"
+                                  "\r\n"));
     const auto vLogin = cree();
     const TClient *vClient = vLogin->clientLocal();
     QCOMPARE(vClient->Nom, QStringLiteral("Cache"));
@@ -364,14 +369,17 @@ void TestLoginUser::sectionsEtrangeresIntactes()
     vLogin->clientLocal()->Nom = QStringLiteral("Nouveau");
     vLogin->enregistrementInformationsLocales();
     const QByteArray vContenu = contenuFichier(profil());
-    QVERIFY(vContenu.startsWith(vAvant + "[INFORMATION CLIENT]\r\nE-MAIL=jean.dupont@zelvo.fr\r\nLogo=xyz\r\nNom=Nouveau\r\n"));
+    QVERIFY(vContenu.startsWith(vAvant +
+                                "[INFORMATION CLIENT]\r\nE-MAIL=jean.dupont@zelvo.fr\r\nLogo=xyz\r\nNom=Nouveau\r\n"));
     QVERIFY(vContenu.contains(vApres));
-    QVERIFY(vContenu.endsWith("[ZELVOORLIMO]\r\nSerie=\r\nVer=" + lireVersionExe(4).toLatin1() + "\r\n"
-                              "Inst=" + vLogin->logicielLocal()->DateInstal.toLatin1() + "\r\nRep="
-                              + getRepertoireApplication().toUtf8() + "\r\nCompilation=" + lireVersionExe(4).toLatin1()
-                              + "\r\nCT1=0\r\nCT2=0\r\nNB_NOUVEAU_PROJET=0\r\nNbPasInteresseParNews=0\r\n"
-                                "NbInteresseParNews=0\r\nNbCollectif=0\r\nNbTertiaire=0\r\nNbIndividuel=0\r\n"
-                                "NbHybride=0\r\nNbHotel=0\r\n"));
+    QVERIFY(vContenu.endsWith("[ZELVOORLIMO]\r\nSerie=\r\nVer=" + lireVersionExe(4).toLatin1() +
+                              "\r\n"
+                              "Inst=" +
+                              vLogin->logicielLocal()->DateInstal.toLatin1() + "\r\nRep=" +
+                              getRepertoireApplication().toUtf8() + "\r\nCompilation=" + lireVersionExe(4).toLatin1() +
+                              "\r\nCT1=0\r\nCT2=0\r\nNB_NOUVEAU_PROJET=0\r\nNbPasInteresseParNews=0\r\n"
+                              "NbInteresseParNews=0\r\nNbCollectif=0\r\nNbTertiaire=0\r\nNbIndividuel=0\r\n"
+                              "NbHybride=0\r\nNbHotel=0\r\n"));
 }
 
 void TestLoginUser::dossierZelvoImpossible()

@@ -142,10 +142,14 @@ void TestServerMethods1Client::adresseDeBase_data()
 {
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("adresse");
-    QTest::newRow("host and port") << "http://127.0.0.1:8081" << "http://127.0.0.1:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
-    QTest::newRow("no port") << "https://cloud.zelvo.example" << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
-    QTest::newRow("trailing slash") << "https://cloud.zelvo.example/" << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
-    QTest::newRow("IPv6") << "http://[::1]:8081" << "http://[::1]:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("host and port") << "http://127.0.0.1:8081"
+                                   << "http://127.0.0.1:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("no port") << "https://cloud.zelvo.example"
+                             << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("trailing slash") << "https://cloud.zelvo.example/"
+                                    << "https://cloud.zelvo.example/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
+    QTest::newRow("IPv6") << "http://[::1]:8081"
+                          << "http://[::1]:8081/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/";
 }
 
 void TestServerMethods1Client::adresseDeBase()
@@ -167,38 +171,33 @@ void TestServerMethods1Client::chaqueMethode_data()
 
     const TClient vClient = client();
     const TLogiciel vLogiciel = logiciel();
-    const QByteArray vDeux = R"({"_parameters":[)" + jsoncompte::clientVersJson(&vClient) + ','
-                             + jsoncompte::logicielVersJson(&vLogiciel) + "]}";
+    const QByteArray vDeux = R"({"_parameters":[)" + jsoncompte::clientVersJson(&vClient) + ',' +
+                             jsoncompte::logicielVersJson(&vLogiciel) + "]}";
 
-    QTest::newRow("SetLoginClient")
-        << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               auto vRetour = std::make_unique<TClient>(vClient);
-               const auto vVerdict =
-                   pProxy.SetLoginClient(1, QStringLiteral("mdp"), QStringLiteral("sess"), vRetour, &vLogiciel);
-               if (!vVerdict)
-                   return issue(vVerdict);
-               return vVerdict.valeur + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
-           })
-        << QByteArray("POST") << BASE + "%22SetLoginClient%22/1/mdp/sess/" << vDeux
-        << resultat(clientRetour("Retour") + R"(,"SESSION-1")") << "SESSION-1|Retour";
-    QTest::newRow("GetInformationsClient")
-        << TAppel([](TServerMethods1Client &pProxy) {
-               const auto vRetour = pProxy.GetInformationsClient(1, QStringLiteral("jean.dupont@zelvo.fr"));
-               if (!vRetour)
-                   return issue(vRetour);
-               return vRetour.valeur ? vRetour.valeur->Nom + QLatin1Char('|') + QString::number(vRetour.valeur->Valide)
-                                     : QStringLiteral("none");
-           })
-        << QByteArray("GET") << BASE + "GetInformationsClient/1/jean%2Edupont@zelvo%2Efr/" << QByteArray()
-        << resultat(clientRetour("Dupont")) << "Dupont|1";
-    QTest::newRow("getPresenceCloud")
-        << TAppel([](TServerMethods1Client &pProxy) {
-               bool vMdp = false;
-               const auto vPresent = pProxy.getPresenceCloud(QStringLiteral("jean.dupont@zelvo.fr"), vMdp);
-               return vPresent ? QStringLiteral("%1|%2").arg(vPresent.valeur).arg(vMdp) : issue(vPresent);
-           })
-        << QByteArray("GET") << BASE + "getPresenceCloud/jean%2Edupont@zelvo%2Efr/false/" << QByteArray()
-        << resultat("true,false") << "0|1";
+    QTest::newRow("SetLoginClient") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
+        auto vRetour = std::make_unique<TClient>(vClient);
+        const auto vVerdict =
+            pProxy.SetLoginClient(1, QStringLiteral("mdp"), QStringLiteral("sess"), vRetour, &vLogiciel);
+        if (!vVerdict)
+            return issue(vVerdict);
+        return vVerdict.valeur + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
+    }) << QByteArray("POST") << BASE + "%22SetLoginClient%22/1/mdp/sess/"
+                                    << vDeux << resultat(clientRetour("Retour") + R"(,"SESSION-1")")
+                                    << "SESSION-1|Retour";
+    QTest::newRow("GetInformationsClient") << TAppel([](TServerMethods1Client &pProxy) {
+        const auto vRetour = pProxy.GetInformationsClient(1, QStringLiteral("jean.dupont@zelvo.fr"));
+        if (!vRetour)
+            return issue(vRetour);
+        return vRetour.valeur ? vRetour.valeur->Nom + QLatin1Char('|') + QString::number(vRetour.valeur->Valide)
+                              : QStringLiteral("none");
+    }) << QByteArray("GET") << BASE + "GetInformationsClient/1/jean%2Edupont@zelvo%2Efr/"
+                                           << QByteArray() << resultat(clientRetour("Dupont")) << "Dupont|1";
+    QTest::newRow("getPresenceCloud") << TAppel([](TServerMethods1Client &pProxy) {
+        bool vMdp = false;
+        const auto vPresent = pProxy.getPresenceCloud(QStringLiteral("jean.dupont@zelvo.fr"), vMdp);
+        return vPresent ? QStringLiteral("%1|%2").arg(vPresent.valeur).arg(vMdp) : issue(vPresent);
+    }) << QByteArray("GET") << BASE + "getPresenceCloud/jean%2Edupont@zelvo%2Efr/false/"
+                                      << QByteArray() << resultat("true,false") << "0|1";
     QTest::newRow("ResetMotDePasse")
         << TAppel([vLogiciel](TServerMethods1Client &pProxy) {
                const auto vEnvoye = pProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'),
@@ -206,20 +205,19 @@ void TestServerMethods1Client::chaqueMethode_data()
                return vEnvoye ? QString::number(vEnvoye.valeur) : issue(vEnvoye);
            })
         << QByteArray("POST")
-        << BASE + "%22ResetMotDePasse%22/1/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel%2F/jean%2Edupont@zelvo%2Efr/"
+        << BASE + "%22ResetMotDePasse%22/1/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel%2F/"
+                  "jean%2Edupont@zelvo%2Efr/"
         << jsoncompte::logicielVersJson(&vLogiciel) << resultat("true") << "1";
-    QTest::newRow("SetInscriptionClient")
-        << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               const auto vCode = pProxy.SetInscriptionClient(1, QStringLiteral("mdp"), &vClient, &vLogiciel);
-               return vCode ? QString::number(vCode.valeur) : issue(vCode);
-           })
-        << QByteArray("POST") << BASE + "%22SetInscriptionClient%22/1/mdp/" << vDeux << resultat("100") << "100";
-    QTest::newRow("setDonneesFromClient")
-        << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               const auto vCode = pProxy.setDonneesFromClient(&vClient, &vLogiciel);
-               return vCode ? QString::number(vCode.valeur) : issue(vCode);
-           })
-        << QByteArray("POST") << BASE + "%22setDonneesFromClient%22/" << vDeux << resultat("-1") << "-1";
+    QTest::newRow("SetInscriptionClient") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
+        const auto vCode = pProxy.SetInscriptionClient(1, QStringLiteral("mdp"), &vClient, &vLogiciel);
+        return vCode ? QString::number(vCode.valeur) : issue(vCode);
+    }) << QByteArray("POST") << BASE + "%22SetInscriptionClient%22/1/mdp/"
+                                          << vDeux << resultat("100") << "100";
+    QTest::newRow("setDonneesFromClient") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
+        const auto vCode = pProxy.setDonneesFromClient(&vClient, &vLogiciel);
+        return vCode ? QString::number(vCode.valeur) : issue(vCode);
+    }) << QByteArray("POST") << BASE + "%22setDonneesFromClient%22/"
+                                          << vDeux << resultat("-1") << "-1";
     QTest::newRow("getUrlDesInformationsClient")
         << TAppel([](TServerMethods1Client &pProxy) {
                const auto vAdresse =
@@ -227,15 +225,14 @@ void TestServerMethods1Client::chaqueMethode_data()
                return vAdresse ? vAdresse.valeur : issue(vAdresse);
            })
         << QByteArray("GET")
-        << BASE + "getUrlDesInformationsClient/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel/jean%2Edupont@zelvo%2Efr/"
+        << BASE + "getUrlDesInformationsClient/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel/"
+                  "jean%2Edupont@zelvo%2Efr/"
         << QByteArray() << resultat(R"("https://a.example/compte/1")") << "https://a.example/compte/1";
-    QTest::newRow("setDonneesDeMiseAJourLogiciel")
-        << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
-               const auto vRecu = pProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.1.0.0"), &vClient, &vLogiciel);
-               return vRecu ? QString::number(vRecu.valeur) : issue(vRecu);
-           })
-        << QByteArray("POST") << BASE + "%22setDonneesDeMiseAJourLogiciel%22/2%2E1%2E0%2E0/" << vDeux << resultat("false")
-        << "0";
+    QTest::newRow("setDonneesDeMiseAJourLogiciel") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
+        const auto vRecu = pProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.1.0.0"), &vClient, &vLogiciel);
+        return vRecu ? QString::number(vRecu.valeur) : issue(vRecu);
+    }) << QByteArray("POST") << BASE + "%22setDonneesDeMiseAJourLogiciel%22/2%2E1%2E0%2E0/"
+                                                   << vDeux << resultat("false") << "0";
 }
 
 void TestServerMethods1Client::chaqueMethode()
@@ -305,7 +302,8 @@ void TestServerMethods1Client::corpsEnAsciiAvecEchappements()
     TClient vClient = client();
     vClient.Nom = QStringLiteral("Müller\n\"Ö\"");
     TServerMethods1Client vProxy(connexion());
-    const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, QStringLiteral("été"), &vClient, nullptr); });
+    const auto vCode =
+        surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, QStringLiteral("été"), &vClient, nullptr); });
     QVERIFY(vCode.ok);
     QCOMPARE(vCode.valeur, 0);
     const QByteArray vCorps = FServeur->requetesRecues().value(0).corps;
@@ -341,13 +339,16 @@ void TestServerMethods1Client::erreurDuService_data()
     QTest::addColumn<QByteArray>("corps");
     QTest::addColumn<QString>("message");
     QTest::newRow("500 with error") << 500 << QByteArray(R"({"error":"Database down"})") << "Database down";
-    QTest::newRow("session expired") << 403 << QByteArray(R"({"SessionExpired":"Session 12 expired"})") << "Session 12 expired";
+    QTest::newRow("session expired") << 403 << QByteArray(R"({"SessionExpired":"Session 12 expired"})")
+                                     << "Session 12 expired";
     QTest::newRow("401 plain") << 401 << QByteArray("denied") << "";
     QTest::newRow("200 without result") << 200 << QByteArray("{}") << "the answer holds no result";
     QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << "the answer holds no result";
     QTest::newRow("200 result not an array") << 200 << QByteArray(R"({"result":{}})") << "the answer holds no result";
-    QTest::newRow("200 too few results") << 200 << QByteArray(R"({"result":[true]})") << "the answer holds too few results";
-    QTest::newRow("200 wrong type") << 200 << QByteArray(R"({"result":[1,true]})") << "a boolean was expected in the answer";
+    QTest::newRow("200 too few results") << 200 << QByteArray(R"({"result":[true]})")
+                                         << "the answer holds too few results";
+    QTest::newRow("200 wrong type") << 200 << QByteArray(R"({"result":[1,true]})")
+                                    << "a boolean was expected in the answer";
 }
 
 void TestServerMethods1Client::erreurDuService()

@@ -175,7 +175,8 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
     QVERIFY(FBase->bloque(MAIL_DEMO, true));
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(MAIL_DEMO);
-    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel); });
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel); });
     QVERIFY(vVerdict.ok);
     QCOMPARE(vVerdict.valeur, QStringLiteral("BLOCKED"));
 }
@@ -186,12 +187,21 @@ void TestServiceCloudDemo::connexionsRefusees_data()
     QTest::addColumn<QString>("motDePasse");
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("verdict");
-    QTest::newRow("wrong password") << MAIL_DEMO << "mauvais" << "" << "";
-    QTest::newRow("unknown account") << "personne@zelvo.example" << MOT_DE_PASSE << "" << "";
-    QTest::newRow("account without password") << "sans@zelvo.example" << MOT_DE_PASSE << "" << "";
-    QTest::newRow("blocked account") << "bloque@zelvo.example" << MOT_DE_PASSE << "" << "BLOCKED";
-    QTest::newRow("unknown session") << MAIL_DEMO << "" << "0123456789abcdef" << "BLOCKED";
-    QTest::newRow("neither") << MAIL_DEMO << "" << "" << "";
+    QTest::newRow("wrong password") << MAIL_DEMO << "mauvais"
+                                    << ""
+                                    << "";
+    QTest::newRow("unknown account") << "personne@zelvo.example" << MOT_DE_PASSE << ""
+                                     << "";
+    QTest::newRow("account without password") << "sans@zelvo.example" << MOT_DE_PASSE << ""
+                                              << "";
+    QTest::newRow("blocked account") << "bloque@zelvo.example" << MOT_DE_PASSE << ""
+                                     << "BLOCKED";
+    QTest::newRow("unknown session") << MAIL_DEMO << ""
+                                     << "0123456789abcdef"
+                                     << "BLOCKED";
+    QTest::newRow("neither") << MAIL_DEMO << ""
+                             << ""
+                             << "";
 }
 
 void TestServiceCloudDemo::connexionsRefusees()
@@ -203,7 +213,8 @@ void TestServiceCloudDemo::connexionsRefusees()
     TServerMethods1Client vProxy(connexion());
     auto vClient = compteAvecMail(mail);
     const TLogiciel vLogiciel = installation(session);
-    const auto vVerdict = surUnTravailleur([&] { return vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel); });
+    const auto vVerdict =
+        surUnTravailleur([&] { return vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel); });
     QVERIFY(vVerdict.ok);
     QCOMPARE(vVerdict.valeur, verdict);
     // A refusal sends back the record as it went out, so the e-mail typed is still there.
@@ -221,7 +232,8 @@ void TestServiceCloudDemo::inscription()
     vNouveau.Metier = QStringLiteral("Maître d'oeuvre");
     const QString vMotDePasse = QStringLiteral("été/€:..");
     const auto vInscrit = [&](const QString &pMotDePasse, const TClient &pClient) {
-        const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, pMotDePasse, &pClient, &vLogiciel); });
+        const auto vCode =
+            surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, pMotDePasse, &pClient, &vLogiciel); });
         return vCode.ok ? vCode.valeur : -1000;
     };
     QCOMPARE(vInscrit(vMotDePasse, vNouveau), 0);
@@ -295,9 +307,12 @@ void TestServiceCloudDemo::pageDuCompte()
     const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur)); });
     QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
     QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
-    QVERIFY(!surUnTravailleur([&] { return http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu"))); }).ok());
-    const auto vSansCompte = surUnTravailleur(
-        [&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example")); });
+    QVERIFY(!surUnTravailleur([&] {
+                 return http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu")));
+             }).ok());
+    const auto vSansCompte = surUnTravailleur([&] {
+        return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example"));
+    });
     QVERIFY(vSansCompte.ok);
     QCOMPARE(vSansCompte.valeur, QString());
 }
@@ -340,8 +355,8 @@ void TestServiceCloudDemo::mailSurPlusieursLignesRefuse_data()
     QTest::newRow("LF and a Bcc header") << "demo@zelvo.example\nBcc: espion@ailleurs.example" << vBase;
     QTest::newRow("CR LF and a Bcc header") << "demo@zelvo.example\r\nBcc: espion@ailleurs.example" << vBase;
     QTest::newRow("bare CR") << "demo@zelvo.example\rBcc: espion@ailleurs.example" << vBase;
-    QTest::newRow("Unicode line separator") << QStringLiteral("demo@zelvo.example\u2028Bcc: espion@ailleurs.example")
-                                            << vBase;
+    QTest::newRow("Unicode line separator")
+        << QStringLiteral("demo@zelvo.example\u2028Bcc: espion@ailleurs.example") << vBase;
     QTest::newRow("line break in the link base")
         << MAIL_DEMO << vBase + QStringLiteral("\n\nTo: espion@ailleurs.example\nBcc: espion@ailleurs.example\n");
 }
@@ -367,7 +382,8 @@ void TestServiceCloudDemo::mailSurPlusieursLignesRefuse()
     // And sign-up refuses such an e-mail before anything else (a known one reads "already exists").
     TClient vNouveau;
     vNouveau.Mail = mail;
-    const auto vCode = surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, MOT_DE_PASSE, &vNouveau, &vLogiciel); });
+    const auto vCode =
+        surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, MOT_DE_PASSE, &vNouveau, &vLogiciel); });
     QVERIFY(vCode.ok);
     QCOMPARE(vCode.valeur, mail == MAIL_DEMO ? 100 : -1);
 }
@@ -383,11 +399,13 @@ void TestServiceCloudDemo::jetonsJamaisEnClair()
     const auto vReinitialise = surUnTravailleur(
         [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
     QVERIFY(vReinitialise.ok && vReinitialise.valeur);
-    const auto vPage = surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
+    const auto vPage =
+        surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
     QVERIFY(vPage.ok && !vPage.valeur.isEmpty());
 
     const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
-    const QString vJetonReinitialisation = QRegularExpression(QStringLiteral("jeton=([0-9a-f]+)")).match(vBoite).captured(1);
+    const QString vJetonReinitialisation =
+        QRegularExpression(QStringLiteral("jeton=([0-9a-f]+)")).match(vBoite).captured(1);
     const QString vJetonPage = vPage.valeur.section(QLatin1Char('/'), -1);
     QVERIFY(!vJetonReinitialisation.isEmpty() && !vJetonPage.isEmpty());
 
@@ -414,8 +432,9 @@ void TestServiceCloudDemo::ancienneBaseAvecJetonsEnClair()
         vBase.setDatabaseName(vFichier);
         QVERIFY(vBase.open());
         QSqlQuery vRequete(vBase);
-        QVERIFY(vRequete.exec(QStringLiteral("CREATE TABLE jetons (Genre TEXT NOT NULL, Jeton TEXT NOT NULL, Mail TEXT NOT "
-                                             "NULL COLLATE NOCASE, Expire INTEGER NOT NULL, PRIMARY KEY (Genre, Jeton))")));
+        QVERIFY(
+            vRequete.exec(QStringLiteral("CREATE TABLE jetons (Genre TEXT NOT NULL, Jeton TEXT NOT NULL, Mail TEXT NOT "
+                                         "NULL COLLATE NOCASE, Expire INTEGER NOT NULL, PRIMARY KEY (Genre, Jeton))")));
         QVERIFY(vRequete.exec(QStringLiteral("INSERT INTO jetons VALUES ('session', '%1', '%2', %3)")
                                   .arg(vSession, MAIL_DEMO)
                                   .arg(QDateTime::currentSecsSinceEpoch() + 3600)));
@@ -478,13 +497,14 @@ void TestServiceCloudDemo::journalSansSecrets()
     const QMutexLocker vVerrou(&gVerrouJournal);
     const QString vJournal = gJournal.join(QLatin1Char('\n'));
     // The calls were logged, by name...
-    QVERIFY2(vJournal.contains(QLatin1String("zelvo.clouddemo: \"SetLoginClient\" 200")), qPrintable(vJournal.right(2000)));
+    QVERIFY2(vJournal.contains(QLatin1String("zelvo.clouddemo: \"SetLoginClient\" 200")),
+             qPrintable(vJournal.right(2000)));
     QVERIFY(vJournal.contains(QLatin1String("zelvo.account: cloud call")));
     // ...and never with what must stay secret.
     const QByteArray vIdentifiants = (connexion()->UserName + QLatin1Char(':') + connexion()->Password).toUtf8();
-    for (const QString &vSecret : {QStringLiteral("Authorization"), QString::fromLatin1(vIdentifiants.toBase64()),
-                                   connexion()->Password, MOT_DE_PASSE, vSession.valeur, MAIL_DEMO,
-                                   QStringLiteral("demo@zelvo%2Eexample")})
+    for (const QString &vSecret :
+         {QStringLiteral("Authorization"), QString::fromLatin1(vIdentifiants.toBase64()), connexion()->Password,
+          MOT_DE_PASSE, vSession.valeur, MAIL_DEMO, QStringLiteral("demo@zelvo%2Eexample")})
         QVERIFY2(!vJournal.contains(vSecret, Qt::CaseInsensitive), qPrintable(vSecret));
 }
 
@@ -512,7 +532,8 @@ void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
     vService.terminate();
     QVERIFY(vService.waitForFinished());
 
-    vBlocage.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE), {QStringLiteral("--base"), vBase, QStringLiteral("--bloque"), MAIL_DEMO});
+    vBlocage.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE),
+                   {QStringLiteral("--base"), vBase, QStringLiteral("--bloque"), MAIL_DEMO});
     QVERIFY(vBlocage.waitForFinished());
     QCOMPARE(vBlocage.exitCode(), 0);
     TBaseComptes vRelue;

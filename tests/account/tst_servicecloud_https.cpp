@@ -32,10 +32,11 @@ void TestServiceCloudHttps::genereCertificat(const QString &pNom)
 {
     QProcess vOpenssl;
     vOpenssl.start(QStringLiteral("openssl"),
-                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), FDossier.filePath(pNom + QStringLiteral(".key")),
-                    QStringLiteral("-out"), FDossier.filePath(pNom + QStringLiteral(".pem")), QStringLiteral("-days"),
-                    QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                    FDossier.filePath(pNom + QStringLiteral(".key")), QStringLiteral("-out"),
+                    FDossier.filePath(pNom + QStringLiteral(".pem")), QStringLiteral("-days"), QStringLiteral("1"),
+                    QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                     QStringLiteral("subjectAltName=IP:127.0.0.1")});
     QVERIFY(vOpenssl.waitForFinished(60000));
     QCOMPARE(vOpenssl.exitCode(), 0);
@@ -85,16 +86,19 @@ void TestServiceCloudHttps::certificatNonReconnuRefuse()
     TClientModuleLoginUser vIdentifiants;
     TServiceCloudDemo vService(vBase, {vIdentifiants.DSRestConnectionAmazonProd()->UserName,
                                        vIdentifiants.DSRestConnectionAmazonProd()->Password, QString()});
-    QVERIFY(vService.activeTls(FDossier.filePath(QStringLiteral("inconnu.pem")), FDossier.filePath(QStringLiteral("inconnu.key"))));
+    QVERIFY(vService.activeTls(FDossier.filePath(QStringLiteral("inconnu.pem")),
+                               FDossier.filePath(QStringLiteral("inconnu.key"))));
     QVERIFY(vService.demarre(0) != 0);
     qputenv("ZELVO_CLOUD_URL", vService.adresse().toUtf8());
     TClientModuleLoginUser vModule;
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     bool vMdp = false;
-    const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("demo@zelvo.example"), vMdp); });
+    const auto vPresent =
+        surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("demo@zelvo.example"), vMdp); });
     QVERIFY(!vPresent.ok);
     QCOMPARE(vPresent.statut, 0);
-    QVERIFY2(vPresent.message.contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(vPresent.message));
+    QVERIFY2(vPresent.message.contains(QLatin1String("certificate"), Qt::CaseInsensitive),
+             qPrintable(vPresent.message));
 }
 
 QTEST_GUILESS_MAIN(TestServiceCloudHttps)

@@ -83,19 +83,30 @@ void TestFiltresLogiciels::familleEtEtat_data()
     QTest::addColumn<QStringList>("filtres");
     QTest::addColumn<bool>("passe");
 
-    QTest::newRow("aucun filtre") << "Calcul" << "" << false << QStringList{} << true;
-    QTest::newRow("sa famille") << "Calcul" << "" << false << QStringList{"Calcul"} << true;
-    QTest::newRow("une autre famille") << "Calcul" << "" << false << QStringList{"Conception"} << false;
-    QTest::newRow("famille, casse différente") << "Calcul" << "" << false << QStringList{"calcul"} << false;
-    QTest::newRow("deux familles") << "Calcul" << "" << false << QStringList{"Calcul", "Conception"} << false;
-    QTest::newRow("mise à jour disponible") << "Calcul" << "" << true << QStringList{ETATS.miseAJour} << true;
-    QTest::newRow("pas de mise à jour") << "Calcul" << "" << false << QStringList{ETATS.miseAJour} << false;
-    QTest::newRow("nouveau") << "Calcul" << "new" << false << QStringList{ETATS.nouveau} << true;
-    QTest::newRow("pas nouveau") << "Calcul" << "" << false << QStringList{ETATS.nouveau} << false;
-    QTest::newRow("famille et nouveau") << "Calcul" << "new" << false << QStringList{"Calcul", ETATS.nouveau} << true;
-    QTest::newRow("famille et état manquant") << "Calcul" << "new" << false << QStringList{ETATS.miseAJour, "Calcul"}
-                                              << false;
-    QTest::newRow("sans famille") << "" << "" << false << QStringList{"Calcul"} << false;
+    QTest::newRow("aucun filtre") << "Calcul"
+                                  << "" << false << QStringList{} << true;
+    QTest::newRow("sa famille") << "Calcul"
+                                << "" << false << QStringList{"Calcul"} << true;
+    QTest::newRow("une autre famille") << "Calcul"
+                                       << "" << false << QStringList{"Conception"} << false;
+    QTest::newRow("famille, casse différente") << "Calcul"
+                                               << "" << false << QStringList{"calcul"} << false;
+    QTest::newRow("deux familles") << "Calcul"
+                                   << "" << false << QStringList{"Calcul", "Conception"} << false;
+    QTest::newRow("mise à jour disponible") << "Calcul"
+                                            << "" << true << QStringList{ETATS.miseAJour} << true;
+    QTest::newRow("pas de mise à jour") << "Calcul"
+                                        << "" << false << QStringList{ETATS.miseAJour} << false;
+    QTest::newRow("nouveau") << "Calcul"
+                             << "new" << false << QStringList{ETATS.nouveau} << true;
+    QTest::newRow("pas nouveau") << "Calcul"
+                                 << "" << false << QStringList{ETATS.nouveau} << false;
+    QTest::newRow("famille et nouveau") << "Calcul"
+                                        << "new" << false << QStringList{"Calcul", ETATS.nouveau} << true;
+    QTest::newRow("famille et état manquant") << "Calcul"
+                                              << "new" << false << QStringList{ETATS.miseAJour, "Calcul"} << false;
+    QTest::newRow("sans famille") << ""
+                                  << "" << false << QStringList{"Calcul"} << false;
 }
 
 void TestFiltresLogiciels::familleEtEtat()
@@ -138,11 +149,12 @@ void TestFiltresLogiciels::etatDuBouton_data()
     QTest::addColumn<bool>("miseAJour");
 
     QTest::newRow("non installé") << "desktop" << QByteArray() << false << TEtatBoutonLogiciel::Installer << false;
-    QTest::newRow("plus ancien") << "desktop" << QByteArray("2.0.9.9") << false << TEtatBoutonLogiciel::MiseAJour << true;
+    QTest::newRow("plus ancien") << "desktop" << QByteArray("2.0.9.9") << false << TEtatBoutonLogiciel::MiseAJour
+                                 << true;
     QTest::newRow("à jour") << "desktop" << QByteArray("2.1.0.0") << false << TEtatBoutonLogiciel::Ouvrir << false;
     QTest::newRow("plus récent") << "desktop" << QByteArray("3.0.0.0") << false << TEtatBoutonLogiciel::Ouvrir << false;
-    QTest::newRow("en cours d'installation") << "desktop" << QByteArray("2.0") << true << TEtatBoutonLogiciel::Installation
-                                            << true;
+    QTest::newRow("en cours d'installation")
+        << "desktop" << QByteArray("2.0") << true << TEtatBoutonLogiciel::Installation << true;
     QTest::newRow("application mobile") << "mobile" << QByteArray() << false << TEtatBoutonLogiciel::Ouvrir << false;
     QTest::newRow("outil web") << "web" << QByteArray() << false << TEtatBoutonLogiciel::Ouvrir << false;
 }
@@ -172,7 +184,8 @@ void TestFiltresLogiciels::etatDuBouton()
     const TEtatLogiciel vEtat = etatDuLogiciel(vLogiciel, enCours);
     QCOMPARE(vEtat.bouton, bouton);
     QCOMPARE(vEtat.miseAJourDisponible, miseAJour);
-    QCOMPARE(vEtat.versionAffichee(vLogiciel), versionInstallee.isEmpty() ? QStringLiteral("2.1.0.0") : QString(versionInstallee));
+    QCOMPARE(vEtat.versionAffichee(vLogiciel),
+             versionInstallee.isEmpty() ? QStringLiteral("2.1.0.0") : QString(versionInstallee));
 }
 
 QTEST_GUILESS_MAIN(TestFiltresLogiciels)

@@ -378,12 +378,11 @@ void TestLogicielsJson::valeursInhabituelles_data()
     QTest::newRow("substitut isolé remplacé")
         << QByteArray(R"({"nom":"H\ud800","listeLogicielsJson":[{"nom":"x\ud800y"},{"nom":"B"}]})") << 2 << 0
         << QStringLiteral("x\uFFFDy") << D << "" << QStringLiteral("H\uFFFD");
-    QTest::newRow("substitut bas isolé remplacé")
-        << QByteArray(R"({"listeLogicielsJson":[{"nom":"x\udc00y"}]})") << 1 << 0 << QStringLiteral("x\uFFFDy") << D
-        << ""
-        << "";
-    QTest::newRow("deux hauts de suite") << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud83d\ud83d\ude00z"}]})")
-                                         << 1 << 0 << QStringLiteral("\uFFFD\U0001F600z") << D << ""
+    QTest::newRow("substitut bas isolé remplacé") << QByteArray(R"({"listeLogicielsJson":[{"nom":"x\udc00y"}]})") << 1
+                                                  << 0 << QStringLiteral("x\uFFFDy") << D << ""
+                                                  << "";
+    QTest::newRow("deux hauts de suite") << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud83d\ud83d\ude00z"}]})") << 1
+                                         << 0 << QStringLiteral("\uFFFD\U0001F600z") << D << ""
                                          << "";
     QTest::newRow("haut suivi d'un autre échappement")
         << QByteArray(R"({"listeLogicielsJson":[{"nom":"\ud800\u0041\n"}]})") << 1 << 0 << QStringLiteral("\uFFFDA\n")
@@ -397,8 +396,8 @@ void TestLogicielsJson::valeursInhabituelles_data()
                R"({"listeLogicielsJson":[{"x\udfff":"\ud800","description":[{"langue":"FR","libelle":"a\ud800"}]}]})")
         << 1 << 0 << "" << D << QStringLiteral("a\uFFFD") << "";
     QTest::newRow("nombre hors limites: ses chiffres")
-        << QByteArray(R"({"nom":-1e999,"listeLogicielsJson":[{"nom":1e999,"couleurHexa":1E-999,"x":1e400}]})") << 1
-        << 0 << "1e999"
+        << QByteArray(R"({"nom":-1e999,"listeLogicielsJson":[{"nom":1e999,"couleurHexa":1E-999,"x":1e400}]})") << 1 << 0
+        << "1e999"
         << "1E-999"
         << ""
         << "-1e999";
@@ -410,9 +409,26 @@ void TestLogicielsJson::valeursInhabituelles_data()
     const auto vInvalide = [](const char *pValeur) {
         return QByteArray(R"({"nom":"Hub","listeLogicielsJson":[{"nom":"A","x":)") + pValeur + "}]}";
     };
-    for (const char *vValeur :
-         {R"([1 2])", R"({"a" 1})", R"({"a":1,})", R"([1,])", "tru", "nul", "fals", "01", "1.", "-", "1e", "+1", ".5",
-          R"("a\qb")", R"("\u12G4")", R"(["a",tru])", R"({"a":[{"b":nulll}]})", R"({"a\x":1})", "NaN", R"([1]])"}) {
+    for (const char *vValeur : {R"([1 2])",
+                                R"({"a" 1})",
+                                R"({"a":1,})",
+                                R"([1,])",
+                                "tru",
+                                "nul",
+                                "fals",
+                                "01",
+                                "1.",
+                                "-",
+                                "1e",
+                                "+1",
+                                ".5",
+                                R"("a\qb")",
+                                R"("\u12G4")",
+                                R"(["a",tru])",
+                                R"({"a":[{"b":nulll}]})",
+                                R"({"a\x":1})",
+                                "NaN",
+                                R"([1]])"}) {
         QTest::newRow(qPrintable(QStringLiteral("invalide dans une clé inconnue: ") + QLatin1String(vValeur)))
             << vInvalide(vValeur) << 0 << 0 << ""
             << ""
@@ -423,21 +439,21 @@ void TestLogicielsJson::valeursInhabituelles_data()
                                                << ""
                                                << ""
                                                << "";
-    QTest::newRow("invalide dans un élément sauté") << QByteArray(R"({"listeLogicielsJson":[[1 2],{"nom":"A"}]})") << 0
-                                                    << 0 << ""
-                                                    << ""
-                                                    << ""
-                                                    << "";
-    QTest::newRow("invalide dans une liste en texte") << QByteArray(R"({"listeLogicielsJson":{"a":[1 2]}})") << 0 << 0
-                                                      << ""
-                                                      << ""
-                                                      << ""
-                                                      << "";
-    QTest::newRow("invalide dans une clé répétée") << QByteArray(R"({"listeLogicielsJson":[{"nom":"A","nom":[1 2]}]})")
-                                                   << 0 << 0 << ""
-                                                   << ""
-                                                   << ""
-                                                   << "";
+    QTest::newRow("invalide dans un élément sauté")
+        << QByteArray(R"({"listeLogicielsJson":[[1 2],{"nom":"A"}]})") << 0 << 0 << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("invalide dans une liste en texte")
+        << QByteArray(R"({"listeLogicielsJson":{"a":[1 2]}})") << 0 << 0 << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("invalide dans une clé répétée")
+        << QByteArray(R"({"listeLogicielsJson":[{"nom":"A","nom":[1 2]}]})") << 0 << 0 << ""
+        << ""
+        << ""
+        << "";
     QTest::newRow("valeurs valides sautées")
         << QByteArray(
                R"({"x":[1,-0.5e+3,true,false,null,"\u00e9\ud800",{"a":{}},[]],"listeLogicielsJson":[{"nom":"A"}]})")

@@ -207,9 +207,10 @@ void TestLogicielsXml::sha256_data()
     const QString vEmpreinte = QStringLiteral("c839ca3830adfb5bc3da447cbdc9a1a46545c1eea2bbdb85709522a5260fbf67");
     QTest::newRow("absent") << QByteArray() << QString();
     QTest::newRow("présent") << ("<sha256>" + vEmpreinte.toLatin1() + "</sha256>") << vEmpreinte;
-    QTest::newRow("majuscules et blancs") << ("<sha256> " + vEmpreinte.toUpper().toLatin1() + "\n</sha256>") << vEmpreinte;
-    QTest::newRow("le premier compte")
-        << ("<sha256>" + vEmpreinte.toLatin1() + "</sha256><sha256>00</sha256>") << vEmpreinte;
+    QTest::newRow("majuscules et blancs")
+        << ("<sha256> " + vEmpreinte.toUpper().toLatin1() + "\n</sha256>") << vEmpreinte;
+    QTest::newRow("le premier compte") << ("<sha256>" + vEmpreinte.toLatin1() + "</sha256><sha256>00</sha256>")
+                                       << vEmpreinte;
 }
 
 void TestLogicielsXml::sha256()
@@ -221,7 +222,8 @@ void TestLogicielsXml::sha256()
 
     chargeCatalogue(vCatalogue);
     QVERIFY(FServeur->ecrit(LISTE, liste("<ZSELECTOR><version>3.0</version><nom_fichier_a_telecharger>a.sh"
-                                         "</nom_fichier_a_telecharger>" + element + "</ZSELECTOR>")));
+                                         "</nom_fichier_a_telecharger>" +
+                                         element + "</ZSELECTOR>")));
     TLogicielsXml vListe;
     (void)chargeListe(vListe, vCatalogue);
     QVERIFY2(vListe.erreur().isEmpty(), qPrintable(vListe.erreur()));

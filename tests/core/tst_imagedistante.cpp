@@ -108,8 +108,9 @@ void TestImageDistante::initTestCase()
         FServeur.ajoute(vChemin, reponseImage(qRgb(20, 20, 20)));
     FServeur.ajoute("/a%00b.png", reponseImage(qRgb(30, 30, 30)));
     FServeur.ajoute("/large.png", reponseImage(qRgb(0, 128, 0), 0, QSize(320, 180)));
-    for (const QByteArray &vChemin : {QByteArray("/cache/1.png"), QByteArray("/cache/2.png"), QByteArray("/cache/3.png"),
-                                      QByteArray("/cache/4.png"), QByteArray("/cache/5.png")})
+    for (const QByteArray &vChemin :
+         {QByteArray("/cache/1.png"), QByteArray("/cache/2.png"), QByteArray("/cache/3.png"),
+          QByteArray("/cache/4.png"), QByteArray("/cache/5.png")})
         FServeur.ajoute(vChemin, reponseImage(qRgb(0, 0, 128), 0, QSize(320, 180)));
     FServeur.ajoute("/petite.png", reponseImage(qRgb(128, 0, 0), 0, QSize(16, 16)));
     for (int vNumero = 0; vNumero < 3 * TCacheImages::MAX_EN_COURS; ++vNumero)
@@ -231,7 +232,8 @@ void TestImageDistante::adressesPiegeesRestentDansLeDossierDuHub()
     QFETCH(int, gris);
 
     QLabel vLabel;
-    const QString vUrl = QStringLiteral("http://127.0.0.1:%1").arg(FServeur.url("/").port()) + QString::fromLatin1(chemin);
+    const QString vUrl =
+        QStringLiteral("http://127.0.0.1:%1").arg(FServeur.url("/").port()) + QString::fromLatin1(chemin);
     loadImageFromUrl(&vLabel, vUrl);
     QTRY_VERIFY(!vLabel.pixmap().isNull());
     QCOMPARE(couleurAffichee(vLabel), qRgb(gris, gris, gris));
@@ -314,7 +316,8 @@ void TestImageDistante::imageALaTailleDuControle()
     QCOMPARE(couleurAffichee(vLabel), couleur);
     // Proportions kept: a picture of another shape leaves transparent margins, never stretched.
     const QImage vImage = vLabel.pixmap().toImage();
-    const QSize vSource = QImage::fromData(imagePng(couleur, chemin == "/large.png" ? QSize(320, 180) : QSize(8, 8))).size();
+    const QSize vSource =
+        QImage::fromData(imagePng(couleur, chemin == "/large.png" ? QSize(320, 180) : QSize(8, 8))).size();
     const QSize vDessinee = vSource.scaled(vImage.size(), Qt::KeepAspectRatio);
     if (vDessinee.height() < vImage.height())
         QCOMPARE(qAlpha(vImage.pixel(vImage.width() / 2, 0)), 0);

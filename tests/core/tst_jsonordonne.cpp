@@ -27,8 +27,10 @@ void TestJsonOrdonne::chaines_data()
     QTest::newRow("contrôle sans abréviation") << QString(QChar(1)) << false << QByteArray(R"("\u0001")");
     QTest::newRow("accent UTF-8") << "é" << false << QByteArray("\"\xC3\xA9\"");
     QTest::newRow("accent ASCII") << "é" << true << QByteArray(R"("\u00e9")");
-    QTest::newRow("hors plan de base UTF-8") << QString::fromUtf8("\xF0\x9F\x98\x80") << false << QByteArray("\"\xF0\x9F\x98\x80\"");
-    QTest::newRow("hors plan de base ASCII") << QString::fromUtf8("\xF0\x9F\x98\x80") << true << QByteArray(R"("\ud83d\ude00")");
+    QTest::newRow("hors plan de base UTF-8")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") << false << QByteArray("\"\xF0\x9F\x98\x80\"");
+    QTest::newRow("hors plan de base ASCII")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") << true << QByteArray(R"("\ud83d\ude00")");
 }
 
 void TestJsonOrdonne::chaines()

@@ -75,9 +75,9 @@ void TestParametres::premierLancementCreeLeFichier()
     QVERIFY(vParametres.afficherNews());
     QVERIFY(vParametres.listeParametresDesNews().empty());
     QCOMPARE(vParametres.langue(), getLangueSysteme());
-    const QByteArray vAttendu = R"({"zoneUser":"","langue":)" + QByteArray::number(getLangueSysteme())
-                                + R"(,"statusFermer":1,"listeParametresDesNews":[],"premierLancement":true,"afficherNews":true})"
-                                + "\r\n";
+    const QByteArray vAttendu =
+        R"({"zoneUser":"","langue":)" + QByteArray::number(getLangueSysteme()) +
+        R"(,"statusFermer":1,"listeParametresDesNews":[],"premierLancement":true,"afficherNews":true})" + "\r\n";
     QCOMPARE(litFichier(), vAttendu);
 }
 
@@ -113,7 +113,8 @@ void TestParametres::allerRetour()
 
 void TestParametres::laZoneNeVientJamaisDuFichier()
 {
-    ecrisFichier(R"({"zoneUser":"ES","langue":1})" "\r\n");
+    ecrisFichier(R"({"zoneUser":"ES","langue":1})"
+                 "\r\n");
     TParametres vParametres;
     vParametres.setZoneUser(QStringLiteral("FR"));
     vParametres.readParametres();
@@ -123,7 +124,9 @@ void TestParametres::laZoneNeVientJamaisDuFichier()
 
 void TestParametres::premiereLigneVideGardeLesDefauts()
 {
-    ecrisFichier("\r\n" R"({"langue":5})" "\r\n");
+    ecrisFichier("\r\n"
+                 R"({"langue":5})"
+                 "\r\n");
     TParametres vParametres;
     vParametres.readParametres();
     QCOMPARE(vParametres.langue(), getLangueSysteme());
@@ -132,7 +135,8 @@ void TestParametres::premiereLigneVideGardeLesDefauts()
 
 void TestParametres::cleAbsenteGardeSaValeurParDefaut()
 {
-    ecrisFichier(R"({"langue":6,"statusFermer":2})" "\r\n");
+    ecrisFichier(R"({"langue":6,"statusFermer":2})"
+                 "\r\n");
     TParametres vParametres;
     vParametres.readParametres();
     QCOMPARE(vParametres.langue(), 6);
@@ -156,13 +160,15 @@ void TestParametres::valeursInattendues_data()
     QTest::newRow("langue en texte") << QByteArray(R"({"langue":"1"})") << vSysteme << 1 << true << QStringList{};
     QTest::newRow("langue décimale") << QByteArray(R"({"langue":1.5})") << vSysteme << 1 << true << QStringList{};
     QTest::newRow("statut booléen") << QByteArray(R"({"statusFermer":true})") << vSysteme << 1 << true << QStringList{};
-    QTest::newRow("afficherNews en texte") << QByteArray(R"({"afficherNews":"false"})") << vSysteme << 1 << true << QStringList{};
-    QTest::newRow("liste en texte") << QByteArray(R"({"listeParametresDesNews":"n1"})") << vSysteme << 1 << true << QStringList{};
+    QTest::newRow("afficherNews en texte")
+        << QByteArray(R"({"afficherNews":"false"})") << vSysteme << 1 << true << QStringList{};
+    QTest::newRow("liste en texte") << QByteArray(R"({"listeParametresDesNews":"n1"})") << vSysteme << 1 << true
+                                    << QStringList{};
     QTest::newRow("éléments qui ne sont pas des objets")
-        << QByteArray(R"({"listeParametresDesNews":[1,"x",{"uniqueIdNews":"n2","nePlusAfficher":true},null]})") << vSysteme << 1
-        << true << QStringList{"n2"};
-    QTest::newRow("clé inconnue ignorée") << QByteArray(R"({"autre":{"x":1},"statusFermer":2})") << vSysteme << 2 << true
-                                          << QStringList{};
+        << QByteArray(R"({"listeParametresDesNews":[1,"x",{"uniqueIdNews":"n2","nePlusAfficher":true},null]})")
+        << vSysteme << 1 << true << QStringList{"n2"};
+    QTest::newRow("clé inconnue ignorée")
+        << QByteArray(R"({"autre":{"x":1},"statusFermer":2})") << vSysteme << 2 << true << QStringList{};
 }
 
 void TestParametres::valeursInattendues()

@@ -67,7 +67,8 @@ private Q_SLOTS:
         // Something started after it still arrives: the first one really was dropped.
         bool vTemoin = false;
         QObject vAutre;
-        lanceEnFond(&vAutre, [] {}, [&vTemoin] { vTemoin = true; });
+        lanceEnFond(
+            &vAutre, [] {}, [&vTemoin] { vTemoin = true; });
         QTRY_VERIFY(vTemoin);
         QCoreApplication::processEvents();
         QVERIFY(!vSuiteAppelee);
@@ -87,10 +88,13 @@ private Q_SLOTS:
         QString vErreur;
         QElapsedTimer vChrono;
         vChrono.start();
-        const TArret vArret = lanceEnFond(&vContexte, [vUrl = vServeur.url("/silence"), &vFini, &vErreur] {
-            vErreur = http::get(vUrl).erreur;
-            vFini = true;
-        }, [] {});
+        const TArret vArret = lanceEnFond(
+            &vContexte,
+            [vUrl = vServeur.url("/silence"), &vFini, &vErreur] {
+                vErreur = http::get(vUrl).erreur;
+                vFini = true;
+            },
+            [] {});
         QTest::qWait(200);
         vArret.demande();
         QTRY_VERIFY_WITH_TIMEOUT(vFini.load(), 2000);
@@ -111,15 +115,18 @@ private Q_SLOTS:
         bool vFini = false;
         QElapsedTimer vChrono;
         vChrono.start();
-        lanceEnFond(&vContexte, [vUrl = vServeur.url("/goutte")] {
-            http::TOptions vOptions;
-            vOptions.delaiMs = 1000;
-            vOptions.delaiTotalMs = 1500;
-            return http::get(vUrl, vOptions);
-        }, [&](http::TReponse pReponse) {
-            vReponse = std::move(pReponse);
-            vFini = true;
-        });
+        lanceEnFond(
+            &vContexte,
+            [vUrl = vServeur.url("/goutte")] {
+                http::TOptions vOptions;
+                vOptions.delaiMs = 1000;
+                vOptions.delaiTotalMs = 1500;
+                return http::get(vUrl, vOptions);
+            },
+            [&](http::TReponse pReponse) {
+                vReponse = std::move(pReponse);
+                vFini = true;
+            });
         QTRY_VERIFY_WITH_TIMEOUT(vFini, 5000);
         QVERIFY(!vReponse.ok());
         QVERIFY2(vReponse.erreur.contains(QStringLiteral("not complete")), qPrintable(vReponse.erreur));
@@ -137,8 +144,9 @@ private Q_SLOTS:
 
         QObject vContexte;
         bool vSuiteAppelee = false;
-        lanceEnFond(&vContexte, [vUrl = vServeur.url("/silence")] { return http::get(vUrl).ok(); },
-                    [&vSuiteAppelee](bool) { vSuiteAppelee = true; });
+        lanceEnFond(
+            &vContexte, [vUrl = vServeur.url("/silence")] { return http::get(vUrl).ok(); },
+            [&vSuiteAppelee](bool) { vSuiteAppelee = true; });
         QTest::qWait(200);
         QElapsedTimer vChrono;
         vChrono.start();
@@ -148,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(!vSuiteAppelee);
         // New work after the stop is refused: nothing runs, nothing is delivered.
         bool vApres = false;
-        lanceEnFond(&vContexte, [] {}, [&vApres] { vApres = true; });
+        lanceEnFond(
+            &vContexte, [] {}, [&vApres] { vApres = true; });
         QTest::qWait(100);
         QVERIFY(!vApres);
     }

@@ -50,19 +50,32 @@ void TestUtilitaires::comparaisonDeVersions_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("plusRecente");
 
-    QTest::newRow("build plus grand") << "1.0.0.10" << "1.0.0.9" << true;
-    QTest::newRow("build plus petit") << "1.0.0.9" << "1.0.0.10" << false;
-    QTest::newRow("égales") << "1.0.0.9" << "1.0.0.9" << false;
-    QTest::newRow("partie à deux chiffres") << "1.2.10.0" << "1.2.9.9" << true;
-    QTest::newRow("texte non numérique") << "abc" << "1.0" << false;
-    QTest::newRow("contre un texte vide") << "1.0" << "" << true;
-    QTest::newRow("vide contre vide") << "" << "" << false;
-    QTest::newRow("nombres de parties différents") << "2.0" << "1.0.0.0" << false;
-    QTest::newRow("partie de cinq chiffres, sens 1") << "1.10000.0.0" << "11.0.0.0" << false;
-    QTest::newRow("partie de cinq chiffres, sens 2") << "11.0.0.0" << "1.10000.0.0" << false;
-    QTest::newRow("signe") << "-1.0" << "0.0" << false;
-    QTest::newRow("plus de 64 bits compte pour 0") << "99999.99999.99999.99999.9" << "0.0.0.1" << false;
-    QTest::newRow("un saut de ligne termine le nombre") << "1.0\n.9" << "0.0.0.1" << true;
+    QTest::newRow("build plus grand") << "1.0.0.10"
+                                      << "1.0.0.9" << true;
+    QTest::newRow("build plus petit") << "1.0.0.9"
+                                      << "1.0.0.10" << false;
+    QTest::newRow("égales") << "1.0.0.9"
+                            << "1.0.0.9" << false;
+    QTest::newRow("partie à deux chiffres") << "1.2.10.0"
+                                            << "1.2.9.9" << true;
+    QTest::newRow("texte non numérique") << "abc"
+                                         << "1.0" << false;
+    QTest::newRow("contre un texte vide") << "1.0"
+                                          << "" << true;
+    QTest::newRow("vide contre vide") << ""
+                                      << "" << false;
+    QTest::newRow("nombres de parties différents") << "2.0"
+                                                   << "1.0.0.0" << false;
+    QTest::newRow("partie de cinq chiffres, sens 1") << "1.10000.0.0"
+                                                     << "11.0.0.0" << false;
+    QTest::newRow("partie de cinq chiffres, sens 2") << "11.0.0.0"
+                                                     << "1.10000.0.0" << false;
+    QTest::newRow("signe") << "-1.0"
+                           << "0.0" << false;
+    QTest::newRow("plus de 64 bits compte pour 0") << "99999.99999.99999.99999.9"
+                                                   << "0.0.0.1" << false;
+    QTest::newRow("un saut de ligne termine le nombre") << "1.0\n.9"
+                                                        << "0.0.0.1" << true;
 }
 
 void TestUtilitaires::comparaisonDeVersions()
@@ -83,8 +96,8 @@ void TestUtilitaires::decoupeChaine_data()
     QTest::newRow("texte vide") << QChar('.') << "" << QStringList{""};
     QTest::newRow("sans délimiteur") << QChar('.') << "abc" << QStringList{"abc"};
     QTest::newRow("délimiteurs voisins") << QChar(';') << ";;" << QStringList{"", "", ""};
-    QTest::newRow("CR et LF deviennent NUL") << QChar('.') << "a\r\nb.c"
-                                             << QStringList{QStringLiteral("a") + QChar(0) + QChar(0) + "b", "c"};
+    QTest::newRow("CR et LF deviennent NUL")
+        << QChar('.') << "a\r\nb.c" << QStringList{QStringLiteral("a") + QChar(0) + QChar(0) + "b", "c"};
 }
 
 void TestUtilitaires::decoupeChaine()
@@ -161,11 +174,16 @@ void TestUtilitaires::nomFichierFromUrl_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("nom");
 
-    QTest::newRow("espace encodé") << "https://h.example/img/Mon%20Logo.png" << "Mon Logo.png";
-    QTest::newRow("sans barre") << "logo.png" << "logo.png";
-    QTest::newRow("barre finale") << "https://h.example/img/" << "";
-    QTest::newRow("accents UTF-8") << "https://h.example/%C3%A9t%C3%A9.jpg" << "été.jpg";
-    QTest::newRow("barre encodée décodée") << "https://h.example/..%2F..%2F.bashrc" << "../../.bashrc";
+    QTest::newRow("espace encodé") << "https://h.example/img/Mon%20Logo.png"
+                                   << "Mon Logo.png";
+    QTest::newRow("sans barre") << "logo.png"
+                                << "logo.png";
+    QTest::newRow("barre finale") << "https://h.example/img/"
+                                  << "";
+    QTest::newRow("accents UTF-8") << "https://h.example/%C3%A9t%C3%A9.jpg"
+                                   << "été.jpg";
+    QTest::newRow("barre encodée décodée") << "https://h.example/..%2F..%2F.bashrc"
+                                           << "../../.bashrc";
 }
 
 void TestUtilitaires::nomFichierFromUrl()
@@ -180,14 +198,22 @@ void TestUtilitaires::nomFichierCacheImage_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("extension");
 
-    QTest::newRow("png") << "https://h.example/prog1/icon.png" << ".png";
-    QTest::newRow("JPG en majuscules") << "https://h.example/a/PHOTO.JPG" << ".jpg";
-    QTest::newRow("espace encodé") << "https://h.example/Mon%20Logo.png" << ".png";
-    QTest::newRow("remontée encodée") << "https://h.example/..%2F..%2F.bashrc" << "";
-    QTest::newRow("points encodés") << "https://h.example/%2E%2E" << "";
-    QTest::newRow("NUL encodé") << "https://h.example/a%00b.png" << ".png";
-    QTest::newRow("extension inconnue") << "https://h.example/script.sh" << "";
-    QTest::newRow("sans nom") << "https://h.example/" << "";
+    QTest::newRow("png") << "https://h.example/prog1/icon.png"
+                         << ".png";
+    QTest::newRow("JPG en majuscules") << "https://h.example/a/PHOTO.JPG"
+                                       << ".jpg";
+    QTest::newRow("espace encodé") << "https://h.example/Mon%20Logo.png"
+                                   << ".png";
+    QTest::newRow("remontée encodée") << "https://h.example/..%2F..%2F.bashrc"
+                                      << "";
+    QTest::newRow("points encodés") << "https://h.example/%2E%2E"
+                                    << "";
+    QTest::newRow("NUL encodé") << "https://h.example/a%00b.png"
+                                << ".png";
+    QTest::newRow("extension inconnue") << "https://h.example/script.sh"
+                                        << "";
+    QTest::newRow("sans nom") << "https://h.example/"
+                              << "";
 }
 
 void TestUtilitaires::nomFichierCacheImage()
@@ -196,7 +222,9 @@ void TestUtilitaires::nomFichierCacheImage()
     QFETCH(QString, extension);
 
     const QString vNom = getNomFichierCacheImage(url);
-    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{64}") + QRegularExpression::escape(extension) + "$").match(vNom).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{64}") + QRegularExpression::escape(extension) + "$")
+                 .match(vNom)
+                 .hasMatch(),
              qPrintable(vNom));
     const QString vChemin = getCheminImageCache(vNom);
     QCOMPARE(QFileInfo(vChemin).absolutePath(), dossierHub());
@@ -204,8 +232,10 @@ void TestUtilitaires::nomFichierCacheImage()
 
 void TestUtilitaires::nomsDeCacheDistinctsPourUnMemeNomDeFichier()
 {
-    QVERIFY(getNomFichierCacheImage("https://h.example/prog1/icon.png") != getNomFichierCacheImage("https://h.example/prog2/icon.png"));
-    QCOMPARE(getNomFichierCacheImage("https://h.example/prog1/icon.png"), getNomFichierCacheImage("https://h.example/prog1/icon.png"));
+    QVERIFY(getNomFichierCacheImage("https://h.example/prog1/icon.png") !=
+            getNomFichierCacheImage("https://h.example/prog2/icon.png"));
+    QCOMPARE(getNomFichierCacheImage("https://h.example/prog1/icon.png"),
+             getNomFichierCacheImage("https://h.example/prog1/icon.png"));
 }
 
 void TestUtilitaires::cheminImageCacheResteDansLeDossierDuHub_data()
@@ -238,11 +268,16 @@ void TestUtilitaires::versionLogicielInstalle_data()
     QTest::addColumn<QString>("cheminRelatif");
     QTest::addColumn<QString>("version");
 
-    QTest::newRow("barres obliques") << "Zelvo/Selector/Selector.exe" << "2.1.0.3";
-    QTest::newRow("barres inverses") << "Zelvo\\Selector\\Selector.exe" << "2.1.0.3";
-    QTest::newRow("programme absent") << "Zelvo/Absent/Absent.exe" << "";
-    QTest::newRow("sans fichier de version") << "Zelvo/SansVersion/Prog.exe" << "";
-    QTest::newRow("hors du dossier des programmes") << "..\\..\\etc\\hostname" << "";
+    QTest::newRow("barres obliques") << "Zelvo/Selector/Selector.exe"
+                                     << "2.1.0.3";
+    QTest::newRow("barres inverses") << "Zelvo\\Selector\\Selector.exe"
+                                     << "2.1.0.3";
+    QTest::newRow("programme absent") << "Zelvo/Absent/Absent.exe"
+                                      << "";
+    QTest::newRow("sans fichier de version") << "Zelvo/SansVersion/Prog.exe"
+                                             << "";
+    QTest::newRow("hors du dossier des programmes") << "..\\..\\etc\\hostname"
+                                                    << "";
 }
 
 void TestUtilitaires::versionLogicielInstalle()

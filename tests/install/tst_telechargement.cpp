@@ -154,7 +154,8 @@ void TestTelechargement::issues_data()
     QTest::newRow("sha256 juste") << "/setup.bin" << 200 << 70000 << qint64(-1) << "ok" << true << 0;
     QTest::newRow("sha256 en capitales") << "/setup.bin" << 200 << 70000 << qint64(-1) << "OK" << true << 0;
     QTest::newRow("sha256 faux") << "/setup.bin" << 200 << 70000 << qint64(-1) << QString(64, 'a') << false << 0;
-    QTest::newRow("sha256 illisible") << "/setup.bin" << 200 << 70000 << qint64(-1) << "pas une empreinte" << false << 0;
+    QTest::newRow("sha256 illisible") << "/setup.bin" << 200 << 70000 << qint64(-1) << "pas une empreinte" << false
+                                      << 0;
     QTest::newRow("introuvable") << "/absent.bin" << 404 << 0 << qint64(-1) << "" << false << 0;
     QTest::newRow("erreur serveur") << "/setup.bin" << 500 << 2000 << qint64(-1) << "" << false << 0;
     QTest::newRow("tronqué") << "/setup.bin" << 200 << 50000 << qint64(100000) << "" << false << 0;
@@ -336,8 +337,7 @@ void TestTelechargement::corpsMalDelimite_data()
     QTest::newRow("morceau coupé") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux.left(1000) << false
                                    << false;
     QTest::newRow("sans longueur, fin normale") << vEntete + "Connection: close\r\n\r\n" + vCorps << false << true;
-    QTest::newRow("sans longueur, connexion rompue")
-        << vEntete + "Connection: close\r\n\r\n" + vCorps << true << false;
+    QTest::newRow("sans longueur, connexion rompue") << vEntete + "Connection: close\r\n\r\n" + vCorps << true << false;
     QTest::newRow("morceaux, connexion rompue")
         << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << true << false;
 }
@@ -352,7 +352,8 @@ void TestTelechargement::corpsMalDelimite()
     QVERIFY(vServeur.demarre());
     TTelechargement vTransfert;
     vTransfert.setDelaiMs(3000);
-    QCOMPARE(telecharge(vTransfert, vServeur.url()), reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    QCOMPARE(telecharge(vTransfert, vServeur.url()),
+             reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
     // An installer cut short, or padded with what the server did not announce, is never offered.
     QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
     if (reussi)
@@ -420,8 +421,8 @@ void TestTelechargement::aucunCookie_data()
 void TestTelechargement::aucunCookie()
 {
     QFETCH(bool, parRedirection);
-    const QList<QPair<QByteArray, QByteArray>> vCookies = {
-        {"Set-Cookie", "session=secret; Path=/"}, {"Set-Cookie", "suivi=1; Path=/; Max-Age=3600; HttpOnly"}};
+    const QList<QPair<QByteArray, QByteArray>> vCookies = {{"Set-Cookie", "session=secret; Path=/"},
+                                                           {"Set-Cookie", "suivi=1; Path=/; Max-Age=3600; HttpOnly"}};
     TServeurHttpTest::TReponse vFinal = TServeurHttpTest::reponse(200, corpsDeTest(500));
     vFinal.entetes = vCookies;
     FServeur->ajoute("/final.bin", vFinal);

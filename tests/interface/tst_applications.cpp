@@ -77,7 +77,10 @@ private:
     // Clicks a point of an entry's cell, in design units.
     void cliqueDansLaCellule(const QString &pXiocd, QPoint pPoint) const;
     void cliqueBoutonDe(const QString &pXiocd) const;
-    void clique(QWidget *pControle) const { QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center()); }
+    void clique(QWidget *pControle) const
+    {
+        QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+    }
     void installe(const QString &pRelatif, const QByteArray &pVersion) const;
     static void releveInstallations();
     void capture(QWidget *pWidget, const QString &pNom) const;
@@ -110,7 +113,8 @@ void TestApplications::init()
     QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
     QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
     QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})" "\r\n");
+    vParametres.write(R"({"langue":1,"statusFermer":1})"
+                      "\r\n");
     vParametres.close();
     FServeur = std::make_unique<TServeurDistributionDemo>();
     QVERIFY(FServeur->demarre());
@@ -156,7 +160,8 @@ QStringList TestApplications::listes() const
 
 TListeLogiciels *TestApplications::vueVisible() const
 {
-    return page()->lyListeApplications()->isVisible() ? page()->lyListeApplications() : page()->lyListeApplicationsLignes();
+    return page()->lyListeApplications()->isVisible() ? page()->lyListeApplications()
+                                                      : page()->lyListeApplicationsLignes();
 }
 
 void TestApplications::cliqueDansLaCellule(const QString &pXiocd, QPoint pPoint) const
@@ -167,12 +172,14 @@ void TestApplications::cliqueDansLaCellule(const QString &pXiocd, QPoint pPoint)
     vVue->scrollTo(vIndex);
     const QRect vCellule = vVue->visualRect(vIndex);
     const double vEchelle = TPanneauEchelle::echelleDe(vVue);
-    QTest::mouseClick(vVue->viewport(), Qt::LeftButton, {}, vCellule.topLeft() + (QPointF(pPoint) * vEchelle).toPoint());
+    QTest::mouseClick(vVue->viewport(), Qt::LeftButton, {},
+                      vCellule.topLeft() + (QPointF(pPoint) * vEchelle).toPoint());
 }
 
 void TestApplications::cliqueBoutonDe(const QString &pXiocd) const
 {
-    const TVueLogiciels vVue = vueVisible() == page()->lyListeApplications() ? TVueLogiciels::Cartes : TVueLogiciels::Lignes;
+    const TVueLogiciels vVue =
+        vueVisible() == page()->lyListeApplications() ? TVueLogiciels::Cartes : TVueLogiciels::Lignes;
     cliqueDansLaCellule(pXiocd, TDelegueLogiciels::rectBouton(vVue).center());
 }
 
@@ -283,7 +290,8 @@ void TestApplications::etatMiseAJour()
     // Opening an up-to-date program asks the desktop to open its main file.
     clique(bouton(lb_maj));
     cliqueBoutonDe("ZTHERMI");
-    QCOMPARE(FBureau.urls, QList<QUrl>{QUrl::fromLocalFile(FDossier->filePath("programmes/Zelvo/ThermiFlow/ThermiFlow"))});
+    QCOMPARE(FBureau.urls,
+             QList<QUrl>{QUrl::fromLocalFile(FDossier->filePath("programmes/Zelvo/ThermiFlow/ThermiFlow"))});
 }
 
 void TestApplications::etatInstallation()
@@ -293,7 +301,8 @@ void TestApplications::etatInstallation()
     QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
     const QColor vBleu = vueVisible()->grab().toImage().pixelColor(
         (QPointF(TDelegueLogiciels::rectBouton(TVueLogiciels::Cartes).topLeft() + QPoint(4, 12)) *
-         TPanneauEchelle::echelleDe(vueVisible())).toPoint());
+         TPanneauEchelle::echelleDe(vueVisible()))
+            .toPoint());
     QCOMPARE(vBleu, QColor(0x27, 0x34, 0x8B));
 
     // An installer that waits for the test's word.
@@ -310,7 +319,8 @@ void TestApplications::etatInstallation()
     QVERIFY(page()->modele().carte(ligne("ZSELECTOR")).texteBouton.isEmpty());
     QCOMPARE(vueVisible()->grab().toImage().pixelColor(
                  (QPointF(TDelegueLogiciels::rectBouton(TVueLogiciels::Cartes).topLeft() + QPoint(4, 12)) *
-                  TPanneauEchelle::echelleDe(vueVisible())).toPoint()),
+                  TPanneauEchelle::echelleDe(vueVisible()))
+                     .toPoint()),
              QColor(Qt::white));
     // A click on the spinner does nothing.
     cliqueBoutonDe("ZSELECTOR");

@@ -63,7 +63,10 @@ private:
     TfrmMain *main() const { return lesFenetres().frmMain; }
     QWidget *fond(QWidget *pFenetre) const { return static_cast<TFenetre *>(pFenetre)->fond(); }
     bool estAffichee(QWidget *pFenetre) const { return static_cast<TFenetre *>(pFenetre)->estPrete(); }
-    void clique(QWidget *pControle) const { QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center()); }
+    void clique(QWidget *pControle) const
+    {
+        QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+    }
     QStringList pagesAffichees() const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
@@ -85,7 +88,8 @@ void TestInterface::init()
     QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
     QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
     QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})" "\r\n");
+    vParametres.write(R"({"langue":1,"statusFermer":1})"
+                      "\r\n");
     vParametres.close();
 
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
@@ -133,10 +137,18 @@ void TestInterface::entreeDeMenuOuvreSaPage_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("souligne");
 
-    QTest::newRow("Logiciels") << "btApplications" << "frmApplications" << "rectApps";
-    QTest::newRow("Tutoriels") << "btTutoriels" << "frmTutoriels" << "rectTutos";
-    QTest::newRow("Actualités") << "btActualites" << "frmActualites" << "rectActualites";
-    QTest::newRow("Projets") << "btProjets" << "frmProjets" << "rectProjets";
+    QTest::newRow("Logiciels") << "btApplications"
+                               << "frmApplications"
+                               << "rectApps";
+    QTest::newRow("Tutoriels") << "btTutoriels"
+                               << "frmTutoriels"
+                               << "rectTutos";
+    QTest::newRow("Actualités") << "btActualites"
+                                << "frmActualites"
+                                << "rectActualites";
+    QTest::newRow("Projets") << "btProjets"
+                             << "frmProjets"
+                             << "rectProjets";
 }
 
 void TestInterface::entreeDeMenuOuvreSaPage()
@@ -181,7 +193,8 @@ void TestInterface::panneauxSurCorpsVide()
     globaux().interface->selectLayoutFromMain(&vEmetteur);
     QCOMPARE(pagesAffichees(), QStringList{page});
     // Over the whole window, in front.
-    auto *vPanneau = static_cast<TFenetre *>(page == "frmSettings" ? lesFenetres().frmSettings : static_cast<QWidget *>(lesFenetres().frmQuitter));
+    auto *vPanneau = static_cast<TFenetre *>(page == "frmSettings" ? lesFenetres().frmSettings
+                                                                   : static_cast<QWidget *>(lesFenetres().frmQuitter));
     QCOMPARE(vPanneau->fond()->parentWidget(), main()->lyScaled());
     QCOMPARE(vPanneau->fond()->geometry(), main()->lyScaled()->rect());
 }
@@ -252,7 +265,8 @@ void TestInterface::quitterSauveEtTermine()
 {
     globaux().parametres->setLangue(6);
     globaux().interface->afficheFormQuitter();
-    QTimer::singleShot(0, this, [this] { clique(lesFenetres().frmQuitter->fond()->findChild<QPushButton *>("btQuitter")); });
+    QTimer::singleShot(0, this,
+                       [this] { clique(lesFenetres().frmQuitter->fond()->findChild<QPushButton *>("btQuitter")); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
 
@@ -289,7 +303,8 @@ void TestInterface::textesDansLaLangueDesParametres()
     FFenetres.reset();
     QFile vParametres(TParametres::cheminFichier());
     QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":2,"statusFermer":1})" "\r\n");
+    vParametres.write(R"({"langue":2,"statusFermer":1})"
+                      "\r\n");
     vParametres.close();
 
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
@@ -326,9 +341,14 @@ void TestInterface::textesDuCompte_data()
     QTest::addColumn<QString>("mail");
 
     QTest::newRow("casse mêlée") << QStringList{"aBC", "jEAN", "zelvo SA", " Jean.Abc@Zelvo.Example "} << "Abc Jean"
-                                 << "Zelvo sa" << "jean.abc@zelvo.example";
-    QTest::newRow("espaces autour") << QStringList{"  x-yZ ", "élodie", "", ""} << "X-yz Élodie" << "" << "";
-    QTest::newRow("champs vides") << QStringList{"", "", "", ""} << " " << "" << "";
+                                 << "Zelvo sa"
+                                 << "jean.abc@zelvo.example";
+    QTest::newRow("espaces autour") << QStringList{"  x-yZ ", "élodie", "", ""} << "X-yz Élodie"
+                                    << ""
+                                    << "";
+    QTest::newRow("champs vides") << QStringList{"", "", "", ""} << " "
+                                  << ""
+                                  << "";
 }
 
 void TestInterface::textesDuCompte()
@@ -411,12 +431,14 @@ void TestInterface::rienNEstCoupe()
     // ZELVO_DOSSIER_CAPTURES=<folder> keeps a picture of each state, to look at the design.
     const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
     int vEtat = 0;
-    for (const auto &vOuvre : {std::function<void()>([] {}), std::function<void()>([] { globaux().interface->afficheFormPopupBurger(); }),
-                               std::function<void()>([] { globaux().interface->afficheFormPopupUser(); }),
-                               std::function<void()>([] { globaux().interface->afficheFormQuitter(); })}) {
+    for (const auto &vOuvre :
+         {std::function<void()>([] {}), std::function<void()>([] { globaux().interface->afficheFormPopupBurger(); }),
+          std::function<void()>([] { globaux().interface->afficheFormPopupUser(); }),
+          std::function<void()>([] { globaux().interface->afficheFormQuitter(); })}) {
         globaux().interface->fermeFormsVolantes();
         vOuvre();
-        main()->afficheTextesDuCompte("Dupont-Lajoie", "Marie-Christine", "Bureau d'études thermiques", "m.dupont@exemple.fr");
+        main()->afficheTextesDuCompte("Dupont-Lajoie", "Marie-Christine", "Bureau d'études thermiques",
+                                      "m.dupont@exemple.fr");
         QCoreApplication::processEvents();
         if (!vCaptures.isEmpty())
             main()->grab().save(QStringLiteral("%1/etat%2-%3.png").arg(vCaptures).arg(vEtat).arg(taille.width()));
@@ -438,7 +460,8 @@ void TestInterface::rienNEstCoupe()
         const auto vBoutons = main()->findChildren<QPushButton *>();
         for (QPushButton *vBouton : vBoutons) {
             if (vBouton->isVisible())
-                QVERIFY2(vBouton->width() >= vBouton->fontMetrics().horizontalAdvance(vBouton->text()), qPrintable(vBouton->objectName()));
+                QVERIFY2(vBouton->width() >= vBouton->fontMetrics().horizontalAdvance(vBouton->text()),
+                         qPrintable(vBouton->objectName()));
         }
     }
 }

@@ -176,7 +176,8 @@ void TestMainWindow::retourDepuisLaZoneDeNotificationNeRelitRien()
     // The file changes behind the hub's back; coming back must not read it again.
     QFile vFichier(TParametres::cheminFichier());
     QVERIFY(vFichier.open(QIODevice::WriteOnly));
-    vFichier.write(R"({"langue":3,"statusFermer":2})" "\r\n");
+    vFichier.write(R"({"langue":3,"statusFermer":2})"
+                   "\r\n");
     vFichier.close();
 
     globaux().interface->backToLife(&vFenetre);

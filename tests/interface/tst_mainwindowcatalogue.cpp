@@ -121,7 +121,8 @@ void TestMainWindowCatalogue::refreshSansFigerLaFenetre()
     QVERIFY(attendDemarrage(vDemarrage));
     TServeurHttpTest vLent;
     QVERIFY(vLent.demarre());
-    TServeurHttpTest::TReponse vCatalogue = TServeurHttpTest::reponse(200, R"({"listeLogicielsJson":[{"xiocd":"ZLENT"}]})");
+    TServeurHttpTest::TReponse vCatalogue =
+        TServeurHttpTest::reponse(200, R"({"listeLogicielsJson":[{"xiocd":"ZLENT"}]})");
     vCatalogue.delaiMs = 1500;
     const QByteArray vChemin = "/logiciel/zelvoSoftwareHub/json/live_FR.json";
     vLent.ajoute(vChemin, vCatalogue);

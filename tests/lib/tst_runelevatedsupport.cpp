@@ -30,8 +30,10 @@ void TestRunElevatedSupport::texteDeLaTache_data()
     QTest::addColumn<QString>("tache");
 
     const QString vMarqueur = RunElevatedSupport::marqueur();
-    QTest::newRow("marqueur en tête") << QStringList{"/" + vMarqueur, "/Lancement", "au", "demarrage"} << "/Lancement au demarrage";
-    QTest::newRow("argument avec blancs") << QStringList{"-" + vMarqueur, "/Enlever du demarrage"} << "\"/Enlever du demarrage\"";
+    QTest::newRow("marqueur en tête") << QStringList{"/" + vMarqueur, "/Lancement", "au", "demarrage"}
+                                      << "/Lancement au demarrage";
+    QTest::newRow("argument avec blancs")
+        << QStringList{"-" + vMarqueur, "/Enlever du demarrage"} << "\"/Enlever du demarrage\"";
     QTest::newRow("marqueur au milieu, minuscules") << QStringList{"a", "/" + vMarqueur.toLower(), "b"} << "a b";
     QTest::newRow("marqueur seul") << QStringList{"/" + vMarqueur} << "";
 }
@@ -52,7 +54,8 @@ void TestRunElevatedSupport::texteDeLaTache()
 
 void TestRunElevatedSupport::sansGestionnaire()
 {
-    QCOMPARE(RunElevatedSupport::traiteCopieElevee({"/" + RunElevatedSupport::marqueur(), "x"}), std::optional<int>(127));
+    QCOMPARE(RunElevatedSupport::traiteCopieElevee({"/" + RunElevatedSupport::marqueur(), "x"}),
+             std::optional<int>(127));
     QCOMPARE(RunElevatedSupport::RunElevated("x"), 127);
 }
 

@@ -21,7 +21,7 @@ public:
         QByteArray corps;
         QByteArray typeContenu = "application/octet-stream";
         int delaiMs = 0;
-        qint64 longueurAnnoncee = -1; // Content-Length to announce instead of the body's size
+        qint64 longueurAnnoncee = -1;                      // Content-Length to announce instead of the body's size
         QList<QPair<QByteArray, QByteArray>> entetes = {}; // extra headers of the answer
     };
 

@@ -73,12 +73,12 @@ bool TBaseComptes::ouvre(const QString &pFichier)
     for (const QString &vColonne : colonnes())
         vComptes += QStringLiteral(", %1 TEXT NOT NULL DEFAULT ''").arg(vColonne);
     vComptes += QLatin1Char(')');
-    return execute(vComptes) && hacheLesJetonsEnClair()
-           && execute(QStringLiteral("CREATE TABLE IF NOT EXISTS jetons (Genre TEXT NOT NULL, HashJeton TEXT NOT NULL, "
-                                     "Mail TEXT NOT NULL COLLATE NOCASE, Expire INTEGER NOT NULL, "
-                                     "PRIMARY KEY (Genre, HashJeton))"))
-           && execute(QStringLiteral("CREATE TABLE IF NOT EXISTS misesAJour (Mail TEXT, Logiciel TEXT, Version TEXT, "
-                                     "Recue INTEGER)"));
+    return execute(vComptes) && hacheLesJetonsEnClair() &&
+           execute(QStringLiteral("CREATE TABLE IF NOT EXISTS jetons (Genre TEXT NOT NULL, HashJeton TEXT NOT NULL, "
+                                  "Mail TEXT NOT NULL COLLATE NOCASE, Expire INTEGER NOT NULL, "
+                                  "PRIMARY KEY (Genre, HashJeton))")) &&
+           execute(QStringLiteral("CREATE TABLE IF NOT EXISTS misesAJour (Mail TEXT, Logiciel TEXT, Version TEXT, "
+                                  "Recue INTEGER)"));
 }
 
 bool TBaseComptes::hacheLesJetonsEnClair()
@@ -95,7 +95,8 @@ bool TBaseComptes::hacheLesJetonsEnClair()
     }
     QList<QVariantList> vLignes;
     while (vLecture.next()) {
-        vLignes.append({vLecture.value(0), hacheJeton(vLecture.value(1).toString()), vLecture.value(2), vLecture.value(3)});
+        vLignes.append(
+            {vLecture.value(0), hacheJeton(vLecture.value(1).toString()), vLecture.value(2), vLecture.value(3)});
     }
     vLecture.finish();
     bool vOk = execute(QStringLiteral("CREATE TABLE jetonsHaches (Genre TEXT NOT NULL, HashJeton TEXT NOT NULL, "
@@ -106,8 +107,8 @@ bool TBaseComptes::hacheLesJetonsEnClair()
                                             "VALUES (?, ?, ?, ?)"),
                              vLigne);
     }
-    vOk = vOk && execute(QStringLiteral("DROP TABLE jetons"))
-          && execute(QStringLiteral("ALTER TABLE jetonsHaches RENAME TO jetons"));
+    vOk = vOk && execute(QStringLiteral("DROP TABLE jetons")) &&
+          execute(QStringLiteral("ALTER TABLE jetonsHaches RENAME TO jetons"));
     if (!vOk || !vBase.commit()) {
         vBase.rollback();
         return false;
@@ -243,7 +244,9 @@ QString TBaseComptes::hacheMotDePasse(const QString &pMotDePasse)
     const QByteArray vSel = aleatoire(16).toLatin1();
     const QByteArray vHache =
         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pMotDePasse.toUtf8(), vSel, ITERATIONS, 32);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(ITERATIONS).arg(QString::fromLatin1(vSel), QString::fromLatin1(vHache.toHex()));
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(ITERATIONS)
+        .arg(QString::fromLatin1(vSel), QString::fromLatin1(vHache.toHex()));
 }
 
 bool TBaseComptes::motDePasseCorrespond(const QString &pMotDePasse, const QString &pHache)

@@ -89,8 +89,8 @@ void filtreJournal(QLoggingCategory *pCategorie)
 bool uneLigneVisible(const QString &pTexte)
 {
     return std::none_of(pTexte.cbegin(), pTexte.cend(), [](QChar pCaractere) {
-        return pCaractere.unicode() < 0x20 || pCaractere.unicode() == 0x7F || pCaractere.isSpace()
-               || pCaractere.category() == QChar::Other_Control;
+        return pCaractere.unicode() < 0x20 || pCaractere.unicode() == 0x7F || pCaractere.isSpace() ||
+               pCaractere.category() == QChar::Other_Control;
     });
 }
 
@@ -103,8 +103,8 @@ bool mailAcceptable(const QString &pMail)
 bool adresseAcceptable(const QString &pAdresse)
 {
     const QUrl vAdresse(pAdresse, QUrl::StrictMode);
-    return uneLigneVisible(pAdresse) && vAdresse.isValid()
-           && (vAdresse.scheme() == QLatin1String("https") || vAdresse.scheme() == QLatin1String("http"));
+    return uneLigneVisible(pAdresse) && vAdresse.isValid() &&
+           (vAdresse.scheme() == QLatin1String("https") || vAdresse.scheme() == QLatin1String("http"));
 }
 
 bool identifiantsValides(const QHttpServerRequest &pRequete, const QString &pUtilisateur, const QString &pMotDePasse)
@@ -167,13 +167,15 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
     }
 
     // Like a DataSnap server: a client without a known session gets one, in the Pragma header.
-    QString vSession = QString::fromLatin1(pRequete.value("Pragma")).section(QLatin1String("dssession="), 1).section(QLatin1Char(','), 0, 0);
+    QString vSession = QString::fromLatin1(pRequete.value("Pragma"))
+                           .section(QLatin1String("dssession="), 1)
+                           .section(QLatin1Char(','), 0, 0);
     if (!FSessionsDataSnap.contains(vSession)) {
         // A long-running demo forgets old sessions rather than grow without end.
         if (FSessionsDataSnap.size() > 10000)
             FSessionsDataSnap.clear();
-        vSession = QString::number(QRandomGenerator::global()->bounded(100000, 999999)) + QLatin1Char('.')
-                   + QString::number(QRandomGenerator::global()->bounded(100, 999));
+        vSession = QString::number(QRandomGenerator::global()->bounded(100000, 999999)) + QLatin1Char('.') +
+                   QString::number(QRandomGenerator::global()->bounded(100, 999));
         FSessionsDataSnap.insert(vSession);
     }
     const QByteArray vPragma = "dssession=" + vSession.toLatin1() + ",dssessionexpires=1200000";
@@ -230,7 +232,7 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
 }
 
 TServiceCloudDemo::TResultat TServiceCloudDemo::appelle(const QString &pMethode, const QStringList &pChemin,
-                                                         const QJsonArray &pCorps)
+                                                        const QJsonArray &pCorps)
 {
     if (pMethode == QLatin1String("SetLoginClient"))
         return SetLoginClient(pChemin, pCorps);
@@ -304,7 +306,8 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::ResetMotDePasse(const QStringLis
     }
     if (!FBase.compte(vMail))
         return {{false}};
-    const QString vJeton = FBase.nouveauJeton(QStringLiteral("reinitialisation"), vMail, VALIDITE_REINITIALISATION_SECONDES);
+    const QString vJeton =
+        FBase.nouveauJeton(QStringLiteral("reinitialisation"), vMail, VALIDITE_REINITIALISATION_SECONDES);
     QFile vBoite(FOptions.boiteEnvoi);
     if (vJeton.isEmpty() || FOptions.boiteEnvoi.isEmpty() || !vBoite.open(QIODevice::Append | QIODevice::Text))
         return {{false}};
@@ -318,7 +321,8 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::ResetMotDePasse(const QStringLis
     return {{vMessage.status() == QTextStream::Ok}};
 }
 
-TServiceCloudDemo::TResultat TServiceCloudDemo::SetInscriptionClient(const QStringList &pChemin, const QJsonArray &pCorps)
+TServiceCloudDemo::TResultat TServiceCloudDemo::SetInscriptionClient(const QStringList &pChemin,
+                                                                     const QJsonArray &pCorps)
 {
     const QString vMotDePasse = texte(pChemin, 1);
     const auto vClient = client(pCorps, 0);
@@ -335,9 +339,9 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::setDonneesFromClient(const QJson
     const auto vClient = client(pCorps, 0);
     const auto vLogiciel = logiciel(pCorps, 1);
     // Only the installation holding the account's session may change it.
-    if (!vClient || !vLogiciel
-        || FBase.mailDeLaSession(vLogiciel->Serie).compare(vClient->Mail, Qt::CaseInsensitive) != 0
-        || vClient->Mail.isEmpty())
+    if (!vClient || !vLogiciel ||
+        FBase.mailDeLaSession(vLogiciel->Serie).compare(vClient->Mail, Qt::CaseInsensitive) != 0 ||
+        vClient->Mail.isEmpty())
         return {{-1}};
     return {{FBase.modifieCompte(*vClient) ? 0 : -1}};
 }
@@ -353,7 +357,7 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::getUrlDesInformationsClient(cons
 }
 
 TServiceCloudDemo::TResultat TServiceCloudDemo::setDonneesDeMiseAJourLogiciel(const QStringList &pChemin,
-                                                                           const QJsonArray &pCorps)
+                                                                              const QJsonArray &pCorps)
 {
     const QString vVersion = texte(pChemin, 0);
     const auto vClient = client(pCorps, 0);
@@ -371,8 +375,9 @@ void TServiceCloudDemo::pageDuCompte(const QString &pJeton, QHttpServerResponder
                        {{"Content-Type", "text/html; charset=utf-8"}}, TStatut::NotFound);
         return;
     }
-    QString vPage = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zelvo - my account</title>"
-                                   "</head><body><h1>My Zelvo account</h1><table>");
+    QString vPage =
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zelvo - my account</title>"
+                       "</head><body><h1>My Zelvo account</h1><table>");
     for (const TChampClient &vChamp : champsClient()) {
         if (vChamp.texte) {
             vPage += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>")

@@ -62,14 +62,16 @@ int main(int argc, char *argv[])
     QCommandLineParser vOptions;
     vOptions.setApplicationDescription(QStringLiteral("Demo cloud account service for the Zelvo hub"));
     vOptions.addHelpOption();
-    const QCommandLineOption vBase(QStringLiteral("base"), QStringLiteral("SQLite database file"), QStringLiteral("file"));
-    const QCommandLineOption vSeed(QStringLiteral("seed"), QStringLiteral("JSON file of accounts to add"), QStringLiteral("file"));
+    const QCommandLineOption vBase(QStringLiteral("base"), QStringLiteral("SQLite database file"),
+                                   QStringLiteral("file"));
+    const QCommandLineOption vSeed(QStringLiteral("seed"), QStringLiteral("JSON file of accounts to add"),
+                                   QStringLiteral("file"));
     const QCommandLineOption vPort(QStringLiteral("port"), QStringLiteral("port on 127.0.0.1 (0: a free one)"),
                                    QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption vFichierPort(QStringLiteral("fichier-port"), QStringLiteral("file to write the port into"),
                                           QStringLiteral("file"));
-    const QCommandLineOption vBoite(QStringLiteral("boite-envoi"), QStringLiteral("file the reset mails are appended to"),
-                                    QStringLiteral("file"));
+    const QCommandLineOption vBoite(QStringLiteral("boite-envoi"),
+                                    QStringLiteral("file the reset mails are appended to"), QStringLiteral("file"));
     const QCommandLineOption vUtilisateur(QStringLiteral("utilisateur"), QStringLiteral("service user name"),
                                           QStringLiteral("name"), QString::fromUtf8(ZELVO_CLOUD_USER));
     const QCommandLineOption vMotDePasse(QStringLiteral("mot-de-passe"), QStringLiteral("service password"),
@@ -80,9 +82,10 @@ int main(int argc, char *argv[])
                                        QStringLiteral("e-mail"));
     const QCommandLineOption vCertificat(QStringLiteral("certificat"), QStringLiteral("PEM certificate: serve HTTPS"),
                                          QStringLiteral("file"));
-    const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM RSA key of the certificate"), QStringLiteral("file"));
-    vOptions.addOptions({vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque,
-                         vCertificat, vCle});
+    const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM RSA key of the certificate"),
+                                  QStringLiteral("file"));
+    vOptions.addOptions(
+        {vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque, vCertificat, vCle});
     vOptions.process(vApplication);
 
     if (!vOptions.isSet(vBase)) {
@@ -106,7 +109,8 @@ int main(int argc, char *argv[])
     if (vOptions.isSet(vSeed) && !chargeSeed(vComptes, vOptions.value(vSeed)))
         return 1;
 
-    TServiceCloudDemo vService(vComptes, {vOptions.value(vUtilisateur), vOptions.value(vMotDePasse), vOptions.value(vBoite)});
+    TServiceCloudDemo vService(vComptes,
+                               {vOptions.value(vUtilisateur), vOptions.value(vMotDePasse), vOptions.value(vBoite)});
     if (vOptions.isSet(vCertificat) && !vService.activeTls(vOptions.value(vCertificat), vOptions.value(vCle))) {
         std::fprintf(stderr, "certificate or key cannot be read\n");
         return 1;
@@ -125,8 +129,8 @@ int main(int argc, char *argv[])
     if (vOptions.isSet(vFichierPort)) {
         // Written whole or not at all: a script waiting for it never reads half a number.
         QSaveFile vFichier(vOptions.value(vFichierPort));
-        if (!vFichier.open(QIODevice::WriteOnly) || vFichier.write(QByteArray::number(vPortObtenu) + '\n') < 0
-            || !vFichier.commit()) {
+        if (!vFichier.open(QIODevice::WriteOnly) || vFichier.write(QByteArray::number(vPortObtenu) + '\n') < 0 ||
+            !vFichier.commit()) {
             std::fprintf(stderr, "port file cannot be written\n");
             return 1;
         }

@@ -31,8 +31,8 @@ bool uneInterfaceEstActive()
     const auto vInterfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &vInterface : vInterfaces) {
         const auto vDrapeaux = vInterface.flags();
-        if (vDrapeaux.testFlag(QNetworkInterface::IsUp) && vDrapeaux.testFlag(QNetworkInterface::IsRunning)
-            && !vDrapeaux.testFlag(QNetworkInterface::IsLoopBack))
+        if (vDrapeaux.testFlag(QNetworkInterface::IsUp) && vDrapeaux.testFlag(QNetworkInterface::IsRunning) &&
+            !vDrapeaux.testFlag(QNetworkInterface::IsLoopBack))
             return true;
     }
     return false;
@@ -44,7 +44,8 @@ QString dossierSpecial(DossierSpecial pDossier)
 {
     switch (pDossier) {
     case DossierSpecial::DonneesApplication:
-        return sansSeparateurFinal(variableOuDefaut("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")));
+        return sansSeparateurFinal(
+            variableOuDefaut("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")));
     case DossierSpecial::DonneesCommunes: {
         const QString vListe = variableOuDefaut("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
         return sansSeparateurFinal(vListe.section(QLatin1Char(':'), 0, 0));
@@ -113,14 +114,15 @@ QString versionFichier(const QString &pChemin)
 
 bool ouvreAvecLeBureau(const QString &pCheminOuUrl)
 {
-    const QUrl vUrl = QFileInfo(pCheminOuUrl).isAbsolute() ? QUrl::fromLocalFile(pCheminOuUrl)
-                                                            : QUrl::fromUserInput(pCheminOuUrl);
+    const QUrl vUrl =
+        QFileInfo(pCheminOuUrl).isAbsolute() ? QUrl::fromLocalFile(pCheminOuUrl) : QUrl::fromUserInput(pCheminOuUrl);
     return QDesktopServices::openUrl(vUrl);
 }
 
 QString urlServeurDistribution()
 {
-    return sansSeparateurFinal(variableOuDefaut("ZELVO_DISTRIBUTION_URL", QStringLiteral(ZELVO_DISTRIBUTION_URL_DEFAUT)));
+    return sansSeparateurFinal(
+        variableOuDefaut("ZELVO_DISTRIBUTION_URL", QStringLiteral(ZELVO_DISTRIBUTION_URL_DEFAUT)));
 }
 
 QString urlServiceCloud()

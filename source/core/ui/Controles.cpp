@@ -40,7 +40,8 @@ bool TSurveillantClic::eventFilter(QObject *pObjet, QEvent *pEvent)
 
 TSurveillantClic *clics(QWidget *pControle)
 {
-    if (auto *vExistant = pControle->findChild<TSurveillantClic *>(QStringLiteral("zelvoClics"), Qt::FindDirectChildrenOnly))
+    if (auto *vExistant =
+            pControle->findChild<TSurveillantClic *>(QStringLiteral("zelvoClics"), Qt::FindDirectChildrenOnly))
         return vExistant;
     return new TSurveillantClic(pControle);
 }
@@ -94,7 +95,9 @@ void TImage::redessine()
     setPixmap(vImage);
 }
 
-TRectangle::TRectangle(QWidget *pParent) : QWidget(pParent) {}
+TRectangle::TRectangle(QWidget *pParent) : QWidget(pParent)
+{
+}
 
 void TRectangle::setRemplissage(const QColor &pCouleur)
 {
@@ -131,7 +134,8 @@ void TRectangle::paintEvent(QPaintEvent *)
     if (FCotes == (Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)) {
         vPeintre.setPen(QPen(FContour, vEpaisseur));
         const double vDemi = vEpaisseur / 2;
-        vPeintre.drawRoundedRect(QRectF(rect()).adjusted(vDemi, vDemi, -vDemi, -vDemi), FRayon * vEchelle, FRayon * vEchelle);
+        vPeintre.drawRoundedRect(QRectF(rect()).adjusted(vDemi, vDemi, -vDemi, -vDemi), FRayon * vEchelle,
+                                 FRayon * vEchelle);
         return;
     }
     const QRectF vZone(rect());

@@ -95,7 +95,8 @@ public:
     QColor remplissage() const { return FRemplissage; }
     void setRemplissage(const QColor &pCouleur);
     QColor contour() const { return FContour; }
-    void setContour(const QColor &pCouleur, double pEpaisseur, Qt::Edges pCotes = Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    void setContour(const QColor &pCouleur, double pEpaisseur,
+                    Qt::Edges pCotes = Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     void setRayon(double pRayon);
 
 protected:

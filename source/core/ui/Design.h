@@ -10,14 +10,14 @@ class QWidget;
 // Colours, fonts and sizes of the hub's design (a 1280 x 720 window).
 namespace design {
 
-inline const QColor BLEU_ZELVO = QColor(0x27, 0x34, 0x8B);       // titles, selected menu entry
+inline const QColor BLEU_ZELVO = QColor(0x27, 0x34, 0x8B); // titles, selected menu entry
 inline const QColor BLEU_PRINCIPAL = QColor(0x60, 0x76, 0xB0);
 inline const QColor GRIS_FONCE = QColor(0x2A, 0x2A, 0x2A);
 inline const QColor GRIS_MENU = QColor(0xE9, 0xEA, 0xEB);
 inline const QColor GRIS_TEXTE = QColor(0x6E, 0x6E, 0x6E);
-inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00);         // the "new release" dot
+inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00); // the "new release" dot
 inline const QColor BLANC = Qt::white;
-inline const QColor FOND_OPAQUE_80 = QColor(0, 0, 0, 204);       // backdrops of the pop-ups
+inline const QColor FOND_OPAQUE_80 = QColor(0, 0, 0, 204); // backdrops of the pop-ups
 
 inline constexpr int LARGEUR = 1280;
 inline constexpr int HAUTEUR = 720;

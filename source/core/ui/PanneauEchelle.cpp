@@ -37,8 +37,9 @@ void TPanneauEchelle::ajusteA(const QSize &pTailleParent)
         FEchelle = vEchelle;
         appliqueEchelle(this);
     }
-    setGeometry(QRect(QPoint((pTailleParent.width() - vTaille.width()) / 2, (pTailleParent.height() - vTaille.height()) / 2),
-                      vTaille));
+    setGeometry(
+        QRect(QPoint((pTailleParent.width() - vTaille.width()) / 2, (pTailleParent.height() - vTaille.height()) / 2),
+              vTaille));
 }
 
 void TPanneauEchelle::appliqueEchelle(QWidget *pRacine)
