@@ -1,7 +1,8 @@
 // Answers of the cloud account service, read by the HTTP/1.1 exchange (status line, headers,
 // Content-Length or chunked bodies), through its public entry point against a loopback server
 // that sends the input as its answer, in two writes. The first byte chooses where the answer
-// is cut. Properties: a failed answer has status 0, and a body never exceeds the size cap.
+// is cut. Properties: an answer read without an error has a final status, and a body never exceeds
+// the size cap. The client runs on a worker, as in the hub.
 #include "OutilsFuzz.h"
 #include "RequeteHttp.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -133,10 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
     vRequete.chemin = "/datasnap/rest/TServerMethods1/GetClient/1";
     vRequete.delaiMs = 2000;
     vRequete.tailleMax = TAILLE_MAX;
-    const requetehttp::TReponse vObtenue = requetehttp::envoie(vRequete);
-    // Not the converse: a status line reading "HTTP/1.1 0 OK" still gives status 0 without an
-    // error (left to the owner of this reader; the seed statut_zero.txt shows it).
-    EXIGE(vObtenue.erreur.isEmpty() || vObtenue.statut == 0);
+    // The client runs on workers only, as in the hub.
+    const requetehttp::TReponse vObtenue =
+        std::async(std::launch::async, [&vRequete] { return requetehttp::envoie(vRequete); }).get();
+    EXIGE(vObtenue.erreur != QLatin1String("refused on the window's thread"));
+    // An answer read without an error has a real final status (the seed statut_zero.txt once
+    // gave status 0 without one).
+    EXIGE(vObtenue.erreur.isEmpty() ? (vObtenue.statut >= 200 && vObtenue.statut <= 599) : vObtenue.statut >= 0);
     EXIGE(vObtenue.corps.size() <= TAILLE_MAX);
     (void)vObtenue.entete("Content-Type");
     return 0;
