@@ -282,8 +282,11 @@ void TfrmApplications::afficheCompteursFiltres(const TListeFiltree &pListe)
 
 void TfrmApplications::construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue)
 {
-    FCartes->hide();
-    FLignes->hide();
+    afficheCartes(cartesDe(pListe), pListe, pVue);
+}
+
+std::vector<TCarteLogiciel> TfrmApplications::cartesDe(const TListeFiltree &pListe)
+{
     std::vector<TCarteLogiciel> vCartes;
     vCartes.reserve(pListe.logiciels.size());
     for (const TLogicielListe &vEntree : pListe.logiciels) {
@@ -302,7 +305,15 @@ void TfrmApplications::construitListeLogiciels(const TListeFiltree &pListe, TVue
         vCarte.texteBouton = TInterface::texteDuBouton(vEntree.etat, vLogiciel);
         vCartes.push_back(std::move(vCarte));
     }
-    FModele.remplace(std::move(vCartes));
+    return vCartes;
+}
+
+void TfrmApplications::afficheCartes(std::vector<TCarteLogiciel> pCartes, const TListeFiltree &pListe,
+                                     TVueLogiciels pVue)
+{
+    FCartes->hide();
+    FLignes->hide();
+    FModele.remplace(std::move(pCartes));
     afficheCompteursFiltres(pListe);
     TListeLogiciels *vVisible = pVue == TVueLogiciels::Cartes ? FCartes : FLignes;
     vVisible->ajusteALEchelle();

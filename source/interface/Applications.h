@@ -70,6 +70,9 @@ public:
                                     const TListeDeFiltres &pFiltresMarches);
     // Shows the listed entries in the grid of pVue and the counts on the available buttons.
     void construitListeLogiciels(const TListeFiltree &pListe, TVueLogiciels pVue);
+    // The same in two halves, for a redraw in steps: the cards' data, then the list shown.
+    static std::vector<TCarteLogiciel> cartesDe(const TListeFiltree &pListe);
+    void afficheCartes(std::vector<TCarteLogiciel> pCartes, const TListeFiltree &pListe, TVueLogiciels pVue);
 
     QList<TBoutonFiltre *> boutons(QWidget *pZone) const;
     // A turning indicator over the empty list while the feeds are on their way.

@@ -151,8 +151,8 @@ private:
     // Redraws what is on screen after the catalogue was reloaded: the software page (its filter
     // buttons too), otherwise the detail page.
     void redessineApresRechargement();
-    // The same in three steps, each its own turn of the event loop (filter buttons, the filtering,
-    // the list), so that ten thousand programs never hold the window long; pSuite runs after the
+    // The same in four steps, each its own turn of the event loop (filter buttons, the filtering,
+    // the cards, the list), so that ten thousand programs never hold the window long; pSuite runs after the
     // last. A newer redraw makes an older one stop where it is.
     void redessineParEtapes(std::function<void()> pSuite);
     // The software page's filters and counts placed for the filters chosen (first step of a redraw).

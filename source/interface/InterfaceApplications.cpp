@@ -268,10 +268,18 @@ void TInterface::redessineParEtapes(std::function<void()> pSuite)
         // newer redraw: the last step then leaves them alone.
         auto vListe = std::make_shared<TListeFiltree>(listeFiltree());
         QTimer::singleShot(0, this, [this, vEncoreAJour, vListe, pSuite] {
-            if (vEncoreAJour())
-                lesFenetres().frmApplications->construitListeLogiciels(
-                    *vListe, FVueAffichage == 1 ? TVueLogiciels::Lignes : TVueLogiciels::Cartes);
-            pSuite();
+            if (!vEncoreAJour()) {
+                pSuite();
+                return;
+            }
+            auto vCartes = std::make_shared<std::vector<TCarteLogiciel>>(TfrmApplications::cartesDe(*vListe));
+            QTimer::singleShot(0, this, [this, vEncoreAJour, vListe, vCartes, pSuite] {
+                if (vEncoreAJour())
+                    lesFenetres().frmApplications->afficheCartes(std::move(*vCartes), *vListe,
+                                                                 FVueAffichage == 1 ? TVueLogiciels::Lignes
+                                                                                    : TVueLogiciels::Cartes);
+                pSuite();
+            });
         });
     });
 }
