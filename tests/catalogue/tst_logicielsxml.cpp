@@ -45,6 +45,7 @@ private Q_SLOTS:
     void sha256_data();
     void sha256();
     void codeDuHubPresentDansLeCatalogue();
+    void empreinteDeLInstalleurDuHub();
     void listeAbsente();
     void horsConnexionRienNestLu();
 
@@ -248,6 +249,29 @@ void TestLogicielsXml::codeDuHubPresentDansLeCatalogue()
     QCOMPARE(vCatalogue.nom(), QStringLiteral("Catalogue"));
     QCOMPARE(vCatalogue.derniereVersion(), QStringLiteral("0.1"));
     QVERIFY(vCatalogue.xiocd().isEmpty());
+}
+
+// The hub's own installer is checked like any other: its digest reaches the catalogue with its
+// release, and a release without one leaves none from an earlier list.
+void TestLogicielsXml::empreinteDeLInstalleurDuHub()
+{
+    const QByteArray vEmpreinte = "c839ca3830adfb5bc3da447cbdc9a1a46545c1eea2bbdb85709522a5260fbf67";
+    QVERIFY(FServeur->ecrit(LISTE, liste("<ZELVOORLIMO><version>2.0.0.0</version><nom_fichier_a_telecharger>hub.sh"
+                                         "</nom_fichier_a_telecharger><sha256>" +
+                                         vEmpreinte.toUpper() + "</sha256></ZELVOORLIMO>")));
+    TLogicielsJson vCatalogue(false);
+    chargeCatalogue(vCatalogue);
+    TLogicielsXml vListe;
+    QVERIFY(chargeListe(vListe, vCatalogue));
+    QCOMPARE(vCatalogue.derniereVersion(), QStringLiteral("2.0.0.0"));
+    QCOMPARE(vCatalogue.sha256(), QString::fromLatin1(vEmpreinte));
+    TLogicielsJson vCopie(false);
+    vCopie.Assign(vCatalogue);
+    QCOMPARE(vCopie.sha256(), QString::fromLatin1(vEmpreinte));
+
+    QVERIFY(FServeur->ecrit(LISTE, liste(programme("ZELVOORLIMO", "2.0.0.1", "hub.sh"))));
+    QVERIFY(chargeListe(vListe, vCatalogue));
+    QVERIFY(vCatalogue.sha256().isEmpty());
 }
 
 void TestLogicielsXml::listeAbsente()
