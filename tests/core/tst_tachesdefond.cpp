@@ -78,10 +78,7 @@ private Q_SLOTS:
     void annulerCoupeUnTransfertSilencieux()
     {
         TServeurHttpTest vServeur;
-        QVERIFY(vServeur.demarre());
-        auto vSilence = TServeurHttpTest::reponse(200, "x");
-        vSilence.delaiMs = 60000;
-        vServeur.ajoute("/silence", vSilence);
+        QVERIFY(demarreServeurMuet(vServeur));
 
         QObject vContexte;
         std::atomic_bool vFini{false};
@@ -137,10 +134,7 @@ private Q_SLOTS:
     void arreterAttendUnTempsBorne()
     {
         TServeurHttpTest vServeur;
-        QVERIFY(vServeur.demarre());
-        auto vSilence = TServeurHttpTest::reponse(200, "x");
-        vSilence.delaiMs = 60000;
-        vServeur.ajoute("/silence", vSilence);
+        QVERIFY(demarreServeurMuet(vServeur));
 
         QObject vContexte;
         bool vSuiteAppelee = false;
@@ -163,6 +157,15 @@ private Q_SLOTS:
     }
 
 private:
+    // A server that accepts and answers "/silence" only after a minute.
+    static bool demarreServeurMuet(TServeurHttpTest &pServeur)
+    {
+        auto vSilence = TServeurHttpTest::reponse(200, "x");
+        vSilence.delaiMs = 60000;
+        pServeur.ajoute("/silence", vSilence);
+        return pServeur.demarre();
+    }
+
     std::unique_ptr<TTachesDeFond> FTaches;
 };
 
