@@ -1,6 +1,7 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
+#include "BoiteMessage.h"
 #include "Controles.h"
 #include "Download.h"
 #include "Fenetres.h"
@@ -487,6 +488,17 @@ void TestApplications::popupSmartphone()
     QVERIFY(FBureau.urls.isEmpty());
     QCOMPARE(vPopup->imgApple()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(vPopup->imgAndroid()->cursor().shape(), Qt::PointingHandCursor);
+
+    // A store address the desktop cannot open is told to the user.
+    QStringList vMessages;
+    const auto vAncien =
+        boiteMessage::installe([&vMessages](boiteMessage::TGenre, const QString &pTexte) { vMessages.append(pTexte); });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    clique(vPopup->imgAndroid());
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &FBureau, "ouvre");
+    boiteMessage::installe(vAncien);
+    QCOMPARE(vMessages.size(), 1);
+    QVERIFY(vMessages.first().startsWith("https://play.google.com/"));
 }
 
 void TestApplications::outilWebOuvertDansLeNavigateur()
