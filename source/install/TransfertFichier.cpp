@@ -12,12 +12,9 @@
 #include <QTemporaryFile>
 
 #include <cctype>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
@@ -167,38 +164,25 @@ bool litEntetes(const QByteArray &pBloc, TEntetes &pEntetes)
 
 } // namespace
 
-// The buffers of a transfer, and the digest computed on a thread of its own: a piece is hashed
-// while the next one is received and written, so checking costs next to nothing when a second
-// processor is free. Without an expected digest a buffer is free again as soon as it is written.
+// The buffers of a transfer, and the digest of what it received. Each piece is hashed on the
+// receiving thread as soon as it is written. A thread of its own for the digest was tried: on two
+// processors its hand-overs made the transfer use 2.5 times the processor time in one run of two
+// over HTTP and in every run over HTTPS (a third of curl's speed); hashed here, the transfer runs at
+// 0.8 of curl's speed over HTTP and 0.75 over HTTPS, run after run.
 class TEmpreinteEnFond
 {
 public:
-    explicit TEmpreinteEnFond(bool pCalcule)
+    explicit TEmpreinteEnFond(bool pCalcule) : FCalcule(pCalcule)
     {
         for (int vIndex = 0; vIndex < TTransfertFichier::TAMPONS; ++vIndex) {
             FTampons.push_back(std::make_unique_for_overwrite<char[]>(TTransfertFichier::TAILLE_TAMPON));
             FLibres.push_back(vIndex);
         }
-        if (pCalcule)
-            FFil = std::thread([this] { calcule(); });
     }
 
-    ~TEmpreinteEnFond()
-    {
-        {
-            const std::lock_guard vVerrou(FMutex);
-            FFin = true;
-        }
-        FCondition.notify_all();
-        if (FFil.joinable())
-            FFil.join();
-    }
-
-    // A free buffer, waiting for the digest to release one when all are taken.
+    // A free buffer.
     int prend()
     {
-        std::unique_lock vVerrou(FMutex);
-        FCondition.wait(vVerrou, [this] { return !FLibres.empty(); });
         const int vIndex = FLibres.front();
         FLibres.pop_front();
         return vIndex;
@@ -206,63 +190,24 @@ public:
 
     char *tampon(int pIndex) { return FTampons[static_cast<size_t>(pIndex)].get(); }
 
-    // The first pTaille bytes of the buffer belong to the file; the buffer is released once hashed.
+    // The first pTaille bytes of the buffer belong to the file: hashed, then the buffer is free.
     void confie(int pIndex, qint64 pTaille)
     {
-        {
-            const std::lock_guard vVerrou(FMutex);
-            if (FFil.joinable())
-                FFile.push_back({pIndex, pTaille});
-            else
-                FLibres.push_back(pIndex);
-        }
-        FCondition.notify_all();
+        if (FCalcule && pTaille > 0)
+            FEmpreinte.ajoute(tampon(pIndex), pTaille);
+        FLibres.push_back(pIndex);
     }
 
     void rend(int pIndex) { confie(pIndex, 0); }
 
-    // Hexadecimal digest of everything given, once the pieces still queued are hashed.
-    QByteArray resultat()
-    {
-        std::unique_lock vVerrou(FMutex);
-        FCondition.wait(vVerrou, [this] { return FFile.empty() && !FEnCalcul; });
-        return FEmpreinte.resultat().toHex();
-    }
+    // Hexadecimal digest of everything given.
+    QByteArray resultat() { return FEmpreinte.resultat().toHex(); }
 
 private:
-    struct TMorceau {
-        int index;
-        qint64 taille;
-    };
-
-    void calcule()
-    {
-        std::unique_lock vVerrou(FMutex);
-        for (;;) {
-            FCondition.wait(vVerrou, [this] { return FFin || !FFile.empty(); });
-            if (FFile.empty())
-                return;
-            const TMorceau vMorceau = FFile.front();
-            FFile.pop_front();
-            FEnCalcul = true;
-            vVerrou.unlock();
-            FEmpreinte.ajoute(tampon(vMorceau.index), vMorceau.taille);
-            vVerrou.lock();
-            FEnCalcul = false;
-            FLibres.push_back(vMorceau.index);
-            FCondition.notify_all();
-        }
-    }
-
+    bool FCalcule;
     std::vector<std::unique_ptr<char[]>> FTampons;
     std::deque<int> FLibres;
-    std::deque<TMorceau> FFile;
     TEmpreinteSha256 FEmpreinte;
-    std::mutex FMutex;
-    std::condition_variable FCondition;
-    std::thread FFil;
-    bool FEnCalcul = false;
-    bool FFin = false;
 };
 
 TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent)
