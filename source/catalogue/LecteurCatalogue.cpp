@@ -200,6 +200,19 @@ std::string_view jetonNombre(od::value &pValeur)
 // counting as 1, as with Qt's own JSON reader.
 constexpr int PROFONDEUR_MAX = 1024;
 
+// The key of a field, decoded by our own reader when simdjson refuses it (a lone surrogate).
+// pTampon holds the decoded key for as long as pCle is used.
+error_code cleDuChamp(od::field &pChamp, std::string &pTampon, std::string_view &pCle)
+{
+    const char *vCleBrute = pChamp.key().raw();
+    if (pChamp.unescaped_key().get(pCle)) {
+        if (!decodeChaine(vCleBrute, pTampon))
+            return simdjson::STRING_ERROR;
+        pCle = pTampon;
+    }
+    return simdjson::SUCCESS;
+}
+
 // Checks a value the catalogue does not use: a file that is not valid JSON anywhere, even in a
 // part nobody reads, gives no catalogue at all.
 error_code valide(od::value &pValeur)
@@ -251,10 +264,9 @@ error_code valide(od::value &pValeur)
             od::field vField;
             if (error_code vErreur = std::move(vChamp).get(vField))
                 return vErreur;
-            const char *vCleBrute = vField.key().raw();
             std::string_view vCle;
-            if (vField.unescaped_key().get(vCle) && !decodeChaine(vCleBrute, vTampon))
-                return simdjson::STRING_ERROR;
+            if (error_code vErreur = cleDuChamp(vField, vTampon, vCle))
+                return vErreur;
             if (error_code vErreur = valide(vField.value()))
                 return vErreur;
         }
@@ -368,13 +380,9 @@ error_code pourChaqueCle(od::object &pObjet, const std::string_view (&pCles)[N],
         od::field vField;
         if (error_code vErreur = std::move(vChamp).get(vField))
             return vErreur;
-        const char *vCleBrute = vField.key().raw();
         std::string_view vCle;
-        if (vField.unescaped_key().get(vCle)) {
-            if (!decodeChaine(vCleBrute, vTampon))
-                return simdjson::STRING_ERROR;
-            vCle = vTampon;
-        }
+        if (error_code vErreur = cleDuChamp(vField, vTampon, vCle))
+            return vErreur;
         const int vIndex = indexDeCle(vCle, pCles);
         if (vIndex < 0 || !vVues.premiereFois(vIndex)) {
             if (error_code vErreur = valide(vField.value()))

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void ajoutsEtRecherches();
 
 private:
+    static void colonnesDeLecture();
     void verifieLecture(const TLogicielsJson &pCatalogue);
     std::unique_ptr<TEnvironnementCatalogue> FEnvironnement;
     TParametres *FParametres = nullptr;
@@ -247,13 +248,7 @@ void TestLogicielsJson::catalogueDeDemo()
 
 void TestLogicielsJson::lectureDesCles_data()
 {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<int>("logiciels");
-    QTest::addColumn<int>("tutoriels");
-    QTest::addColumn<QString>("nomDuPremier");
-    QTest::addColumn<QString>("couleurDuPremier");
-    QTest::addColumn<QString>("descriptionDuPremier");
-    QTest::addColumn<QString>("nomDuCatalogue");
+    colonnesDeLecture();
 
     const QString D = QStringLiteral("1F53B7");
     QTest::newRow("entrée vide") << QByteArray(R"({"listeLogicielsJson":[{}]})") << 1 << 0 << "" << D << ""
@@ -349,13 +344,7 @@ void TestLogicielsJson::lectureDesCles()
 // straight from the text (the download is the same as above).
 void TestLogicielsJson::valeursInhabituelles_data()
 {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<int>("logiciels");
-    QTest::addColumn<int>("tutoriels");
-    QTest::addColumn<QString>("nomDuPremier");
-    QTest::addColumn<QString>("couleurDuPremier");
-    QTest::addColumn<QString>("descriptionDuPremier");
-    QTest::addColumn<QString>("nomDuCatalogue");
+    colonnesDeLecture();
 
     const QString D = QStringLiteral("1F53B7");
     // A value nobody reads is still checked, down to the nesting Qt's reader allows (1024 levels,
@@ -497,6 +486,18 @@ void TestLogicielsJson::textesDecodesEtTextesBrutsMelanges()
     for (const auto &vLogiciel : vCatalogue.listeLogicielsJson)
         vLus << vLogiciel->nom() << vLogiciel->couleurHexa();
     QCOMPARE(vLus, vAttendus);
+}
+
+// The columns that verifieLecture checks, for the tables that read a catalogue text.
+void TestLogicielsJson::colonnesDeLecture()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("logiciels");
+    QTest::addColumn<int>("tutoriels");
+    QTest::addColumn<QString>("nomDuPremier");
+    QTest::addColumn<QString>("couleurDuPremier");
+    QTest::addColumn<QString>("descriptionDuPremier");
+    QTest::addColumn<QString>("nomDuCatalogue");
 }
 
 // The columns of lectureDesCles_data against a loaded catalogue.

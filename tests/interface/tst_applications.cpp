@@ -13,7 +13,9 @@
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
+#include "Projets.h"
 #include "ServeurDistributionDemo.h"
+#include "ServeurHttpTest.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void boutonInstallerTelecharge();
     void pageDetailEtRetour();
     void popupSmartphone();
+    void premierDemarrageServeurMuet();
+    void horsConnexionLeRafraichissementRelitLesInstallations();
     void outilWebOuvertDansLeNavigateur();
     void couleurInvalide();
 
@@ -499,6 +503,53 @@ void TestApplications::popupSmartphone()
     boiteMessage::installe(vAncien);
     QCOMPARE(vMessages.size(), 1);
     QVERIFY(vMessages.first().startsWith("https://play.google.com/"));
+}
+
+// A first start whose server accepts and never answers: the window is there, its page empty, and
+// the indicator turns over the list while the feeds are awaited.
+void TestApplications::premierDemarrageServeurMuet()
+{
+    FFenetres.reset();
+    QVERIFY(QDir(FDossier->filePath("ZelvoDigitalToolsHub/flux")).removeRecursively());
+    TServeurHttpTest vMuet;
+    TServeurHttpTest::TReponse vJamais = TServeurHttpTest::reponse(200, "{}");
+    vJamais.delaiMs = 120000;
+    vMuet.ajoute("/logiciel/zelvoSoftwareHub/json/live_FR.json", vJamais);
+    vMuet.ajoute("/logiciel/live.xml", vJamais);
+    QVERIFY(vMuet.demarre());
+    qputenv("ZELVO_DISTRIBUTION_URL", vMuet.url("").toString().toUtf8());
+
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    lesFenetres().frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    QTRY_VERIFY(vMuet.requetes("/logiciel/zelvoSoftwareHub/json/live_FR.json") == 1);
+    QVERIFY(page()->estPrete());
+    QVERIFY(globaux().logicielsJson->listeLogicielsJson.empty());
+    QVERIFY(globaux().interface->chargementEnCours());
+    QVERIFY(page()->chargementAffiche());
+    // The menus still answer meanwhile.
+    clique(lesFenetres().frmMain->findChild<QWidget *>("btProjets"));
+    QVERIFY(lesFenetres().frmProjets->estPrete());
+    FFenetres.reset();
+}
+
+// Offline, the page shows the catalogue kept by the last run, and a refresh reads again what is
+// installed (as after an installer) without any feed.
+void TestApplications::horsConnexionLeRafraichissementRelitLesInstallations()
+{
+    FFenetres.reset();
+    qputenv("ZELVO_NETWORK", "offline");
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    lesFenetres().frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    QTRY_VERIFY(!globaux().interface->chargementEnCours());
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (0)");
+
+    installe("Zelvo/Selector/Selector", "2.1.0.0");
+    releveInstallations();
+    QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (1)");
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_miseAJour + " 2.1.0.3");
 }
 
 void TestApplications::outilWebOuvertDansLeNavigateur()
