@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ClientLogiciel.h"
+#include "VueLoginUser.h"
 
+#include <QObject>
 #include <QRgb>
 #include <QString>
 #include <qwindowdefs.h>
@@ -9,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TClientModuleLoginUser;
+class TDSRestConnection;
 class TFichierIni;
 
 // The host's release callback, called when the user is through the sign-in.
@@ -24,20 +28,69 @@ struct TThemeLoginUser {
 const TThemeLoginUser &themeLoginUser();
 
 // The sign-in controller: the gate between a program of the maker and the cloud account service.
-// This part holds the account and installation records and their local store: the profile
-// "Zelvo.dat" shared with the maker's other programs (INI), and the account cache
-// "ZelvoClientUnicode.json", both in the user's "Zelvo" folder.
-class TLoginUser
+// It holds the account and installation records and their local store (the profile "Zelvo.dat"
+// shared with the maker's other programs, INI, and the account cache "ZelvoClientUnicode.json",
+// both in the user's "Zelvo" folder), decides at start whether the user must sign in, and runs
+// every exchange with the service off the window's thread. Its windows are behind IVueLoginUser:
+// the controller itself uses no widget.
+class TLoginUser : public QObject
 {
+    Q_OBJECT
+
 public:
     // Loads the local store. A "Zelvo" folder that cannot be created leaves the controller
     // working without a profile: the records then keep their empty values.
     TLoginUser(const QString &pNomLogiciel, const QString &pLibelleLogiciel, WId pHandle, QRgb pCouleurPrincipale,
                QRgb pCouleurSecondaire, int pCouleurIcones, const QString &pImageFond, int pLangue,
                TOnReleaseLoginUser pOnRelease);
-    ~TLoginUser();
+    ~TLoginUser() override;
     TLoginUser(const TLoginUser &) = delete;
     TLoginUser &operator=(const TLoginUser &) = delete;
+
+    // The windows; without them the gate can only sign in directly.
+    void setVue(std::unique_ptr<IVueLoginUser> pVue);
+    IVueLoginUser *vue() const { return FVue.get(); }
+    // What ends the whole program when the sign-in window is closed before the user is through
+    // (QCoreApplication::exit by default; tests put their own).
+    void setFinDuProgramme(std::function<void()> pFin) { FFinDuProgramme = std::move(pFin); }
+
+    // The sign-in gate. Never waits: the sign-in window opens modal and the program goes on
+    // when the release callback runs.
+    void protect();
+    void creationDesForms();
+
+    // Navigation between the pages of the sign-in window.
+    void connexion();
+    void motDePasseOublie();
+    void inscriptionEtape1();
+    void inscriptionEtape2();
+    void inscriptionEtape3();
+    void inscriptionEtapeFinale();
+    void saisieSiren();
+    void choixDesDonnees();
+
+    // The flows that call the service. Each runs its call on a worker and acts on the answer on
+    // the window's thread; while one runs, another is refused (busyFlux()).
+    void connexionDuClient(const QString &pLogin, const QString &pMotDePasse);
+    void connexionDirecteDuClient();
+    void getPresenceCloud(const QString &pEmail, bool pApresConnexion);
+    void motDePasseDuClientOublie(const QString &pMail);
+    void inscriptionDuClient();
+    void miseAJourDesDonneesDuClient();
+    void enregistrementDesDonneesDeMiseAJour(const QString &pVersionXmlMaj);
+    void afficheMesInformationsDeCompte();
+    // Signs out and runs the gate again.
+    void deconnexion();
+    // Calls the release callback, then closes the sign-in window.
+    void closeMainForm(bool pCanTerminateOnClosing);
+    // The host window was closed by the user: ends the program while canTerminateOnClosing.
+    void fermetureDemandee();
+
+    void afficheLoading();
+    void fermeLoading();
+
+    // True while a call to the service runs.
+    bool busyFlux() const { return FFluxEnCours > 0; }
 
     // The records live as long as the controller; callers may keep these pointers meanwhile.
     TClient *clientLocal() const { return FClientLocal.get(); }
@@ -68,8 +121,21 @@ public:
     // Writes the account section, then the software section, of the profile.
     void enregistrementInformationsLocales();
 
+Q_SIGNALS:
+    // A flow has finished on the window's thread (tests wait on it).
+    void fluxTermine();
+
 private:
     friend class TestLoginUser;
+    struct TFlux;
+
+    // The connection of the data module, created on first need.
+    TDSRestConnection *connexionCloud();
+    // Starts a flow's call on a worker; false (nothing started) while another flow runs.
+    bool lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
+                   std::function<void(TFlux &)> pSuite);
+    void navigue(TPageLogin pPage, bool pLoading = true);
+    void erreur(const QString &pCle) const;
 
     void calculeChemins();
     void ouvreFichierProfil();
@@ -101,4 +167,9 @@ private:
     std::unique_ptr<TLogiciel> FLogicielLocal;
     TOnReleaseLoginUser FOnRelease;
     bool FDeconnexionAPartirDeLInterface = false;
+    std::shared_ptr<TClientModuleLoginUser> FClientModule;
+    TDSRestConnection *FRestConnection = nullptr;
+    std::unique_ptr<IVueLoginUser> FVue;
+    std::function<void()> FFinDuProgramme;
+    int FFluxEnCours = 0;
 };

@@ -1,0 +1,541 @@
+// The sign-in controller's gate, navigation and flows: everything that talks to the service or
+// moves the sign-in window. The local store is in LoginUser.cpp.
+#include "ClientModuleLoginUser.h"
+#include "JournalCompte.h"
+#include "ListesReference.h"
+#include "LoginUser.h"
+#include "ServerMethods1Client.h"
+
+#include "BoiteMessage.h"
+#include "TachesDeFond.h"
+#include "platform/Plateforme.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The country and language numbers the hub hands to the service.
+constexpr int PAYS_SERVICE = 1;
+
+const QString ERREUR_CONNEXION = QStringLiteral("lb_userLogin_Problèmedeconnexionavecleserveurvousê");
+
+// A message box built from message keys joined by the given separators.
+QString texte(std::initializer_list<const char16_t *> pParties)
+{
+    QString vTexte;
+    for (const char16_t *vPartie : pParties) {
+        const QString vPart = QString::fromUtf16(vPartie);
+        vTexte += vPart.startsWith(QLatin1String("lb_")) ? texteMessage(vPart) : vPart;
+    }
+    return vTexte;
+}
+
+} // namespace
+
+// What one flow works on and hands back: copies in, results out. Shared by the worker and the
+// completion step, so it lives until both are done with it.
+struct TLoginUser::TFlux {
+    // Keeps the connection alive even if the windows (and the data module) are built again.
+    std::shared_ptr<TClientModuleLoginUser> module;
+    TDSRestConnection *connexion = nullptr;
+    std::unique_ptr<TClient> vClient;
+    std::unique_ptr<TLogiciel> vLogiciel;
+    QString vMotDePasse;
+    QString vEmail;
+    QString vVersion;
+    QString vAdresse;
+    int vLangue = 0;
+    // The verdict, by kind of flow.
+    QString vTestTexte;
+    int vTestEntier = 0;
+    bool vTestBooleen = false;
+    bool vMdp = false;
+    QString vMessage;
+};
+
+TDSRestConnection *TLoginUser::connexionCloud()
+{
+    if (!FClientModule) {
+        FClientModule = std::make_shared<TClientModuleLoginUser>();
+        FRestConnection = FClientModule->DSRestConnectionAmazonProd();
+    }
+    return FRestConnection;
+}
+
+bool TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
+                           std::function<void(TFlux &)> pSuite)
+{
+    // One request at a time: a second click while the service answers is not a second call.
+    if (FFluxEnCours > 0) {
+        qCInfo(lcAccount) << "a request to the account service is already running; this one is ignored";
+        return false;
+    }
+    pFlux->connexion = connexionCloud();
+    pFlux->module = FClientModule;
+    ++FFluxEnCours;
+    if (pLoading)
+        afficheLoading();
+    lanceEnFond(
+        this, [pFlux, pTravail] { pTravail(*pFlux); },
+        [this, pFlux, pLoading, pSuite] {
+            --FFluxEnCours;
+            if (pLoading)
+                fermeLoading();
+            pSuite(*pFlux);
+            Q_EMIT fluxTermine();
+        });
+    return true;
+}
+
+void TLoginUser::erreur(const QString &pCle) const
+{
+    boiteMessage::affiche(boiteMessage::TGenre::Erreur, texteMessage(pCle));
+}
+
+void TLoginUser::setVue(std::unique_ptr<IVueLoginUser> pVue)
+{
+    FVue = std::move(pVue);
+}
+
+void TLoginUser::afficheLoading()
+{
+    if (FVue)
+        FVue->afficheLoading();
+}
+
+void TLoginUser::fermeLoading()
+{
+    if (FVue)
+        FVue->fermeLoading();
+}
+
+// ---- The gate and the windows ----
+
+void TLoginUser::protect()
+{
+    if (!plateforme::estConnecteAuReseau()) {
+        qCInfo(lcAccount) << "no network: the hub goes on with the stored account";
+        return;
+    }
+    if (FLogicielLocal->Valide && FClientLocal->Valide) {
+        if (!FClientLocal->Siren.isEmpty()) {
+            connexionCloud();
+            connexionDirecteDuClient();
+            return;
+        }
+        creationDesForms();
+        connexion();
+        getPresenceCloud(FClientLocal->Mail, false);
+    } else {
+        creationDesForms();
+        connexion();
+        if (FClientLocal->Valide)
+            getPresenceCloud(FClientLocal->Mail, false);
+    }
+    if (FVue)
+        FVue->ouvre();
+}
+
+void TLoginUser::creationDesForms()
+{
+    if (FVue)
+        FVue->creationDesForms();
+    // A fresh data module; flows still running keep the one they started with.
+    FClientModule = std::make_shared<TClientModuleLoginUser>();
+    FRestConnection = FClientModule->DSRestConnectionAmazonProd();
+}
+
+void TLoginUser::navigue(TPageLogin pPage, bool pLoading)
+{
+    if (!FVue)
+        return;
+    if (pLoading)
+        FVue->afficheLoading();
+    FVue->montrePage(pPage);
+    // A flow still running keeps its overlay until it ends.
+    if (pLoading && FFluxEnCours == 0)
+        FVue->fermeLoading();
+}
+
+void TLoginUser::connexion()
+{
+    navigue(TPageLogin::Connexion);
+}
+
+void TLoginUser::motDePasseOublie()
+{
+    navigue(TPageLogin::MotDePasseOublie);
+}
+
+void TLoginUser::inscriptionEtape1()
+{
+    navigue(TPageLogin::InscriptionEtape1);
+}
+
+void TLoginUser::inscriptionEtape2()
+{
+    navigue(TPageLogin::InscriptionEtape2);
+}
+
+void TLoginUser::inscriptionEtape3()
+{
+    navigue(TPageLogin::InscriptionEtape3);
+}
+
+void TLoginUser::inscriptionEtapeFinale()
+{
+    navigue(TPageLogin::InscriptionEtapeFinale, false);
+}
+
+void TLoginUser::saisieSiren()
+{
+    navigue(TPageLogin::SaisieSiren);
+}
+
+void TLoginUser::choixDesDonnees()
+{
+    navigue(TPageLogin::ChoixDesDonnees);
+}
+
+void TLoginUser::closeMainForm(bool pCanTerminateOnClosing)
+{
+    if (FOnRelease)
+        FOnRelease();
+    FCanTerminateOnClosing = pCanTerminateOnClosing;
+    // Closing the window asks fermetureDemandee(), which ends the program when it must.
+    if (FVue && FVue->estOuverte())
+        FVue->ferme();
+    else
+        fermetureDemandee();
+}
+
+void TLoginUser::fermetureDemandee()
+{
+    if (!FCanTerminateOnClosing)
+        return;
+    qCInfo(lcAccount) << "the sign-in window was closed before signing in: the program ends";
+    if (FFinDuProgramme)
+        FFinDuProgramme();
+    else
+        QCoreApplication::exit(0);
+}
+
+// ---- The flows ----
+
+void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDePasse)
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    vFlux->vClient->Mail = pLogin;
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    vFlux->vMotDePasse = pMotDePasse;
+    vFlux->vEmail = pLogin;
+    lanceFlux(
+        vFlux, true,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            const auto vVerdict =
+                vServeur.SetLoginClient(PAYS_SERVICE, f.vMotDePasse, QString(), f.vClient, f.vLogiciel.get());
+            if (!vVerdict) {
+                f.vMessage = vVerdict.motDeStatut();
+                return;
+            }
+            f.vTestTexte = vVerdict.valeur;
+            if (!f.vTestTexte.isEmpty()) {
+                const QString vMail = f.vClient ? f.vClient->Mail : f.vEmail;
+                auto vInformations = vServeur.GetInformationsClient(PAYS_SERVICE, vMail);
+                if (vInformations && vInformations.valeur)
+                    f.vClient = std::move(vInformations.valeur);
+                else
+                    f.vClient.reset(); // no record: the previous cloud account is kept
+            }
+        },
+        [this](TFlux &f) {
+            if (f.vMessage == statutcloud::HorsConnexion) {
+                erreur(ERREUR_CONNEXION);
+                miseAJourDesCompteurs();
+                closeMainForm(false);
+                return;
+            }
+            if (f.vTestTexte.isEmpty()) {
+                // Refused: the look-up explains why, for the e-mail the service returned, else
+                // the one the user typed.
+                const QString vMail = f.vClient && !f.vClient->Mail.isEmpty() ? f.vClient->Mail : f.vEmail;
+                getPresenceCloud(vMail, true);
+                return;
+            }
+            if (f.vTestTexte == statutcloud::Blocked) {
+                erreur(QStringLiteral("lb_userLogin_VotrecompteutilisateurestbloquéVeuill"));
+                closeMainForm(true);
+                return;
+            }
+            if (f.vClient)
+                *FClientCloud = *f.vClient;
+            FLogicielLocal->Serie = f.vTestTexte;
+            FLogicielLocal->Valide = true;
+            if (FClientLocal->Siren.isEmpty()) {
+                saisieSiren();
+                return;
+            }
+            saveClientLogicielToJson(*FClientLocal);
+            miseAJourDesCompteurs();
+            closeMainForm(false);
+        });
+}
+
+void TLoginUser::connexionDirecteDuClient()
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    lanceFlux(
+        vFlux, false,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            const QString vSession = f.vLogiciel->Serie;
+            const auto vVerdict =
+                vServeur.SetLoginClient(PAYS_SERVICE, QString(), vSession, f.vClient, f.vLogiciel.get());
+            if (!vVerdict)
+                f.vMessage = vVerdict.motDeStatut();
+            else
+                f.vTestTexte = vVerdict.valeur;
+        },
+        [this](TFlux &f) {
+            if (f.vMessage == statutcloud::HorsConnexion) {
+                erreur(ERREUR_CONNEXION);
+                return;
+            }
+            if (f.vTestTexte.isEmpty())
+                return;
+            if (f.vTestTexte == statutcloud::Blocked) {
+                qCInfo(lcAccount) << "the stored session was refused: the user signs in again";
+                FClientLocal->Mail.clear();
+                FClientLocal->Societe.clear();
+                FClientLocal->Valide = false;
+                saveClientLogicielToJson(*FClientLocal);
+                miseAJourDesCompteurs();
+                protect();
+                return;
+            }
+            miseAJourDesCompteurs();
+        });
+}
+
+void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vEmail = pEmail;
+    const bool vLance = lanceFlux(
+        vFlux, true,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            bool vMdp = false;
+            const auto vPresent = vServeur.getPresenceCloud(f.vEmail, vMdp);
+            // A failed look-up reads as an unknown account.
+            if (vPresent) {
+                f.vTestBooleen = vPresent.valeur;
+                f.vMdp = vMdp;
+            }
+        },
+        [this, pApresConnexion](TFlux &f) {
+            if (pApresConnexion) {
+                if (!f.vTestBooleen)
+                    erreur(QStringLiteral("lb_userLogin_CompteinexistantMercidevousinscrire"));
+                else if (f.vMdp)
+                    erreur(QStringLiteral("lb_userLogin_Motdepasseincorrect"));
+                else
+                    boiteMessage::affiche(boiteMessage::TGenre::Erreur,
+                                          texte({u"lb_userLogin_Cecompteexistemaisilmanquelemotdepass", u"\r",
+                                                 u"lb_userLogin_MercidecliquersurleboutonMotdepasseou"}));
+                return;
+            }
+            if (!FVue || (f.vTestBooleen && f.vMdp))
+                return;
+            if (!f.vTestBooleen)
+                FVue->setTexteInformations(texte({u"lb_userLogin_Désormaisilnexistequunseulidentifiant", u"\n\r",
+                                                  u"lb_userLogin_Vousnavezpasdecompteunifiéàcejourmerc"}));
+            else
+                FVue->setTexteInformations(texte({u"lb_userLogin_Désormaisilnexistequunseulidentifiant", u"\n\r",
+                                                  u"lb_userLogin_Votrecompteunifiénestpasfinaliséillui", u"\n\r",
+                                                  u"lb_userLogin_MercidecliquersurleboutonMotdepasseou"}));
+        });
+    if (!vLance && pApresConnexion)
+        qCWarning(lcAccount) << "the account look-up after a refused sign-in could not start";
+}
+
+void TLoginUser::motDePasseDuClientOublie(const QString &pMail)
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    vFlux->vClient->Mail = pMail;
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    vFlux->vAdresse = plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/");
+    vFlux->vLangue = FLangue;
+    lanceFlux(
+        vFlux, true,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            bool vMdp = false;
+            const auto vPresent = vServeur.getPresenceCloud(f.vClient->Mail, vMdp);
+            if (!vPresent) {
+                f.vMessage = vPresent.motDeStatut();
+                return;
+            }
+            if (!vPresent.valeur) {
+                f.vMessage = statutcloud::UserInconnu;
+                return;
+            }
+            const auto vEnvoi =
+                vServeur.ResetMotDePasse(PAYS_SERVICE, f.vLangue, f.vAdresse, f.vClient->Mail, f.vLogiciel.get());
+            if (!vEnvoi)
+                f.vMessage = vEnvoi.motDeStatut();
+            else
+                f.vTestBooleen = vEnvoi.valeur;
+        },
+        [this](TFlux &f) {
+            if (f.vMessage == statutcloud::HorsConnexion) {
+                erreur(ERREUR_CONNEXION);
+            } else if (f.vMessage == statutcloud::UserInconnu) {
+                erreur(QStringLiteral("lb_userLogin_userInconnu"));
+            } else if (f.vTestBooleen) {
+                boiteMessage::affiche(
+                    boiteMessage::TGenre::Information,
+                    texteMessage(QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle")));
+                connexion();
+            } else {
+                erreur(QStringLiteral("lb_userLogin_Notreserveurdemessagerieestactuelleme"));
+            }
+        });
+}
+
+void TLoginUser::inscriptionDuClient()
+{
+    if (!FVue)
+        return;
+    const TSaisieInscription vSaisie = FVue->saisieInscription();
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>();
+    TClient &vClient = *vFlux->vClient;
+    vClient.Mail = vSaisie.mail;
+    vClient.Civilite = civiliteCanonique(vSaisie.civilite);
+    vClient.Nom = vSaisie.nom;
+    vClient.Prenom = vSaisie.prenom;
+    vClient.Fonction = fonctionCanonique(vSaisie.fonction);
+    vClient.Metier = metierCanonique(vSaisie.metier);
+    vClient.Societe = vSaisie.societe;
+    vClient.Siren = vSaisie.siren;
+    vClient.Adresse = vSaisie.adresse;
+    vClient.CodePostal = vSaisie.codePostal;
+    vClient.Ville = vSaisie.ville;
+    vClient.Telephone = vSaisie.telephone;
+    vClient.Pays = vSaisie.pays;
+    vFlux->vMotDePasse = vSaisie.motDePasse;
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    vFlux->vTestEntier = -1;
+    lanceFlux(
+        vFlux, true,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            const auto vResultat =
+                vServeur.SetInscriptionClient(PAYS_SERVICE, f.vMotDePasse, f.vClient.get(), f.vLogiciel.get());
+            if (!vResultat)
+                f.vMessage = vResultat.motDeStatut();
+            else
+                f.vTestEntier = vResultat.valeur;
+        },
+        [this](TFlux &f) {
+            if (f.vMessage == statutcloud::HorsConnexion) {
+                erreur(ERREUR_CONNEXION);
+                return;
+            }
+            if (f.vTestEntier == 0) {
+                *FClientLocal = *f.vClient;
+                saveClientLogicielToJson(*FClientLocal);
+                miseAJourDesCompteurs();
+                if (FVue) {
+                    FVue->afficheResultatInscription(true);
+                    FVue->preRemplitConnexion(f.vClient->Mail, f.vMotDePasse);
+                }
+            } else if (f.vTestEntier == 100 && FVue) {
+                FVue->afficheResultatInscription(false);
+            }
+        });
+}
+
+void TLoginUser::miseAJourDesDonneesDuClient()
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    if (FVue)
+        vFlux->vClient->Siren = FVue->sirenSaisi();
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    vFlux->vTestEntier = -1;
+    lanceFlux(
+        vFlux, true,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            const auto vResultat = vServeur.setDonneesFromClient(f.vClient.get(), f.vLogiciel.get());
+            if (!vResultat)
+                f.vMessage = vResultat.motDeStatut();
+            else
+                f.vTestEntier = vResultat.valeur;
+        },
+        [this](TFlux &f) {
+            if (!f.vMessage.isEmpty() || f.vTestEntier < 0) {
+                erreur(ERREUR_CONNEXION);
+                return;
+            }
+            *FClientLocal = *f.vClient;
+            saveClientLogicielToJson(*FClientLocal);
+            miseAJourDesCompteurs();
+            closeMainForm(false);
+        });
+}
+
+void TLoginUser::enregistrementDesDonneesDeMiseAJour(const QString &pVersionXmlMaj)
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
+    vFlux->vVersion = pVersionXmlMaj;
+    lanceFlux(
+        vFlux, false,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            vServeur.setDonneesDeMiseAJourLogiciel(f.vVersion, f.vClient.get(), f.vLogiciel.get());
+        },
+        [](TFlux &) {});
+}
+
+void TLoginUser::afficheMesInformationsDeCompte()
+{
+    auto vFlux = std::make_shared<TFlux>();
+    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
+    vFlux->vAdresse = plateforme::urlServeurDistribution() + QStringLiteral("/logiciel");
+    vFlux->vLangue = FLangue;
+    lanceFlux(
+        vFlux, false,
+        [](TFlux &f) {
+            TServerMethods1Client vServeur(f.connexion);
+            const auto vAdresse = vServeur.getUrlDesInformationsClient(f.vLangue, f.vAdresse, f.vClient->Mail);
+            if (!vAdresse)
+                f.vMessage = vAdresse.motDeStatut();
+            else
+                f.vTestTexte = vAdresse.valeur;
+        },
+        [this](TFlux &f) {
+            if (!f.vMessage.isEmpty() || f.vTestTexte.isEmpty()) {
+                erreur(ERREUR_CONNEXION);
+                return;
+            }
+            if (!plateforme::ouvreAvecLeBureau(f.vTestTexte))
+                boiteMessage::affiche(boiteMessage::TGenre::Avertissement, f.vTestTexte);
+        });
+}
+
+void TLoginUser::deconnexion()
+{
+    FLogicielLocal->Valide = false;
+    FDeconnexionAPartirDeLInterface = true;
+    protect();
+}
