@@ -1,0 +1,670 @@
+#include "BaseComptes.h"
+#include "ClientModuleLoginUser.h"
+#include "ListesReference.h"
+#include "LoginUser.h"
+#include "OutilsTestCompte.h"
+#include "ServiceCloudDemo.h"
+
+#include "BoiteMessage.h"
+#include "FichierIni.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
+const QString MAIL_SANS_SIREN = QStringLiteral("nouveau@zelvo.example");
+const QString MAIL_BLOQUE = QStringLiteral("bloque@zelvo.example");
+const QString MAIL_SANS_MOT_DE_PASSE = QStringLiteral("sans@zelvo.example");
+const QString MOT_DE_PASSE = QStringLiteral("Zelvo-demo-2024");
+// Nothing listens there: every call fails at once.
+const QByteArray SERVICE_ARRETE = "http://127.0.0.1:9";
+
+// The sign-in window as the controller sees it: every call is recorded, nothing is drawn.
+class TVueFactice : public IVueLoginUser
+{
+public:
+    explicit TVueFactice(TLoginUser &pControleur) : FControleur(pControleur) {}
+
+    void creationDesForms() override
+    {
+        appels << QStringLiteral("creationDesForms");
+        informations.clear();
+        page.reset();
+    }
+    void montrePage(TPageLogin pPage) override
+    {
+        page = pPage;
+        appels << QStringLiteral("page %1").arg(int(pPage));
+    }
+    void ouvre() override
+    {
+        ouverte = true;
+        appels << QStringLiteral("ouvre");
+    }
+    void ferme() override
+    {
+        if (!ouverte)
+            return;
+        ouverte = false;
+        appels << QStringLiteral("ferme");
+        FControleur.fermetureDemandee();
+    }
+    bool estOuverte() const override { return ouverte; }
+    void afficheLoading() override { loading = true; }
+    void fermeLoading() override { loading = false; }
+    bool loadingAffiche() const override { return loading; }
+    void setTexteInformations(const QString &pTexte) override { informations = pTexte; }
+    TSaisieInscription saisieInscription() const override { return saisie; }
+    void afficheResultatInscription(bool pSucces) override { resultat = pSucces; }
+    void preRemplitConnexion(const QString &pMail, const QString &pMotDePasse) override
+    {
+        mailPreRempli = pMail;
+        motDePassePreRempli = pMotDePasse;
+    }
+    QString sirenSaisi() const override { return siren; }
+
+    QStringList appels;
+    std::optional<TPageLogin> page;
+    bool ouverte = false;
+    bool loading = false;
+    QString informations;
+    TSaisieInscription saisie;
+    std::optional<bool> resultat;
+    QString mailPreRempli;
+    QString motDePassePreRempli;
+    QString siren;
+
+private:
+    TLoginUser &FControleur;
+};
+
+struct TMessage {
+    boiteMessage::TGenre genre;
+    QString texte;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TPageLogin)
+
+// The sign-in controller's gate and flows against the demo cloud service, with a recording view.
+class TestLoginUserFlux : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void passerelleSansReseau();
+    void connexionDirecte_data();
+    void connexionDirecte();
+    void passerelleSansSession_data();
+    void passerelleSansSession();
+    void connexionAcceptee_data();
+    void connexionAcceptee();
+    void connexionRefusee_data();
+    void connexionRefusee();
+    void connexionBloqueeTermineLeProgramme();
+    void serviceInjoignablePendantLaConnexion();
+    void motDePasseOublie_data();
+    void motDePasseOublie();
+    void inscription_data();
+    void inscription();
+    void sirenEnregistreSurLeService();
+    void enregistrementRefuseLaissePageOuverte();
+    void unSeulAppelALaFois();
+    void controleurDetruitPendantLAppel();
+    void deconnexionRouvreLaFenetre();
+    void fermetureAvantConnexion_data();
+    void fermetureAvantConnexion();
+
+private:
+    // A controller as the hub creates it at start, reading the store the test prepared.
+    TLoginUser &demarre();
+    // The stored account and installation, as an earlier run left them.
+    void enregistreCompte(const QString &pMail, const QString &pSiren, const QString &pSession);
+    bool attendFlux(int pNombre = 1);
+    QStringList textes() const;
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TBaseComptes> FBase;
+    std::unique_ptr<TServiceCloudDemo> FService;
+    std::unique_ptr<TLoginUser> FLogin;
+    TVueFactice *FVue = nullptr;
+    QList<TMessage> FMessages;
+    int FLiberations = 0;
+    int FFins = 0;
+    std::unique_ptr<QSignalSpy> FFlux;
+};
+
+void TestLoginUserFlux::initTestCase()
+{
+    // The boxes show their keys, so the test reads which message was given.
+    setTexteMessage([](const QString &pCle) { return pCle; });
+    boiteMessage::installe([this](boiteMessage::TGenre pGenre, const QString &pTexte) {
+        FMessages.append({pGenre, pTexte});
+    });
+    qRegisterMetaType<TPageLogin>();
+}
+
+void TestLoginUserFlux::init()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    qputenv("XDG_DATA_HOME", FDossier->filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", FDossier->filePath(QStringLiteral("communs")).toUtf8());
+    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath(QStringLiteral("windows")).toUtf8());
+    qputenv("ZELVO_NETWORK", "online");
+    qputenv("ZELVO_DISTRIBUTION_URL", "https://distribution.zelvo.example");
+
+    FBase = std::make_unique<TBaseComptes>();
+    QVERIFY(FBase->ouvre(FDossier->filePath(QStringLiteral("comptes.db"))));
+    TClient vDemo;
+    vDemo.Mail = MAIL_DEMO;
+    vDemo.Nom = QStringLiteral("Martin");
+    vDemo.Societe = QStringLiteral("Ventilation Martin");
+    vDemo.Siren = QStringLiteral("552100554");
+    vDemo.Pays = QStringLiteral("69");
+    QVERIFY(FBase->ajouteCompte(vDemo, MOT_DE_PASSE));
+    TClient vSansSiren;
+    vSansSiren.Mail = MAIL_SANS_SIREN;
+    vSansSiren.Nom = QStringLiteral("Petit");
+    vSansSiren.Societe = QStringLiteral("Petit Clim");
+    QVERIFY(FBase->ajouteCompte(vSansSiren, MOT_DE_PASSE));
+    TClient vBloque;
+    vBloque.Mail = MAIL_BLOQUE;
+    QVERIFY(FBase->ajouteCompte(vBloque, MOT_DE_PASSE));
+    QVERIFY(FBase->bloque(MAIL_BLOQUE, true));
+    TClient vSansMotDePasse;
+    vSansMotDePasse.Mail = MAIL_SANS_MOT_DE_PASSE;
+    QVERIFY(FBase->ajouteCompte(vSansMotDePasse, QString()));
+
+    const TClientModuleLoginUser vModule;
+    auto *vConnexion = const_cast<TClientModuleLoginUser &>(vModule).DSRestConnectionAmazonProd();
+    FService = std::make_unique<TServiceCloudDemo>(
+        *FBase, TServiceCloudDemo::TOptions{vConnexion->UserName, vConnexion->Password,
+                                            FDossier->filePath(QStringLiteral("outbox.txt"))});
+    QVERIFY(FService->demarre(0) != 0);
+    qputenv("ZELVO_CLOUD_URL", FService->adresse().toUtf8());
+    FMessages.clear();
+    FLiberations = 0;
+    FFins = 0;
+}
+
+void TestLoginUserFlux::cleanup()
+{
+    FFlux.reset();
+    FVue = nullptr;
+    FLogin.reset();
+    FService.reset();
+    FBase.reset();
+    FDossier.reset();
+    qunsetenv("ZELVO_NETWORK");
+}
+
+TLoginUser &TestLoginUserFlux::demarre()
+{
+    FLogin =
+        std::make_unique<TLoginUser>(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Zelvo Digital Tools Hub"), 0,
+                                     qRgb(0, 90, 160), qRgb(240, 130, 0), 1, QString(), 1, [this] { ++FLiberations; });
+    auto vVue = std::make_unique<TVueFactice>(*FLogin);
+    FVue = vVue.get();
+    FLogin->setVue(std::move(vVue));
+    FLogin->setFinDuProgramme([this] { ++FFins; });
+    FFlux = std::make_unique<QSignalSpy>(FLogin.get(), &TLoginUser::fluxTermine);
+    return *FLogin;
+}
+
+void TestLoginUserFlux::enregistreCompte(const QString &pMail, const QString &pSiren, const QString &pSession)
+{
+    TLoginUser &vLogin = demarre();
+    TClient &vClient = *vLogin.clientLocal();
+    vClient.Mail = pMail;
+    vClient.Nom = QStringLiteral("Martin");
+    vClient.Societe = QStringLiteral("Ventilation Martin");
+    vClient.Siren = pSiren;
+    vClient.Pays = QStringLiteral("69");
+    vLogin.logicielLocal()->Serie = pSession;
+    vLogin.enregistrementInformationsLocales();
+    QVERIFY(vLogin.saveClientLogicielToJson(vClient));
+    FLogin.reset();
+}
+
+bool TestLoginUserFlux::attendFlux(int pNombre)
+{
+    return QTest::qWaitFor([&] { return FFlux->count() >= pNombre; }, 20000);
+}
+
+QStringList TestLoginUserFlux::textes() const
+{
+    QStringList vTextes;
+    for (const TMessage &vMessage : FMessages)
+        vTextes << vMessage.texte;
+    return vTextes;
+}
+
+void TestLoginUserFlux::passerelleSansReseau()
+{
+    enregistreCompte(MAIL_DEMO, QString(), QString());
+    qputenv("ZELVO_NETWORK", "offline");
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(FVue->appels.isEmpty());
+    QVERIFY(!vLogin.busyFlux());
+    QCOMPARE(vLogin.clientLocal()->Mail, MAIL_DEMO);
+    QCOMPARE(FLiberations, 0);
+}
+
+void TestLoginUserFlux::connexionDirecte_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<bool>("serviceArrete");
+    QTest::addColumn<bool>("fenetre");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("accepted: nothing shown") << MAIL_DEMO << false << false << QStringList();
+    QTest::newRow("blocked: signs in again") << MAIL_BLOQUE << false << true << QStringList();
+    QTest::newRow("service down: one box")
+        << MAIL_DEMO << true << false
+        << QStringList{QStringLiteral("lb_userLogin_Problèmedeconnexionavecleserveurvousê")};
+}
+
+void TestLoginUserFlux::connexionDirecte()
+{
+    QFETCH(QString, mail);
+    QFETCH(bool, serviceArrete);
+    QFETCH(bool, fenetre);
+    QFETCH(QStringList, messages);
+    // The account was blocked after this installation signed in.
+    const QString vSession = FBase->nouvelleSession(mail);
+    enregistreCompte(mail, QStringLiteral("552100554"), vSession);
+    if (serviceArrete)
+        qputenv("ZELVO_CLOUD_URL", SERVICE_ARRETE);
+
+    TLoginUser &vLogin = demarre();
+    QVERIFY(vLogin.clientLocal()->Valide);
+    QVERIFY(vLogin.logicielLocal()->Valide);
+    const qint32 vCompteur = vLogin.logicielLocal()->CT1;
+    vLogin.protect();
+    // The gate returns at once; no window while the answer comes.
+    QVERIFY(!FVue->ouverte);
+    QVERIFY(!FVue->loading);
+    QVERIFY(attendFlux());
+    QCOMPARE(textes(), messages);
+    QCOMPARE(FVue->ouverte, fenetre);
+    QCOMPARE(FLiberations, 0);
+    if (fenetre) {
+        // Stored e-mail and company emptied, in the profile and the cache; no look-up.
+        QCOMPARE(FVue->page, std::optional(TPageLogin::Connexion));
+        QVERIFY(FVue->informations.isEmpty());
+        QCOMPARE(FFlux->count(), 1);
+        QVERIFY(!vLogin.clientLocal()->Valide);
+        const QByteArray vProfil = contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/Zelvo.dat")));
+        QVERIFY(!vProfil.contains(mail.toUtf8()));
+        QVERIFY(!vProfil.contains("Ventilation Martin"));
+        const QByteArray vCache =
+            contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")));
+        QVERIFY(!vCache.contains(mail.toUtf8()));
+    } else {
+        // The stored session stays, whatever the answer.
+        QCOMPARE(vLogin.logicielLocal()->Serie, vSession);
+        QCOMPARE(vLogin.logicielLocal()->CT1, serviceArrete ? vCompteur : vCompteur + 1);
+    }
+}
+
+void TestLoginUserFlux::passerelleSansSession_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("informations");
+    QTest::newRow("account with a password: default text") << MAIL_DEMO << QString();
+    QTest::newRow("account without a password")
+        << MAIL_SANS_MOT_DE_PASSE
+        << QStringLiteral("lb_userLogin_Désormaisilnexistequunseulidentifiant\n\r"
+                          "lb_userLogin_Votrecompteunifiénestpasfinaliséillui\n\r"
+                          "lb_userLogin_MercidecliquersurleboutonMotdepasseou");
+    QTest::newRow("no account") << QStringLiteral("personne@zelvo.example")
+                                << QStringLiteral("lb_userLogin_Désormaisilnexistequunseulidentifiant\n\r"
+                                                  "lb_userLogin_Vousnavezpasdecompteunifiéàcejourmerc");
+}
+
+void TestLoginUserFlux::passerelleSansSession()
+{
+    QFETCH(QString, mail);
+    QFETCH(QString, informations);
+    enregistreCompte(mail, QString(), QString());
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QCOMPARE(FVue->appels,
+             (QStringList{QStringLiteral("creationDesForms"), QStringLiteral("page 0"), QStringLiteral("ouvre")}));
+    // The look-up covers the window until it answers.
+    QVERIFY(FVue->loading);
+    QVERIFY(attendFlux());
+    QVERIFY(!FVue->loading);
+    QCOMPARE(FVue->informations, informations);
+    QVERIFY(FMessages.isEmpty());
+}
+
+void TestLoginUserFlux::connexionAcceptee_data()
+{
+    QTest::addColumn<QString>("sirenLocal");
+    QTest::addColumn<bool>("fermee");
+    QTest::newRow("stored SIREN: through") << QStringLiteral("552100554") << true;
+    QTest::newRow("no stored SIREN: SIREN page") << QString() << false;
+}
+
+void TestLoginUserFlux::connexionAcceptee()
+{
+    QFETCH(QString, sirenLocal);
+    QFETCH(bool, fermee);
+    enregistreCompte(QStringLiteral("ancien@zelvo.example"), sirenLocal, QString());
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(attendFlux());
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(FVue->loading);
+    QVERIFY(attendFlux(2));
+    QVERIFY(FMessages.isEmpty());
+    QVERIFY(!vLogin.logicielLocal()->Serie.isEmpty());
+    QVERIFY(vLogin.logicielLocal()->Valide);
+    QCOMPARE(vLogin.clientCloud()->Siren, QStringLiteral("552100554"));
+    // The account signed in with another e-mail than the stored one: the stored one stays.
+    QCOMPARE(vLogin.clientLocal()->Mail, QStringLiteral("ancien@zelvo.example"));
+    QCOMPARE(FVue->ouverte, !fermee);
+    QCOMPARE(FLiberations, fermee ? 1 : 0);
+    QCOMPARE(FFins, 0);
+    if (!fermee)
+        QCOMPARE(FVue->page, std::optional(TPageLogin::SaisieSiren));
+    else
+        QCOMPARE(vLogin.logicielLocal()->CT1, 1);
+}
+
+void TestLoginUserFlux::connexionRefusee_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("motDePasse");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << MAIL_DEMO << "mauvais"
+                                    << "lb_userLogin_Motdepasseincorrect";
+    QTest::newRow("unknown account") << "personne@zelvo.example" << MOT_DE_PASSE
+                                     << "lb_userLogin_CompteinexistantMercidevousinscrire";
+    QTest::newRow("account without password")
+        << MAIL_SANS_MOT_DE_PASSE << MOT_DE_PASSE
+        << "lb_userLogin_Cecompteexistemaisilmanquelemotdepass\rlb_userLogin_MercidecliquersurleboutonMotdepasseou";
+}
+
+void TestLoginUserFlux::connexionRefusee()
+{
+    QFETCH(QString, mail);
+    QFETCH(QString, motDePasse);
+    QFETCH(QString, message);
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(FVue->ouverte);
+    vLogin.connexionDuClient(mail, motDePasse);
+    // The sign-in, then the look-up that explains the refusal.
+    QVERIFY(attendFlux(2));
+    QCOMPARE(textes(), QStringList{message});
+    QCOMPARE(FMessages.first().genre, boiteMessage::TGenre::Erreur);
+    QVERIFY(FVue->ouverte);
+    QVERIFY(!FVue->loading);
+    QVERIFY(!vLogin.logicielLocal()->Valide);
+    QCOMPARE(FLiberations, 0);
+}
+
+void TestLoginUserFlux::connexionBloqueeTermineLeProgramme()
+{
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    vLogin.connexionDuClient(MAIL_BLOQUE, MOT_DE_PASSE);
+    QVERIFY(attendFlux());
+    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_VotrecompteutilisateurestbloquéVeuill")});
+    QCOMPARE(FLiberations, 1);
+    QCOMPARE(FFins, 1);
+    QVERIFY(!FVue->ouverte);
+}
+
+void TestLoginUserFlux::serviceInjoignablePendantLaConnexion()
+{
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    qputenv("ZELVO_CLOUD_URL", SERVICE_ARRETE);
+    // The connection's address is read when the windows are built.
+    vLogin.creationDesForms();
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(attendFlux());
+    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Problèmedeconnexionavecleserveurvousê")});
+    // The host goes on with the stored records.
+    QCOMPARE(FLiberations, 1);
+    QCOMPARE(FFins, 0);
+    QVERIFY(!FVue->ouverte);
+    QVERIFY(!vLogin.logicielLocal()->Valide);
+}
+
+void TestLoginUserFlux::motDePasseOublie_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<bool>("boiteEnvoi");
+    QTest::addColumn<bool>("serviceArrete");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("retourConnexion");
+    QTest::newRow("sent") << MAIL_SANS_MOT_DE_PASSE << true << false
+                          << "lb_userLogin_Veuillezcliquersurlelienprésentdansle" << true;
+    QTest::newRow("not sent") << MAIL_DEMO << false << false << "lb_userLogin_Notreserveurdemessagerieestactuelleme"
+                              << false;
+    QTest::newRow("unknown user") << "personne@zelvo.example" << true << false << "lb_userLogin_userInconnu" << false;
+    QTest::newRow("service down") << MAIL_DEMO << true << true << "lb_userLogin_Problèmedeconnexionavecleserveurvousê"
+                                  << false;
+}
+
+void TestLoginUserFlux::motDePasseOublie()
+{
+    QFETCH(QString, mail);
+    QFETCH(bool, boiteEnvoi);
+    QFETCH(bool, serviceArrete);
+    QFETCH(QString, message);
+    QFETCH(bool, retourConnexion);
+    if (!boiteEnvoi) {
+        // The service cannot write its mail: the outbox is a folder.
+        QVERIFY(QDir().mkpath(FDossier->filePath(QStringLiteral("outbox.txt"))));
+    }
+    if (serviceArrete)
+        qputenv("ZELVO_CLOUD_URL", SERVICE_ARRETE);
+    TLoginUser &vLogin = demarre();
+    vLogin.creationDesForms();
+    vLogin.motDePasseOublie();
+    QCOMPARE(FVue->page, std::optional(TPageLogin::MotDePasseOublie));
+    vLogin.motDePasseDuClientOublie(mail);
+    QVERIFY(attendFlux());
+    QCOMPARE(textes(), QStringList{message});
+    QCOMPARE(FMessages.first().genre,
+             retourConnexion ? boiteMessage::TGenre::Information : boiteMessage::TGenre::Erreur);
+    QCOMPARE(FVue->page, std::optional(retourConnexion ? TPageLogin::Connexion : TPageLogin::MotDePasseOublie));
+    if (retourConnexion) {
+        const QByteArray vMail = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
+        QVERIFY(vMail.contains(("To: " + mail).toUtf8()));
+    }
+}
+
+void TestLoginUserFlux::inscription_data()
+{
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<int>("resultat");
+    QTest::newRow("new account: success") << QStringLiteral("inscrit@zelvo.example") << 1;
+    QTest::newRow("e-mail taken: failure") << MAIL_DEMO << 0;
+}
+
+void TestLoginUserFlux::inscription()
+{
+    QFETCH(QString, mail);
+    QFETCH(int, resultat);
+    TLoginUser &vLogin = demarre();
+    vLogin.creationDesForms();
+    TSaisieInscription &vSaisie = FVue->saisie;
+    vSaisie.mail = mail;
+    vSaisie.motDePasse = QStringLiteral("Secret-1234");
+    // The boxes show display texts (here, the keys); the account stores the canonical values.
+    vSaisie.civilite = QStringLiteral("lb_userLogin_Mme");
+    vSaisie.nom = QStringLiteral("Lefèvre");
+    vSaisie.prenom = QStringLiteral("Anne");
+    vSaisie.fonction = clesMessagesFonctions().constFirst();
+    vSaisie.metier = clesMessagesMetiers().constFirst();
+    vSaisie.societe = QStringLiteral("Lefèvre Énergies");
+    vSaisie.siren = QStringLiteral("123 456 789");
+    vSaisie.adresse = QStringLiteral("3 place du Marché");
+    vSaisie.codePostal = QStringLiteral("31000");
+    vSaisie.ville = QStringLiteral("Toulouse");
+    vSaisie.telephone = QStringLiteral("05 61 00 00 00");
+    vSaisie.pays = QStringLiteral("France");
+    vLogin.inscriptionEtapeFinale();
+    vLogin.inscriptionDuClient();
+    QVERIFY(attendFlux());
+    QVERIFY(FMessages.isEmpty());
+    QCOMPARE(FVue->resultat, std::optional(bool(resultat)));
+    if (resultat) {
+        QCOMPARE(FVue->mailPreRempli, mail);
+        QCOMPARE(FVue->motDePassePreRempli, QStringLiteral("Secret-1234"));
+        QCOMPARE(vLogin.clientLocal()->Mail, mail);
+        QCOMPARE(vLogin.clientLocal()->Civilite, civiliteCanonique(QStringLiteral("lb_userLogin_Mme")));
+        QVERIFY(!vLogin.clientLocal()->Civilite.isEmpty());
+        QVERIFY(!vLogin.clientLocal()->Metier.isEmpty());
+        const auto vCompte = FBase->compte(mail);
+        QVERIFY(vCompte);
+        QCOMPARE(vCompte->client.Pays, QStringLiteral("France"));
+        QVERIFY(FBase->verifieMotDePasse(mail, QStringLiteral("Secret-1234")));
+    } else {
+        QVERIFY(FVue->mailPreRempli.isEmpty());
+        QVERIFY(vLogin.clientLocal()->Mail.isEmpty());
+    }
+}
+
+void TestLoginUserFlux::sirenEnregistreSurLeService()
+{
+    enregistreCompte(MAIL_SANS_SIREN, QString(), QString());
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(attendFlux());
+    vLogin.connexionDuClient(MAIL_SANS_SIREN, MOT_DE_PASSE);
+    QVERIFY(attendFlux(2));
+    QCOMPARE(FVue->page, std::optional(TPageLogin::SaisieSiren));
+    QCOMPARE(FLiberations, 0);
+    FVue->siren = QStringLiteral("Siren de forme libre 42");
+    vLogin.miseAJourDesDonneesDuClient();
+    QVERIFY(attendFlux(3));
+    QVERIFY(FMessages.isEmpty());
+    QCOMPARE(vLogin.clientLocal()->Siren, QStringLiteral("Siren de forme libre 42"));
+    QCOMPARE(FBase->compte(MAIL_SANS_SIREN)->client.Siren, QStringLiteral("Siren de forme libre 42"));
+    QCOMPARE(FLiberations, 1);
+    QVERIFY(!FVue->ouverte);
+    QCOMPARE(FFins, 0);
+    QVERIFY(contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")))
+                .contains("Siren de forme libre 42"));
+}
+
+void TestLoginUserFlux::enregistrementRefuseLaissePageOuverte()
+{
+    // No session on this installation: the service refuses to change the account.
+    enregistreCompte(MAIL_SANS_SIREN, QString(), QString());
+    TLoginUser &vLogin = demarre();
+    vLogin.creationDesForms();
+    vLogin.saisieSiren();
+    FVue->ouvre();
+    FVue->siren = QStringLiteral("552100554");
+    vLogin.miseAJourDesDonneesDuClient();
+    QVERIFY(attendFlux());
+    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Problèmedeconnexionavecleserveurvousê")});
+    QVERIFY(FVue->ouverte);
+    QCOMPARE(FVue->page, std::optional(TPageLogin::SaisieSiren));
+    QVERIFY(vLogin.clientLocal()->Siren.isEmpty());
+    QCOMPARE(FLiberations, 0);
+}
+
+void TestLoginUserFlux::unSeulAppelALaFois()
+{
+    TLoginUser &vLogin = demarre();
+    vLogin.creationDesForms();
+    vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
+    QVERIFY(vLogin.busyFlux());
+    // A second click while the service answers starts nothing.
+    vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
+    vLogin.motDePasseDuClientOublie(MAIL_DEMO);
+    QVERIFY(attendFlux(2));
+    QTest::qWait(200);
+    QCOMPARE(FFlux->count(), 2);
+    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Motdepasseincorrect")});
+    QVERIFY(!vLogin.busyFlux());
+}
+
+void TestLoginUserFlux::controleurDetruitPendantLAppel()
+{
+    // A service that accepts and never answers.
+    QTcpServer vSilencieux;
+    QVERIFY(vSilencieux.listen(QHostAddress::LocalHost));
+    qputenv("ZELVO_CLOUD_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(vSilencieux.serverPort()));
+    TLoginUser &vLogin = demarre();
+    vLogin.creationDesForms();
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(vLogin.busyFlux());
+    // The program ends while the call waits: the answer, if any, reaches nobody.
+    FFlux.reset();
+    FVue = nullptr;
+    FLogin.reset();
+    QTest::qWait(300);
+    QVERIFY(FMessages.isEmpty());
+    QCOMPARE(FLiberations, 0);
+}
+
+void TestLoginUserFlux::deconnexionRouvreLaFenetre()
+{
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FBase->nouvelleSession(MAIL_DEMO));
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(attendFlux());
+    QVERIFY(!FVue->ouverte);
+    vLogin.deconnexion();
+    QVERIFY(vLogin.deconnexionAPartirDeLInterface());
+    QVERIFY(!vLogin.logicielLocal()->Valide);
+    QVERIFY(FVue->ouverte);
+    QCOMPARE(FVue->page, std::optional(TPageLogin::Connexion));
+    // The stored account is valid: its look-up runs.
+    QVERIFY(attendFlux(2));
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(attendFlux(3));
+    QCOMPARE(FLiberations, 1);
+    QVERIFY(!FVue->ouverte);
+    QCOMPARE(FFins, 0);
+}
+
+void TestLoginUserFlux::fermetureAvantConnexion_data()
+{
+    QTest::addColumn<bool>("apresConnexion");
+    QTest::newRow("before signing in: the program ends") << false;
+    QTest::newRow("after an accepted sign-in: it goes on") << true;
+}
+
+void TestLoginUserFlux::fermetureAvantConnexion()
+{
+    QFETCH(bool, apresConnexion);
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), QString());
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(attendFlux());
+    if (apresConnexion) {
+        vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+        QVERIFY(attendFlux(2));
+        QVERIFY(!FVue->ouverte);
+        vLogin.fermetureDemandee();
+    } else {
+        // The user's close box.
+        FVue->ferme();
+    }
+    QCOMPARE(FFins, apresConnexion ? 0 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestLoginUserFlux)
+#include "tst_loginuserflux.moc"
