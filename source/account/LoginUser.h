@@ -135,7 +135,7 @@ private:
     bool lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
                    std::function<void(TFlux &)> pSuite);
     void navigue(TPageLogin pPage, bool pLoading = true);
-    void erreur(const QString &pCle) const;
+    void erreur(const QString &pCle, std::function<void()> pSuite = {}) const;
 
     void calculeChemins();
     void ouvreFichierProfil();

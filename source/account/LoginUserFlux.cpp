@@ -11,6 +11,7 @@
 #include "platform/Plateforme.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -87,9 +88,9 @@ bool TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::fun
     return true;
 }
 
-void TLoginUser::erreur(const QString &pCle) const
+void TLoginUser::erreur(const QString &pCle, std::function<void()> pSuite) const
 {
-    boiteMessage::affiche(boiteMessage::TGenre::Erreur, texteMessage(pCle));
+    boiteMessage::affichePuis(boiteMessage::TGenre::Erreur, texteMessage(pCle), std::move(pSuite));
 }
 
 void TLoginUser::setVue(std::unique_ptr<IVueLoginUser> pVue)
@@ -252,9 +253,13 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
         },
         [this](TFlux &f) {
             if (f.vMessage == statutcloud::HorsConnexion) {
-                erreur(ERREUR_CONNEXION);
-                miseAJourDesCompteurs();
-                closeMainForm(false);
+                // The user reads why before the hub goes on with the stored account.
+                erreur(ERREUR_CONNEXION, [vGarde = QPointer<TLoginUser>(this)] {
+                    if (!vGarde)
+                        return;
+                    vGarde->miseAJourDesCompteurs();
+                    vGarde->closeMainForm(false);
+                });
                 return;
             }
             if (f.vTestTexte.isEmpty()) {
@@ -265,8 +270,11 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                 return;
             }
             if (f.vTestTexte == statutcloud::Blocked) {
-                erreur(QStringLiteral("lb_userLogin_VotrecompteutilisateurestbloquéVeuill"));
-                closeMainForm(true);
+                erreur(QStringLiteral("lb_userLogin_VotrecompteutilisateurestbloquéVeuill"),
+                       [vGarde = QPointer<TLoginUser>(this)] {
+                           if (vGarde)
+                               vGarde->closeMainForm(true);
+                       });
                 return;
             }
             if (f.vClient)

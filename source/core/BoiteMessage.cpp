@@ -21,12 +21,32 @@ TAfficheur installe(TAfficheur pAfficheur)
     return std::exchange(afficheurCourant(), std::move(pAfficheur));
 }
 
+TAfficheur installe(TAfficheurSimple pAfficheur)
+{
+    if (!pAfficheur)
+        return installe(TAfficheur());
+    return installe([pAfficheur = std::move(pAfficheur)](TGenre pGenre, const QString &pTexte,
+                                                         const std::function<void()> &pSuite) {
+        pAfficheur(pGenre, pTexte);
+        if (pSuite)
+            pSuite();
+    });
+}
+
 void affiche(TGenre pGenre, const QString &pTexte)
 {
-    if (const TAfficheur &vAfficheur = afficheurCourant())
-        vAfficheur(pGenre, pTexte);
-    else
-        qCInfo(lcCore).noquote() << pTexte;
+    affichePuis(pGenre, pTexte, {});
+}
+
+void affichePuis(TGenre pGenre, const QString &pTexte, std::function<void()> pSuite)
+{
+    if (const TAfficheur &vAfficheur = afficheurCourant()) {
+        vAfficheur(pGenre, pTexte, pSuite);
+        return;
+    }
+    qCInfo(lcCore).noquote() << pTexte;
+    if (pSuite)
+        pSuite();
 }
 
 } // namespace boiteMessage

@@ -12,10 +12,18 @@ namespace boiteMessage {
 
 enum class TGenre { Information, Avertissement, Erreur };
 
-using TAfficheur = std::function<void(TGenre pGenre, const QString &pTexte)>;
+// Shows a box; pSuite (possibly empty) runs once the user has closed it.
+using TAfficheur = std::function<void(TGenre pGenre, const QString &pTexte, const std::function<void()> &pSuite)>;
+// A displayer that shows and returns at once (tests recording the texts).
+using TAfficheurSimple = std::function<void(TGenre pGenre, const QString &pTexte)>;
 
 // Returns the one it replaces, so a test can put it back.
 TAfficheur installe(TAfficheur pAfficheur);
+TAfficheur installe(TAfficheurSimple pAfficheur);
+// Never waits: a box shown in windows is modal but has no event loop of its own.
 void affiche(TGenre pGenre, const QString &pTexte);
+// Shows the box, then runs pSuite once it is closed (at once when no box is shown). For steps
+// the user must read the message before, such as the program ending.
+void affichePuis(TGenre pGenre, const QString &pTexte, std::function<void()> pSuite);
 
 } // namespace boiteMessage

@@ -10,6 +10,7 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
+#include "LoginUser.h"
 #include "ImageDistante.h"
 #include "JournalInterface.h"
 #include "LogicielsJson.h"
@@ -108,6 +109,8 @@ void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApp
         // Signing out: the settings are kept first; the sign-in controller takes over from here.
         if (globaux().parametres)
             globaux().parametres->saveParametres();
+        if (globaux().loginUser)
+            globaux().loginUser->deconnexion();
         break;
     case 6: afficheFormQuitter(); break;
     case 7:

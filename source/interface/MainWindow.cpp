@@ -299,6 +299,8 @@ void TfrmMain::FormShow()
         }
         FTranslation->TranslateLesMessages(FParametres->langue());
         FTranslation->TranslateLesControls(FParametres->langue());
+        // Never waits: a sign-in window opens modal over this one, which fills meanwhile.
+        FLoginUser->protect();
         preInitForm();
         initForm();
     }

@@ -3,6 +3,7 @@
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
+#include "LoginUser.h"
 #include "Interface.h"
 
 #include <QGridLayout>
@@ -53,7 +54,11 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     auto *lbAfficherLeCompte = nouveauTexte(vBulle, QStringLiteral("lbAfficherLeCompte"),
                                             QStringLiteral("Afficher le compte"), 14, true, design::BLEU_ZELVO);
     lbAfficherLeCompte->setCursor(Qt::PointingHandCursor);
-    connect(clics(lbAfficherLeCompte), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupUser(); });
+    connect(clics(lbAfficherLeCompte), &TSurveillantClic::clicked, this, [] {
+        if (globaux().loginUser)
+            globaux().loginUser->afficheMesInformationsDeCompte();
+        globaux().interface->closePopupUser();
+    });
     vColonne->addWidget(lbAfficherLeCompte);
 
     auto *lbDeconnexion = nouveauTexte(vBulle, QStringLiteral("lbDeconnexion"), QStringLiteral("Se déconnecter"), 14,

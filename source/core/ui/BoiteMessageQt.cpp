@@ -7,13 +7,22 @@
 
 void installeBoitesMessageQt()
 {
-    boiteMessage::installe([](boiteMessage::TGenre pGenre, const QString &pTexte) {
+    boiteMessage::installe([](boiteMessage::TGenre pGenre, const QString &pTexte, const std::function<void()> &pSuite) {
         QWidget *vParent = QApplication::activeWindow();
-        const QString vTitre = QApplication::applicationDisplayName();
+        QMessageBox::Icon vIcone = QMessageBox::Information;
         switch (pGenre) {
-        case boiteMessage::TGenre::Information: QMessageBox::information(vParent, vTitre, pTexte); break;
-        case boiteMessage::TGenre::Avertissement: QMessageBox::warning(vParent, vTitre, pTexte); break;
-        case boiteMessage::TGenre::Erreur: QMessageBox::critical(vParent, vTitre, pTexte); break;
+        case boiteMessage::TGenre::Information: vIcone = QMessageBox::Information; break;
+        case boiteMessage::TGenre::Avertissement: vIcone = QMessageBox::Warning; break;
+        case boiteMessage::TGenre::Erreur: vIcone = QMessageBox::Critical; break;
         }
+        // Modal, but without an event loop of its own: the window's thread goes on, and what
+        // must follow the box runs when it is closed.
+        auto *vBoite =
+            new QMessageBox(vIcone, QApplication::applicationDisplayName(), pTexte, QMessageBox::Ok, vParent);
+        vBoite->setAttribute(Qt::WA_DeleteOnClose);
+        vBoite->setWindowModality(Qt::ApplicationModal);
+        if (pSuite)
+            QObject::connect(vBoite, &QMessageBox::finished, vBoite, [pSuite] { pSuite(); });
+        vBoite->show();
     });
 }
