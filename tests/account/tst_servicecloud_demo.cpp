@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QUrlQuery>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -57,6 +61,7 @@ private Q_SLOTS:
     void connexionsRefusees();
     void inscription();
     void reinitialisationDuMotDePasse();
+    void pageDeReinitialisation();
     void donneesDuCompteSousSession();
     void pageDuCompte();
     void rapportDeMiseAJour();
@@ -265,6 +270,57 @@ void TestServiceCloudDemo::reinitialisationDuMotDePasse()
     QVERIFY(vBoite.contains((ADRESSE_LOGICIEL + QStringLiteral("/reinitialisation?jeton=")).toUtf8()));
     const auto vInconnu = vReinitialise(QStringLiteral("personne@zelvo.example"));
     QVERIFY(vInconnu.ok && !vInconnu.valeur);
+}
+
+void TestServiceCloudDemo::pageDeReinitialisation()
+{
+    // The account waiting for its password asks for the link, as the hub's page does.
+    const TLogiciel vLogiciel = installation();
+    TServerMethods1Client vProxy(connexion());
+    const QString vMail = QStringLiteral("sans@zelvo.example");
+    QVERIFY(surUnTravailleur([&] {
+                return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), vMail, &vLogiciel);
+            }).valeur);
+    const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
+    const QRegularExpression vLien(QStringLiteral("On this demo machine: (\\S+)"));
+    const QUrl vAdresse(vLien.match(vBoite).captured(1));
+    QVERIFY2(vAdresse.isValid() && vAdresse.toString().startsWith(FService->adresse()), qPrintable(vBoite));
+    const QString vJeton = QUrlQuery(vAdresse).queryItemValue(QStringLiteral("jeton"));
+
+    QNetworkAccessManager vReseau;
+    const auto vAppel = [&vReseau](QNetworkReply *pReponse) {
+        QSignalSpy vFin(pReponse, &QNetworkReply::finished);
+        vFin.wait(10000);
+        pReponse->deleteLater();
+        return std::pair{pReponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         QString::fromUtf8(pReponse->readAll())};
+    };
+    const auto vEnvoie = [&](const QString &pMotDePasse, const QString &pConfirmation) {
+        QUrlQuery vChamps;
+        vChamps.addQueryItem(QStringLiteral("jeton"), vJeton);
+        vChamps.addQueryItem(QStringLiteral("motDePasse"), QString::fromLatin1(QUrl::toPercentEncoding(pMotDePasse)));
+        vChamps.addQueryItem(QStringLiteral("confirmation"),
+                             QString::fromLatin1(QUrl::toPercentEncoding(pConfirmation)));
+        QNetworkRequest vRequete(QUrl(FService->adresse() + QStringLiteral("/logiciel/reinitialisation")));
+        vRequete.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        return vAppel(vReseau.post(vRequete, vChamps.query(QUrl::FullyEncoded).toUtf8()));
+    };
+
+    const auto [vStatutPage, vPage] = vAppel(vReseau.get(QNetworkRequest(vAdresse)));
+    QCOMPARE(vStatutPage, 200);
+    QVERIFY(vPage.contains(vMail));
+    QVERIFY(vPage.contains(QStringLiteral("<form")));
+    QCOMPARE(vEnvoie(QStringLiteral("1234567"), QStringLiteral("1234567")).first, 400);
+    QCOMPARE(vEnvoie(QStringLiteral("Nouveau+mot de passe"), QStringLiteral("nouveau+mot de passe")).first, 400);
+    QVERIFY(!FBase->compte(vMail)->aUnMotDePasse);
+    QCOMPARE(vEnvoie(QStringLiteral("Nouveau+mot de passe"), QStringLiteral("Nouveau+mot de passe")).first, 200);
+    QVERIFY(FBase->verifieMotDePasse(vMail, QStringLiteral("Nouveau+mot de passe")));
+    // The link opens nothing once used, and a made-up one never did.
+    QCOMPARE(vAppel(vReseau.get(QNetworkRequest(vAdresse))).first, 404);
+    QCOMPARE(vAppel(vReseau.get(QNetworkRequest(
+                        QUrl(FService->adresse() + QStringLiteral("/logiciel/reinitialisation?jeton=inventé")))))
+                 .first,
+             404);
 }
 
 void TestServiceCloudDemo::donneesDuCompteSousSession()

@@ -194,6 +194,14 @@ bool TBaseComptes::verifieMotDePasse(const QString &pMail, const QString &pMotDe
     return motDePasseCorrespond(pMotDePasse, vRequete.value(0).toString());
 }
 
+bool TBaseComptes::definitMotDePasse(const QString &pMail, const QString &pMotDePasse)
+{
+    if (!compte(pMail) || pMotDePasse.isEmpty())
+        return false;
+    return execute(QStringLiteral("UPDATE comptes SET HashMotDePasse = ? WHERE Mail = ?"),
+                   {hacheMotDePasse(pMotDePasse), pMail});
+}
+
 bool TBaseComptes::bloque(const QString &pMail, bool pBloque)
 {
     if (!compte(pMail))
@@ -231,6 +239,11 @@ QString TBaseComptes::mailDuJeton(const QString &pGenre, const QString &pJeton) 
     vRequete.addBindValue(hacheJeton(pJeton));
     vRequete.addBindValue(maintenant());
     return vRequete.exec() && vRequete.next() ? vRequete.value(0).toString() : QString();
+}
+
+void TBaseComptes::retireJeton(const QString &pGenre, const QString &pJeton)
+{
+    execute(QStringLiteral("DELETE FROM jetons WHERE Genre = ? AND HashJeton = ?"), {pGenre, hacheJeton(pJeton)});
 }
 
 void TBaseComptes::enregistreMiseAJour(const QString &pMail, const QString &pLogiciel, const QString &pVersion)

@@ -36,6 +36,8 @@ public:
     // Changes every field but the e-mail; false when the account does not exist.
     bool modifieCompte(const TClient &pClient);
     bool verifieMotDePasse(const QString &pMail, const QString &pMotDePasse) const;
+    // Sets (or replaces) the account's password, stored hashed; false when there is no account.
+    bool definitMotDePasse(const QString &pMail, const QString &pMotDePasse);
     bool bloque(const QString &pMail, bool pBloque);
 
     // A new session text for the account; the e-mail a session text belongs to, or empty.
@@ -45,6 +47,8 @@ public:
     // A token for a password reset or for the account page; the e-mail of a valid page token.
     QString nouveauJeton(const QString &pGenre, const QString &pMail, int pValiditeSecondes);
     QString mailDuJeton(const QString &pGenre, const QString &pJeton) const;
+    // A used token no longer opens anything.
+    void retireJeton(const QString &pGenre, const QString &pJeton);
 
     void enregistreMiseAJour(const QString &pMail, const QString &pLogiciel, const QString &pVersion);
 

@@ -13,6 +13,7 @@
 #include <QSslKey>
 #include <QTextStream>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,6 +26,9 @@ using TStatut = QHttpServerResponder::StatusCode;
 
 const QString PREFIXE = QStringLiteral("/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/TServerMethods1/");
 const QString PREFIXE_PAGE = QStringLiteral("/compte/");
+const QString CHEMIN_REINITIALISATION = QStringLiteral("/logiciel/reinitialisation");
+const QString GENRE_REINITIALISATION = QStringLiteral("reinitialisation");
+constexpr int LONGUEUR_MIN_MOT_DE_PASSE = 8;
 constexpr int VALIDITE_PAGE_SECONDES = 3600;
 constexpr int VALIDITE_REINITIALISATION_SECONDES = 24 * 3600;
 
@@ -163,6 +167,13 @@ void TServiceCloudDemo::traite(const QHttpServerRequest &pRequete, QHttpServerRe
         // The path holds the page's token: never logged.
         qCDebug(lcCloudDemo) << "account page";
         pageDuCompte(vChemin.mid(PREFIXE_PAGE.size()), std::move(pReponse));
+        return;
+    }
+
+    if (vChemin == CHEMIN_REINITIALISATION) {
+        // The query or the form holds the reset token: never logged.
+        qCDebug(lcCloudDemo) << "password reset page";
+        pageDeReinitialisation(pRequete, std::move(pReponse));
         return;
     }
 
@@ -306,8 +317,7 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::ResetMotDePasse(const QStringLis
     }
     if (!FBase.compte(vMail))
         return {{false}};
-    const QString vJeton =
-        FBase.nouveauJeton(QStringLiteral("reinitialisation"), vMail, VALIDITE_REINITIALISATION_SECONDES);
+    const QString vJeton = FBase.nouveauJeton(GENRE_REINITIALISATION, vMail, VALIDITE_REINITIALISATION_SECONDES);
     QFile vBoite(FOptions.boiteEnvoi);
     if (vJeton.isEmpty() || FOptions.boiteEnvoi.isEmpty() || !vBoite.open(QIODevice::Append | QIODevice::Text))
         return {{false}};
@@ -316,7 +326,10 @@ TServiceCloudDemo::TResultat TServiceCloudDemo::ResetMotDePasse(const QStringLis
              << "Subject: Zelvo - password reset\n"
              << "Language: " << vLangue << "\n\n"
              << "Follow this link to choose a new password:\n"
-             << vAdresse << "reinitialisation?jeton=" << vJeton << "\n\n";
+             << vAdresse << "reinitialisation?jeton=" << vJeton
+             << "\n"
+             // The demo has no web site at the program's address: it serves the page itself.
+             << "On this demo machine: " << adresse() << CHEMIN_REINITIALISATION << "?jeton=" << vJeton << "\n\n";
     vMessage.flush();
     return {{vMessage.status() == QTextStream::Ok}};
 }
@@ -386,4 +399,73 @@ void TServiceCloudDemo::pageDuCompte(const QString &pJeton, QHttpServerResponder
     }
     vPage += QStringLiteral("</table></body></html>");
     pReponse.write(vPage.toUtf8(), {{"Content-Type", "text/html; charset=utf-8"}}, TStatut::Ok);
+}
+
+namespace {
+
+QString pageHtml(const QString &pCorps)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zelvo - password</title>"
+                          "</head><body><h1>Zelvo account</h1>%1</body></html>")
+        .arg(pCorps);
+}
+
+QString formulaire(const QString &pJeton, const QString &pMail, const QString &pErreur)
+{
+    QString vCorps = QStringLiteral("<p>Choose the password of <b>%1</b> (at least %2 characters).</p>")
+                         .arg(pMail.toHtmlEscaped())
+                         .arg(LONGUEUR_MIN_MOT_DE_PASSE);
+    if (!pErreur.isEmpty())
+        vCorps += QStringLiteral("<p style=\"color:#c00\">%1</p>").arg(pErreur.toHtmlEscaped());
+    vCorps += QStringLiteral("<form method=\"post\" action=\"%1\"><input type=\"hidden\" name=\"jeton\" "
+                             "value=\"%2\"><p><input type=\"password\" name=\"motDePasse\" "
+                             "placeholder=\"Password\"></p><p><input type=\"password\" name=\"confirmation\" "
+                             "placeholder=\"Confirm\"></p><p><button type=\"submit\">Save</button></p></form>")
+                  .arg(CHEMIN_REINITIALISATION, pJeton.toHtmlEscaped());
+    return pageHtml(vCorps);
+}
+
+} // namespace
+
+void TServiceCloudDemo::pageDeReinitialisation(const QHttpServerRequest &pRequete, QHttpServerResponder &&pReponse)
+{
+    const auto vRepond = [&pReponse](const QString &pPage, TStatut pStatut) {
+        pReponse.write(pPage.toUtf8(), {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}},
+                       pStatut);
+    };
+    const bool vEnvoi = pRequete.method() == QHttpServerRequest::Method::Post;
+    if (!vEnvoi && pRequete.method() != QHttpServerRequest::Method::Get) {
+        vRepond(pageHtml(QStringLiteral("<p>Not allowed.</p>")), TStatut::MethodNotAllowed);
+        return;
+    }
+    // The form comes back URL-encoded; a body far beyond two passwords is not read.
+    const QUrlQuery vChamps(
+        vEnvoi ? QString::fromUtf8(pRequete.body().left(4096)).replace(QLatin1Char('+'), QLatin1Char(' '))
+               : pRequete.query().toString());
+    const QString vJeton = vChamps.queryItemValue(QStringLiteral("jeton"), QUrl::FullyDecoded);
+    const QString vMail = FBase.mailDuJeton(GENRE_REINITIALISATION, vJeton);
+    if (vMail.isEmpty()) {
+        vRepond(pageHtml(QStringLiteral("<p>This link has expired or was already used.</p>")), TStatut::NotFound);
+        return;
+    }
+    if (!vEnvoi) {
+        vRepond(formulaire(vJeton, vMail, QString()), TStatut::Ok);
+        return;
+    }
+    const QString vMotDePasse = vChamps.queryItemValue(QStringLiteral("motDePasse"), QUrl::FullyDecoded);
+    const QString vConfirmation = vChamps.queryItemValue(QStringLiteral("confirmation"), QUrl::FullyDecoded);
+    if (vMotDePasse.size() < LONGUEUR_MIN_MOT_DE_PASSE) {
+        vRepond(formulaire(vJeton, vMail, QStringLiteral("The password is too short.")), TStatut::BadRequest);
+        return;
+    }
+    if (vMotDePasse != vConfirmation) {
+        vRepond(formulaire(vJeton, vMail, QStringLiteral("The two passwords differ.")), TStatut::BadRequest);
+        return;
+    }
+    if (!FBase.definitMotDePasse(vMail, vMotDePasse)) {
+        vRepond(pageHtml(QStringLiteral("<p>The password could not be saved.</p>")), TStatut::InternalServerError);
+        return;
+    }
+    FBase.retireJeton(GENRE_REINITIALISATION, vJeton);
+    vRepond(pageHtml(QStringLiteral("<p>Your password is saved. You can sign in to the hub now.</p>")), TStatut::Ok);
 }

@@ -12,7 +12,8 @@ class QHttpServerResponder;
 
 // The demo cloud account service: answers the hub's eight remote methods on the paths of the
 // production connection, with the service credentials checked, from a TBaseComptes. It also
-// serves the account page whose address getUrlDesInformationsClient hands out.
+// serves the account page whose address getUrlDesInformationsClient hands out, and the page of the
+// password-reset link it mails, where the account chooses its password.
 class TServiceCloudDemo
 {
 public:
@@ -41,6 +42,7 @@ private:
 
     void traite(const QHttpServerRequest &pRequete, QHttpServerResponder &&pReponse);
     void pageDuCompte(const QString &pJeton, QHttpServerResponder &&pReponse);
+    void pageDeReinitialisation(const QHttpServerRequest &pRequete, QHttpServerResponder &&pReponse);
     TResultat appelle(const QString &pMethode, const QStringList &pChemin, const QJsonArray &pCorps);
 
     TResultat SetLoginClient(const QStringList &pChemin, const QJsonArray &pCorps);
