@@ -4,9 +4,13 @@
 //                    [--boite-envoi outbox.txt] [--utilisateur U] [--mot-de-passe P]
 //                    [--certificat cert.pem --cle key.pem]   (HTTPS)
 //   zelvo-cloud-demo --base comptes.db --bloque demo@zelvo.example     (or --debloque)
+//   zelvo-cloud-demo --base comptes.db --profil-hub demo@zelvo.example
+//       writes the hub's stored account and a session of this account into the user's Zelvo
+//       folder (XDG_DATA_HOME), as an earlier sign-in leaves them, then exits
 
 #include "BaseComptes.h"
 #include "IdentifiantsCloud.h"
+#include "LoginUser.h"
 #include "ServiceCloudDemo.h"
 
 #include <QCommandLineParser>
@@ -23,6 +27,27 @@ namespace {
 
 // Adds the seed's accounts that the database does not have yet. Each account is an object with
 // the TClient field names and "motDePasse".
+// The hub's store written by the hub's own code, so that its next start signs in directly.
+int ecritProfilHub(TBaseComptes &pBase, const QString &pMail)
+{
+    const auto vCompte = pBase.compte(pMail);
+    if (!vCompte) {
+        std::fprintf(stderr, "no such account: %s\n", qPrintable(pMail));
+        return 1;
+    }
+    TLoginUser vLogin(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Zelvo Digital Tools Hub"), 0, 0, 0, 0, QString(),
+                      1, nullptr);
+    if (!vLogin.profilOuvert()) {
+        std::fprintf(stderr, "the hub's profile cannot be written\n");
+        return 1;
+    }
+    vLogin.clientLocal()->assign(vCompte->client);
+    vLogin.clientLocal()->Valide = true;
+    vLogin.logicielLocal()->Serie = pBase.nouvelleSession(pMail);
+    vLogin.enregistrementInformationsLocales();
+    return vLogin.saveClientLogicielToJson(*vLogin.clientLocal()) ? 0 : 1;
+}
+
 bool chargeSeed(TBaseComptes &pBase, const QString &pFichier)
 {
     QFile vFichier(pFichier);
@@ -80,12 +105,15 @@ int main(int argc, char *argv[])
                                      QStringLiteral("e-mail"));
     const QCommandLineOption vDebloque(QStringLiteral("debloque"), QStringLiteral("unblock an account, then exit"),
                                        QStringLiteral("e-mail"));
+    const QCommandLineOption vProfilHub(
+        QStringLiteral("profil-hub"),
+        QStringLiteral("write the hub's profile and a session of this account, then exit"), QStringLiteral("e-mail"));
     const QCommandLineOption vCertificat(QStringLiteral("certificat"), QStringLiteral("PEM certificate: serve HTTPS"),
                                          QStringLiteral("file"));
     const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM RSA key of the certificate"),
                                   QStringLiteral("file"));
-    vOptions.addOptions(
-        {vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque, vCertificat, vCle});
+    vOptions.addOptions({vBase, vSeed, vPort, vFichierPort, vBoite, vUtilisateur, vMotDePasse, vBloque, vDebloque,
+                         vProfilHub, vCertificat, vCle});
     vOptions.process(vApplication);
 
     if (!vOptions.isSet(vBase)) {
@@ -108,6 +136,8 @@ int main(int argc, char *argv[])
     }
     if (vOptions.isSet(vSeed) && !chargeSeed(vComptes, vOptions.value(vSeed)))
         return 1;
+    if (vOptions.isSet(vProfilHub))
+        return ecritProfilHub(vComptes, vOptions.value(vProfilHub));
 
     TServiceCloudDemo vService(vComptes,
                                {vOptions.value(vUtilisateur), vOptions.value(vMotDePasse), vOptions.value(vBoite)});
