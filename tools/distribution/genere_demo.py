@@ -156,7 +156,8 @@ def news_json(n):
     return {
         "uniqueId": uid,
         "icone": "",
-        "couleur": couleur,
+        # The hub reads a news colour with its pairs swapped (blue, green, red).
+        "couleur": couleur[4:6] + couleur[2:4] + couleur[0:2],
         "actif": "1",
         "dateDebut": date_relative(debut),
         "dateFin": date_relative(fin),
