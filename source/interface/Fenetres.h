@@ -11,6 +11,8 @@ class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
 class TfrmProjets;
+class TfrmNews;
+class TfrmActualites;
 
 // The hub's fifteen windows by name, for the code that moves their content around. They are
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
@@ -20,7 +22,7 @@ struct TFenetres {
     TfrmApplicationsDesktop *frmApplicationsDesktop = nullptr;
     TFenetre *frmTutoriels = nullptr;
     TFenetre *frmTutorielsVideo = nullptr;
-    TFenetre *frmNews = nullptr;
+    TfrmNews *frmNews = nullptr;
     TfrmDownload *frmDownload = nullptr;
     TFenetre *frmSettings = nullptr;
     TfrmPopupUser *frmPopupUser = nullptr;
@@ -29,7 +31,7 @@ struct TFenetres {
     TfrmProjets *frmProjets = nullptr;
     TFenetre *Frm_Translation = nullptr;
     TfrmQuitter *frmQuitter = nullptr;
-    TFenetre *frmActualites = nullptr;
+    TfrmActualites *frmActualites = nullptr;
 };
 
 TFenetres &lesFenetres();

@@ -1,5 +1,6 @@
 #include "FenetresDuProgramme.h"
 
+#include "Actualites.h"
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
@@ -10,6 +11,7 @@
 #include "Installations.h"
 #include "Interface.h"
 #include "MainWindow.h"
+#include "News.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "Projets.h"
@@ -86,7 +88,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmApplicationsDesktop = ajoute(fenetres, new TfrmApplicationsDesktop);
     v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
     v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
-    v.frmNews = page(fenetres, "frmNews", "lyFondHome");
+    v.frmNews = ajoute(fenetres, new TfrmNews);
     v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
     v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
@@ -95,7 +97,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmProjets = ajoute(fenetres, new TfrmProjets);
     v.Frm_Translation = page(fenetres, "Frm_Translation", "");
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
-    v.frmActualites = page(fenetres, "frmActualites", "lyFondActualites");
+    v.frmActualites = ajoute(fenetres, new TfrmActualites);
     masqueLesEntreesSansPage(v);
 }
 

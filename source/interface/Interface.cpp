@@ -1,5 +1,6 @@
 #include "Interface.h"
 
+#include "Actualites.h"
 #include "Applications.h"
 #include "ChargementCatalogue.h"
 #include "ApplicationsDesktop.h"
@@ -17,6 +18,7 @@
 #include "LogicielsXml.h"
 #include "Installations.h"
 #include "MainWindow.h"
+#include "News.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
@@ -47,6 +49,8 @@ TInterface::~TInterface()
         FChargement->demande();
     if (FCopiesEnCours)
         FCopiesEnCours->demande();
+    if (FChargementNews)
+        FChargementNews->demande();
 }
 
 QString TInterface::dossierCopiesCatalogue()
@@ -89,6 +93,7 @@ void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApp
     const int vPage = tagDeControle(Sender);
     if (vPage < 0)
         return;
+    ++FNavigations;
     fermeFormsMain();
     switch (vPage) {
     case 0:
@@ -129,7 +134,7 @@ void TInterface::fermeFormsMain()
           vFenetres.frmTutoriels, vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser),
           static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop),
           static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone), static_cast<TFenetre *>(vFenetres.frmProjets),
-          static_cast<TFenetre *>(vFenetres.frmQuitter), vFenetres.frmActualites}) {
+          static_cast<TFenetre *>(vFenetres.frmQuitter), static_cast<TFenetre *>(vFenetres.frmActualites)}) {
         if (vFenetre)
             vFenetre->reprend();
     }
@@ -150,14 +155,6 @@ void TInterface::fermeFormsVolantes()
 void TInterface::afficheFormEnfantTutoriels(QWidget *pParent)
 {
     if (TFenetre *vPage = lesFenetres().frmTutoriels) {
-        vPage->initForm();
-        placeAuCentre(vPage, pParent);
-    }
-}
-
-void TInterface::afficheFormEnfantActualites(QWidget *pParent)
-{
-    if (TFenetre *vPage = lesFenetres().frmActualites) {
         vPage->initForm();
         placeAuCentre(vPage, pParent);
     }

@@ -18,6 +18,7 @@ class TFenetre;
 class TfrmMain;
 class TInstallations;
 class TLogicielJson;
+class TNewsJson;
 
 // Navigation controller of the hub: which page fills the main window's body, which floating
 // panel lies over the whole window, and how the hub hides to the notification area and comes
@@ -94,6 +95,30 @@ public:
     // The tutorial page narrowed to one program's tutorials.
     void afficheTutorielsDuLogiciel(const QString &pXiocd);
 
+    // The news views. The item on display is a copy: nothing of the feed is held across a reload.
+    const std::shared_ptr<const TNewsJson> &newsEnCours() const { return FNewsEnCours; }
+    void setNewsEnCours(std::shared_ptr<const TNewsJson> pNews) { FNewsEnCours = std::move(pNews); }
+    int imageNewsEnCours() const { return FImageNewsEnCours; }
+    // The news pop-up over the whole window: the item chosen on the news page, otherwise the
+    // first item that may be shown.
+    void afficheFormNews();
+    // The pop-up's link button: opens the address in the browser for the action "OPEN" only.
+    void viewNews(const TNewsJson &pNews);
+    void selectImageFromNews(int pIndex);
+    // The pop-up's close image: records the item as read, applies the check box, and goes on to
+    // the settings on a first launch, to the news page when opened from it, else to the software page.
+    void closeNews();
+
+    // Fetches the push-news feed off the window's thread; the items land all at once.
+    // newsChargees() is true from then on, until the next reload.
+    void rechargeNews();
+    bool newsChargees() const { return FNewsChargees; }
+    // Runs pSuite once the feed has landed (at once when it has).
+    void quandLesNewsSontLa(std::function<void()> pSuite);
+    // How many times the user's navigation changed the page: a choice made at start-up that comes
+    // after the user already moved is dropped.
+    int navigations() const { return FNavigations; }
+
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
 
@@ -134,6 +159,8 @@ public:
     void placeDevant(TFenetre *pFenetre);
 
 Q_SIGNALS:
+    // The push-news feed has landed (fresh items, or none).
+    void newsRechargees();
     // A refresh has reloaded the feeds and redrawn what is on screen.
     void rafraichi();
     // The start-up load is over (the fresh feeds, or the kept copies when they could not come):
@@ -173,6 +200,11 @@ private:
     bool FBackAppToLife = false;
     int FImageApplicationEnCours = 0;
     int FImageNewsEnCours = 0;
+    std::shared_ptr<const TNewsJson> FNewsEnCours;
+    bool FNewsChargees = false;
+    std::optional<TArret> FChargementNews;
+    std::vector<std::function<void()>> FSuitesNews;
+    int FNavigations = 0;
     std::unique_ptr<TInstallations> FInstallations;
     // The loads under way, if any; stopped when the controller goes.
     std::optional<TArret> FChargement;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Applications.h"
 #include "Controles.h"
 #include "Design.h"
 #include "DiagnosticDemarrage.h"
@@ -13,11 +14,13 @@
 #include "LogicielsXml.h"
 #include "LoginUser.h"
 #include "MessagesCatalogue.h"
+#include "NotificationsZelvo.h"
 #include "PanneauEchelle.h"
 #include "PaysDuCompte.h"
 #include "Parametres.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
+#include "PushNewsJson.h"
 #include "Translation.h"
 #include "Utilitaires.h"
 
@@ -258,10 +261,15 @@ void TfrmMain::FormCreate()
     vGlobaux.logicielsXml = FLogicielsXml.get();
     FLogicielsJsonSnapshot = std::make_unique<TLogicielsJson>(false);
     vGlobaux.logicielsJsonSnapshot = FLogicielsJsonSnapshot.get();
+    // Empty too: the interface controller fetches it off this thread.
+    FPushNewsJson = std::make_unique<TPushNewsJson>(false);
+    vGlobaux.pushNewsJson = FPushNewsJson.get();
     FInterface = std::make_unique<TInterface>(this);
     vGlobaux.interface = FInterface.get();
     FListeImagesCache = std::make_unique<QStringList>();
     vGlobaux.listeImagesCache = FListeImagesCache.get();
+    FNotifications = std::make_unique<TNotificationsZelvo>();
+    vGlobaux.notifications = FNotifications.get();
     FTranslation = std::make_unique<TTranslation>();
     vGlobaux.translation = FTranslation.get();
     // The account's lists (countries, trades, functions) show the catalogue's texts.
@@ -270,6 +278,7 @@ void TfrmMain::FormCreate()
     definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
 
     FInterface->chargeAuDemarrage();
+    FInterface->rechargeNews();
     FTimerRefresh->start();
 }
 
@@ -311,6 +320,30 @@ void TfrmMain::preInitForm()
 {
     if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
         vBurger->shapeMaj()->hide();
+    if (FInterface->newsChargees()) {
+        choisitPremierePage();
+        return;
+    }
+    // The window never waits for the feed: the software page shows meanwhile, and the choice is
+    // made when the feed lands, unless the user has gone elsewhere by then.
+    FInterface->selectLayoutFromMain(FBtApplications);
+    const int vNavigations = FInterface->navigations();
+    FInterface->quandLesNewsSontLa([this, vNavigations] {
+        if (FInterface->navigations() == vNavigations)
+            choisitPremierePage();
+        else
+            FParametres->setPremierLancement(false);
+    });
+}
+
+void TfrmMain::choisitPremierePage()
+{
+    // A news item due comes first; on a first launch, closing it opens the settings.
+    if (FPushNewsJson && FPushNewsJson->estCeQuIlYAUneNewsAAfficher()) {
+        FInterface->setNewsEnCours(nullptr);
+        FInterface->afficheFormNews();
+        return;
+    }
     // The settings page opens the first launch; until it has something to show, the software page does.
     const bool vPageParametres = lesFenetres().frmSettings && lesFenetres().frmSettings->aUnContenu();
     if (FParametres->premierLancement() && vPageParametres) {
@@ -320,7 +353,8 @@ void TfrmMain::preInitForm()
         return;
     }
     FParametres->setPremierLancement(false);
-    FInterface->selectLayoutFromMain(FBtApplications);
+    if (!lesFenetres().frmApplications || !lesFenetres().frmApplications->estPrete())
+        FInterface->selectLayoutFromMain(FBtApplications);
 }
 
 void TfrmMain::initForm()
@@ -399,6 +433,10 @@ void TfrmMain::FormDestroy()
     FLogicielsXml.reset();
     vGlobaux.interface = nullptr;
     FInterface.reset();
+    vGlobaux.pushNewsJson = nullptr;
+    FPushNewsJson.reset();
+    vGlobaux.notifications = nullptr;
+    FNotifications.reset();
     vGlobaux.parametres = nullptr;
     FParametres.reset();
     vGlobaux.listeImagesCache = nullptr;
@@ -426,6 +464,7 @@ void TfrmMain::initAfterProtect()
             if (FLogicielsJsonSnapshot && FLogicielsJson)
                 FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
         });
+        FInterface->rechargeNews();
         preInitForm();
         FLoginUser->setDeconnexionAPartirDeLInterface(false);
     }

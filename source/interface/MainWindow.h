@@ -15,6 +15,8 @@ class TInterface;
 class TLogicielsJson;
 class TLogicielsXml;
 class TLoginUser;
+class TNotificationsZelvo;
+class TPushNewsJson;
 class TPanneauEchelle;
 class TParametres;
 class TRectangle;
@@ -39,7 +41,9 @@ public:
 
     // Called back by the sign-in controller when it closes its sign-in window.
     void initAfterProtect();
-    // Chooses the first page; fills the caption, the account texts and the tray icon.
+    // Chooses the first page: the news pop-up when an item is due, the settings page on a first
+    // launch, otherwise the software page. While the news feed is still on its way the software
+    // page shows, and the choice is made when the feed lands, unless the user has moved on.
     void preInitForm();
     void initForm();
     // The account texts of the header and the user pop-up, from the stored account.
@@ -78,6 +82,7 @@ private:
     void nTrayIcon1Click();
     void nTrayIcon1DblClick();
     void selectLayout(QObject *pControle);
+    void choisitPremierePage();
 
     QStringList FArguments;
 
@@ -87,8 +92,10 @@ private:
     std::unique_ptr<TLogicielsJson> FLogicielsJson;
     std::unique_ptr<TLogicielsXml> FLogicielsXml;
     std::unique_ptr<TLogicielsJson> FLogicielsJsonSnapshot;
+    std::unique_ptr<TPushNewsJson> FPushNewsJson;
     std::unique_ptr<TInterface> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
+    std::unique_ptr<TNotificationsZelvo> FNotifications;
     std::unique_ptr<TTranslation> FTranslation;
 
     TPanneauEchelle *FScaled = nullptr;

@@ -1,3 +1,4 @@
+#include "Actualites.h"
 #include "Applications.h"
 #include "Controles.h"
 #include "Fenetre.h"
@@ -104,7 +105,8 @@ void TestInterface::init()
 void TestInterface::donneUnContenuAuxPagesAVenir() const
 {
     const TFenetres &vFenetres = lesFenetres();
-    for (TFenetre *vPage : {vFenetres.frmTutoriels, vFenetres.frmActualites, vFenetres.frmSettings}) {
+    for (TFenetre *vPage :
+         {vFenetres.frmTutoriels, static_cast<TFenetre *>(vFenetres.frmActualites), vFenetres.frmSettings}) {
         auto *vContenu = new QLabel(QStringLiteral("page"), vPage->fond());
         vContenu->setObjectName(QStringLiteral("contenuDeTest"));
     }
@@ -390,8 +392,10 @@ void TestInterface::pagesVidesJamaisMontrees()
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     QVERIFY(!globaux().parametres->premierLancement());
 
-    for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
+    for (const char *vNom : {"btTutoriels", "lbPoint1"})
         QVERIFY2(main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
+    // The news page has its content: its entry stays.
+    QVERIFY(!main()->findChild<QWidget *>("btActualites")->isHidden());
     QVERIFY(!main()->findChild<QWidget *>("btProjets")->isHidden());
     QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
     QVERIFY(vBurger->findChild<QWidget *>("lyTuto")->isHidden());

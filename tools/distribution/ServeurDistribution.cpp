@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -103,6 +105,28 @@ TServeurDistribution::TServeurDistribution(const QString &pDossier, QObject *pPa
 {
 }
 
+QByteArray TServeurDistribution::remplaceDates(const QByteArray &pTexte, const QDate &pAujourdhui)
+{
+    if (!pTexte.contains("@DATE"))
+        return pTexte;
+    static const QRegularExpression MARQUEUR(QStringLiteral("@DATE(?:([+-])(\\d{1,4}))?@"));
+    const QString vTexte = QString::fromUtf8(pTexte);
+    QString vResultat;
+    vResultat.reserve(vTexte.size());
+    qsizetype vDebut = 0;
+    for (auto vIt = MARQUEUR.globalMatch(vTexte); vIt.hasNext();) {
+        const QRegularExpressionMatch vMarqueur = vIt.next();
+        int vJours = vMarqueur.captured(2).toInt();
+        if (vMarqueur.captured(1) == QLatin1String("-"))
+            vJours = -vJours;
+        vResultat += QStringView(vTexte).mid(vDebut, vMarqueur.capturedStart() - vDebut);
+        vResultat += QLocale::system().toString(pAujourdhui.addDays(vJours), QLocale::ShortFormat);
+        vDebut = vMarqueur.capturedEnd();
+    }
+    vResultat += QStringView(vTexte).mid(vDebut);
+    return vResultat.toUtf8();
+}
+
 QString TServeurDistribution::cheminFichier(const QString &pChemin) const
 {
     // Only plain names below the folder: no parent, no hidden entry, no link leading outside.
@@ -158,7 +182,7 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
     journal(pRequete, 200);
     if (vFlux) {
         repond(pRequete, vResponder, QHttpServerResponder::StatusCode::Ok, vType,
-               vFichier->readAll().replace(MARQUEUR_URL, FUrlBase));
+               remplaceDates(vFichier->readAll().replace(MARQUEUR_URL, FUrlBase), QDate::currentDate()));
         return true;
     }
     ecritEntete(vResponder, QHttpServerResponder::StatusCode::Ok, vType, vFichier->size());

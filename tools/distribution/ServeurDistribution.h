@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QDate>
 #include <QDir>
 #include <QString>
 
@@ -10,7 +11,9 @@
 // feeds are read whole). The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
-// file holds, so that tests can check how the hub follows redirects.
+// file holds, so that tests can check how the hub follows redirects. The news feed's dates are
+// relative to the day it is served: the marker @DATE@, @DATE+N@ or @DATE-N@ in a JSON file
+// becomes that day in the short date format of the machine's locale, the format the hub reads.
 class TServeurDistribution : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -18,6 +21,9 @@ class TServeurDistribution : public QAbstractHttpServer
 public:
     static constexpr const char *MARQUEUR_URL = "@URL_SERVEUR@";
     static constexpr const char *SUFFIXE_REDIRECTION = ".redirection";
+
+    // pTexte with every date marker replaced by the day it names, counted from pAujourdhui.
+    static QByteArray remplaceDates(const QByteArray &pTexte, const QDate &pAujourdhui);
 
     explicit TServeurDistribution(const QString &pDossier, QObject *pParent = nullptr);
 

@@ -101,6 +101,81 @@ TUTORIELS = [
      {"FR": "zlvDemo0005", "EN": "zlvDemo0005", "ES": "zlvDemo0005"}),
 ]
 
+# The news of the push feed: identifier, colour, zones, trades, job functions, first and last day
+# (days from the day the server serves them), number of pictures, title, subtitle, description,
+# link. The file's order is the order of priority among the items visible together.
+NEWS = [
+    ("demo-bienvenue", "27348B", [], [], [], -30, 365, 3,
+     {"FR": "Bienvenue dans le Hub", "EN": "Welcome to the Hub", "ES": "Bienvenido al Hub"},
+     {"FR": "Tous vos outils Zelvo au même endroit", "EN": "All your Zelvo tools in one place",
+      "ES": "Todas sus herramientas Zelvo en un solo lugar"},
+     {"FR": "Installez, mettez à jour et ouvrez vos logiciels.\\nSuivez les tutoriels et les actualités.",
+      "EN": "Install, update and open your programs.\\nFollow the tutorials and the news.",
+      "ES": "Instale, actualice y abra sus programas.\\nSiga los tutoriales y las noticias."},
+     ("https://www.zelvo.example/hub", "OPEN", {"FR": "Découvrir", "EN": "Discover", "ES": "Descubrir"})),
+    ("demo-selector-21", "1F53B7", ["FR", "ES"], [1, 8], [], -10, 60, 2,
+     {"FR": "Selector 2.1 est disponible", "EN": "Selector 2.1 is out", "ES": "Selector 2.1 ya está disponible"},
+     {"FR": "Pour les bureaux d'études et les installateurs", "EN": "For design offices and fitters",
+      "ES": "Para ingenierías e instaladores"},
+     {"FR": "Nouvelles gammes de centrales et export IFC.", "EN": "New air handling unit ranges and IFC export.",
+      "ES": "Nuevas gamas de climatizadores y exportación IFC."},
+     ("https://www.zelvo.example/selector", "OPEN", {"FR": "En savoir plus", "EN": "Learn more", "ES": "Más información"})),
+    ("demo-salon-en", "C0392B", ["EN"], [], [], -5, 20, 1,
+     {"FR": "Retrouvez-nous au salon", "EN": "Meet us at the trade fair", "ES": "Visítenos en la feria"},
+     {"FR": "Stand B12", "EN": "Booth B12", "ES": "Stand B12"},
+     {"FR": "Démonstrations en direct.", "EN": "Live demonstrations.", "ES": "Demostraciones en directo."},
+     ("https://www.zelvo.example/fair", "OPEN", {"FR": "S'inscrire", "EN": "Register", "ES": "Inscribirse"})),
+    ("demo-webinaire-acousticiens", "7A3E9D", [], [], [1, 11], -2, 14, 0,
+     {"FR": "Webinaire acoustique", "EN": "Acoustics webinar", "ES": "Seminario web de acústica"},
+     {"FR": "Pour les acousticiens et les thermiciens", "EN": "For acoustic and thermal technicians",
+      "ES": "Para acústicos y térmicos"},
+     {"FR": "Une heure pour maîtriser AcoustiCalc.", "EN": "One hour to master AcoustiCalc.",
+      "ES": "Una hora para dominar AcoustiCalc."},
+     ("", "OPEN", {"FR": "Bientôt", "EN": "Soon", "ES": "Pronto"})),
+    ("demo-a-venir", "16A085", [], [], [], 10, 40, 1,
+     {"FR": "Bientôt : DuctDesign 5", "EN": "Coming: DuctDesign 5", "ES": "Próximamente: DuctDesign 5"},
+     {"FR": "Pas encore visible", "EN": "Not visible yet", "ES": "Aún no visible"},
+     {"FR": "Cette actualité commence dans dix jours.", "EN": "This news starts in ten days.",
+      "ES": "Esta noticia empieza dentro de diez días."},
+     ("https://www.zelvo.example/ductdesign", "OPEN", {"FR": "Voir", "EN": "View", "ES": "Ver"})),
+    ("demo-terminee", "7F8C8D", [], [], [], -60, -1, 0,
+     {"FR": "Promotion terminée", "EN": "Offer ended", "ES": "Oferta terminada"},
+     {"FR": "Plus visible", "EN": "No longer visible", "ES": "Ya no visible"},
+     {"FR": "Cette actualité a pris fin hier.", "EN": "This news ended yesterday.", "ES": "Esta noticia terminó ayer."},
+     ("https://www.zelvo.example/offre", "MAIL", {"FR": "Voir", "EN": "View", "ES": "Ver"})),
+]
+
+
+def date_relative(jours):
+    """The server writes the day in the short date format of its locale, the one the hub reads."""
+    return "@DATE%+d@" % jours if jours else "@DATE@"
+
+
+def news_json(n):
+    uid, couleur, pays, metiers, fonctions, debut, fin, images, titre, sous_titre, description, lien = n
+    return {
+        "uniqueId": uid,
+        "icone": "",
+        # The hub reads a news colour with its pairs swapped (blue, green, red).
+        "couleur": couleur[4:6] + couleur[2:4] + couleur[0:2],
+        "actif": "1",
+        "dateDebut": date_relative(debut),
+        "dateFin": date_relative(fin),
+        "listeImagesJson": [
+            {"url": URL_IMAGES + "news_%s_%d.png" % (uid, i),
+             "legende": multilingue({"FR": "Image %d" % (i + 1), "EN": "Picture %d" % (i + 1), "ES": "Imagen %d" % (i + 1)}, "FR")}
+            for i in range(images)
+        ],
+        "titre": multilingue(titre, "FR"),
+        "sousTitre": multilingue(sous_titre, "FR"),
+        "description": multilingue(description, "FR"),
+        "url": {"url": lien[0], "action": lien[1], "titreAction": multilingue(lien[2], "FR")},
+        "activiteUtilisateur": [str(f) for f in fonctions],
+        "metierUtilisateur": metiers,
+        "paysActifs": pays,
+    }
+
+
 FICHIERS = {"F": ("live_FR.json", "FR"), "E": ("live_EN.json", "EN"), "S": ("live_ES.json", "ES")}
 
 
@@ -259,6 +334,12 @@ def principal():
             "    </ZELVOORLIMO>", "  </LOGICIELS>", "</debut>", ""]
     ecrit(os.path.join(LOGICIEL, "live.xml"), "\n".join(xml))
     ecrit(os.path.join(INSTALLEURS, "ZelvoDigitalToolsHub_setup.sh"), installeur_hub, True)
+    ecrit(os.path.join(JSON_DIR, "push.json"),
+          json.dumps({"listeNewsJson": [news_json(n) for n in NEWS]}, ensure_ascii=False, indent=1) + "\n")
+    for n in NEWS:
+        for i in range(n[7]):
+            ecrit(os.path.join(IMAGES, "news_%s_%d.png" % (n[0], i)),
+                  png(497, 270, n[1], ("degrade", "bandes", "icone")[i % 3]))
     for i, (code, _, _) in enumerate(TUTORIELS):
         couleur = next(p[3] for p in PROGRAMMES if p[0] == code)
         ecrit(os.path.join(IMAGES, "tutoriel_%s_%d.png" % (code.lower(), i)), png(160, 90, couleur, "bandes"))

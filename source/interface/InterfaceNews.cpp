@@ -1,0 +1,149 @@
+// The news operations of the interface controller: the pop-up, the news page, the feed's loads.
+#include "Interface.h"
+
+#include "Actualites.h"
+#include "BoiteMessage.h"
+#include "Controles.h"
+#include "Fenetres.h"
+#include "Globaux.h"
+#include "JournalInterface.h"
+#include "MainWindow.h"
+#include "MessagesCatalogue.h"
+#include "News.h"
+#include "Parametres.h"
+#include "PopupBurger.h"
+#include "PushNewsJson.h"
+#include "platform/Plateforme.h"
+
+#include <QCheckBox>
+
+void TInterface::afficheFormEnfantActualites(QWidget *pParent)
+{
+    if (TfrmActualites *vPage = lesFenetres().frmActualites) {
+        vPage->initForm();
+        placeAuCentre(vPage, pParent);
+    }
+}
+
+void TInterface::afficheFormNews()
+{
+    TfrmNews *vPopup = lesFenetres().frmNews;
+    if (!vPopup)
+        return;
+    std::shared_ptr<const TNewsJson> vNews = FNewsEnCours;
+    if (!vNews && globaux().pushNewsJson) {
+        const TContexteNews vContexte = TContexteNews::courant();
+        for (const auto &vItem : globaux().pushNewsJson->listeNewsJson) {
+            if (vItem->canBeVisible(vContexte)) {
+                vNews = std::make_shared<const TNewsJson>(*vItem);
+                break;
+            }
+        }
+    }
+    FImageNewsEnCours = 0;
+    vPopup->afficheNews(std::move(vNews));
+    placeDevant(vPopup);
+}
+
+void TInterface::viewNews(const TNewsJson &pNews)
+{
+    if (!pNews.url().estOuvrable())
+        return;
+    // An address the desktop cannot open is said, rather than a click that does nothing.
+    if (!plateforme::ouvreAvecLeBureau(pNews.url().url()))
+        boiteMessage::affiche(boiteMessage::TGenre::Avertissement, pNews.url().url());
+}
+
+void TInterface::selectImageFromNews(int pIndex)
+{
+    TfrmNews *vPopup = lesFenetres().frmNews;
+    if (!vPopup || !vPopup->newsAffichee() || pIndex < 0 ||
+        static_cast<std::size_t>(pIndex) >= vPopup->newsAffichee()->listeImagesJson.size())
+        return;
+    FImageNewsEnCours = pIndex;
+    vPopup->selectImage(pIndex);
+}
+
+void TInterface::closeNews()
+{
+    TfrmNews *vPopup = lesFenetres().frmNews;
+    TParametres *vParametres = globaux().parametres;
+    if (vPopup && vPopup->newsAffichee() && vParametres) {
+        const QString &vId = vPopup->newsAffichee()->uniqueId();
+        // One record per item: reopening it from the news page does not grow the settings file.
+        if (!vParametres->estCeQueLaNewsADejaEteLu(vId))
+            vParametres->ajouteParametreNews(std::make_unique<TParametresDeLaNews>(vId, true));
+        const bool vCoche = vPopup->checkNePlusAfficher() && vPopup->checkNePlusAfficher()->isChecked();
+        vParametres->setAfficherNews(!vCoche);
+        if (!vParametres->saveParametres())
+            qCWarning(lcInterface) << "settings not saved after closing the news";
+        if (!vParametres->afficherNews())
+            boiteMessage::affiche(boiteMessage::TGenre::Information, lb_avertissementAfficherNews);
+    }
+    fermeFormsMain();
+    TfrmMain *vMain = FFenetrePrincipale;
+    const bool vPageParametres = lesFenetres().frmSettings && lesFenetres().frmSettings->aUnContenu();
+    if (vParametres && vParametres->premierLancement()) {
+        vParametres->setPremierLancement(false);
+        // Until the settings page has something to show, the software page stands in for it.
+        if (vPageParametres && lesFenetres().frmPopupBurger) {
+            selectLayoutFromMain(
+                lesFenetres().frmPopupBurger->fond()->findChild<TCalque *>(QStringLiteral("lyParametre")));
+            return;
+        }
+    } else if (FNewsEnCours) {
+        FNewsEnCours.reset();
+        selectLayoutFromMain(vMain->findChild<TTexte *>(QStringLiteral("btActualites")));
+        return;
+    }
+    selectLayoutFromMain(vMain->btApplications());
+}
+
+void TInterface::rechargeNews()
+{
+    if (FChargementNews)
+        FChargementNews->demande();
+    FNewsChargees = false;
+    if (!globaux().pushNewsJson || !globaux().connexionInternet) {
+        if (globaux().pushNewsJson)
+            globaux().pushNewsJson->loadAndParse(false);
+        FNewsChargees = true;
+        auto vSuites = std::move(FSuitesNews);
+        FSuitesNews.clear();
+        for (const auto &vSuite : vSuites)
+            vSuite();
+        Q_EMIT newsRechargees();
+        return;
+    }
+    FChargementNews = lanceEnFond(
+        this,
+        [] {
+            auto vFlux = std::make_unique<TPushNewsJson>(false);
+            vFlux->loadAndParse(true);
+            return vFlux;
+        },
+        [this](std::unique_ptr<TPushNewsJson> pFlux) {
+            FChargementNews.reset();
+            // The views show copies: the old items can go at once.
+            if (globaux().pushNewsJson)
+                globaux().pushNewsJson->echange(*pFlux);
+            FNewsChargees = true;
+            auto vSuites = std::move(FSuitesNews);
+            FSuitesNews.clear();
+            for (const auto &vSuite : vSuites)
+                vSuite();
+            if (TfrmActualites *vPage = lesFenetres().frmActualites; vPage && vPage->estPrete())
+                vPage->redessine();
+            Q_EMIT newsRechargees();
+        });
+}
+
+void TInterface::quandLesNewsSontLa(std::function<void()> pSuite)
+{
+    if (!pSuite)
+        return;
+    if (FNewsChargees)
+        pSuite();
+    else
+        FSuitesNews.push_back(std::move(pSuite));
+}

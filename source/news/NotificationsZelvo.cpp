@@ -1,0 +1,104 @@
+#include "NotificationsZelvo.h"
+
+#include "LogicielsJson.h"
+#include "PushNewsJson.h"
+#include "Utilitaires.h"
+
+namespace {
+
+void ajouteSiNouvelle(TNotificationsZelvo &pListe, int pType, const QString &pXiocd)
+{
+    auto vCandidate = std::make_unique<TNotificationZelvo>(pType, pXiocd);
+    if (!pListe.estCeQueLaNotificationExiste(*vCandidate))
+        pListe.ajouteNotification(std::move(vCandidate));
+}
+
+// The installed version of a snapshot entry: the one read on a worker with the catalogue when
+// it was read for the same folder, the file beside the program otherwise.
+QString versionInstallee(const TLogicielJson &pEntree, const TLogicielJson &pSnapshot)
+{
+    if (pEntree.versionInstalleeRelevee() && pEntree.repertoireProgramFiles() == pSnapshot.repertoireProgramFiles())
+        return *pEntree.versionInstalleeRelevee();
+    if (pSnapshot.versionInstalleeRelevee())
+        return *pSnapshot.versionInstalleeRelevee();
+    return getVersionLogicielInstalle(pSnapshot.repertoireProgramFiles());
+}
+
+} // namespace
+
+void TNotificationsZelvo::ajouteNotification(std::unique_ptr<TNotificationZelvo> pNotif)
+{
+    if (pNotif)
+        listeNotifications.push_back(std::move(pNotif));
+}
+
+TNotificationZelvo *TNotificationsZelvo::estCeQueLaNotificationExiste(const TNotificationZelvo &pNotif) const
+{
+    const int vType = pNotif.typeNotification();
+    if (vType < TNotificationZelvo::TYPE_MISE_A_JOUR_HUB || vType > TNotificationZelvo::TYPE_NEWS)
+        return nullptr;
+    for (auto vIt = listeNotifications.rbegin(); vIt != listeNotifications.rend(); ++vIt) {
+        if ((*vIt)->typeNotification() == vType && (*vIt)->xiocd() == pNotif.xiocd())
+            return vIt->get();
+    }
+    return nullptr;
+}
+
+std::optional<TNotificationBureau> TNotificationsZelvo::prochaineNotification(const TLogicielsJson *pCatalogue,
+                                                                              const TPushNewsJson *pNews)
+{
+    const auto vEnAttente = [this](int pType) {
+        std::vector<TNotificationZelvo *> vListe;
+        for (const auto &vNotif : listeNotifications) {
+            if (vNotif->typeNotification() == pType && !vNotif->dejaNotifie())
+                vListe.push_back(vNotif.get());
+        }
+        return vListe;
+    };
+    if (const auto vHub = vEnAttente(TNotificationZelvo::TYPE_MISE_A_JOUR_HUB); !vHub.empty()) {
+        vHub.front()->setDejaNotifie(true);
+        return TNotificationBureau{NOM_MISE_A_JOUR, TITRE,
+                                   QStringLiteral("Une mise à jour est disponible pour Zelvo Digital Tools Hub")};
+    }
+    if (const auto vLogiciels = vEnAttente(TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL); !vLogiciels.empty()) {
+        QString vCorps = QStringLiteral("Une mise à jour est disponible pour les logiciels ZELVO suivants : \n");
+        for (TNotificationZelvo *vNotif : vLogiciels) {
+            vNotif->setDejaNotifie(true);
+            // A program that left the catalogue is still taken: announced or gone, it is done.
+            if (const TLogicielJson *vLogiciel =
+                    pCatalogue ? pCatalogue->getLogicielFromXiocd(vNotif->xiocd()) : nullptr)
+                vCorps += QStringLiteral("%1 (v.%2)\n").arg(vLogiciel->nom(), vLogiciel->derniereVersion());
+        }
+        return TNotificationBureau{NOM_LOGICIEL, TITRE, vCorps};
+    }
+    for (TNotificationZelvo *vNotif : vEnAttente(TNotificationZelvo::TYPE_NEWS)) {
+        vNotif->setDejaNotifie(true);
+        if (const TNewsJson *vNews = pNews ? pNews->getNewsByUniqueId(vNotif->xiocd()) : nullptr)
+            return TNotificationBureau{NOM_NEWS, TITRE,
+                                       QStringLiteral("%1\n%2").arg(vNews->titre(), vNews->sousTitre())};
+    }
+    return std::nullopt;
+}
+
+void collecteNotifications(const TLogicielsJson &pCatalogue, const TLogicielsJson &pSnapshot,
+                           const TPushNewsJson &pNews, TNotificationsZelvo &pListe, const QString &pVersionCourante)
+{
+    if (estCeQueLaVersionEstPlusRecente(pCatalogue.derniereVersion(), pVersionCourante))
+        ajouteSiNouvelle(pListe, TNotificationZelvo::TYPE_MISE_A_JOUR_HUB, TNotificationsZelvo::CODE_HUB);
+    if (!pCatalogue.listeLogicielsJson.empty() && !pSnapshot.listeLogicielsJson.empty()) {
+        for (const auto &vEntree : pCatalogue.listeLogicielsJson) {
+            const TLogicielJson *vSnapshot = pSnapshot.getLogicielFromXiocd(vEntree->xiocd());
+            if (!vSnapshot || !vSnapshot->destinationDesktop())
+                continue;
+            const QString vInstallee = versionInstallee(*vEntree, *vSnapshot);
+            if (vInstallee.isEmpty())
+                continue;
+            if (estCeQueLaVersionEstPlusRecente(vEntree->derniereVersion(), vInstallee))
+                ajouteSiNouvelle(pListe, TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL, vEntree->xiocd());
+        }
+    }
+    if (!pNews.listeNewsJson.empty()) {
+        if (const TNewsJson *vNews = pNews.estCeQuIlYAUneNewsAAfficher())
+            ajouteSiNouvelle(pListe, TNotificationZelvo::TYPE_NEWS, vNews->uniqueId());
+    }
+}
