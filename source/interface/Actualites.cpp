@@ -258,6 +258,8 @@ void TfrmActualites::selectLayoutFromActualites()
     FLbTitre->setText(FNewsDeLaUne->titre());
     FLbSousTitre->setText(FNewsDeLaUne->sousTitre());
     FLbAction->setText(FNewsDeLaUne->url().titreAction());
+    // An empty white box is not a button a user recognises.
+    FLbAction->parentWidget()->setVisible(!FLbAction->text().isEmpty());
     design::couleurTexte(FLbAction, vCouleur);
     FImgNews->clear();
     if (!FNewsDeLaUne->listeImagesJson.empty())

@@ -63,7 +63,8 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
     vEntete->addWidget(nouvelleImage(vContenu, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 40, 40));
     vEntete->addWidget(
         nouveauTexte(vContenu, QStringLiteral("Text1"), QStringLiteral("News"), 32, true, design::BLEU_ZELVO), 1);
-    FImgClose = nouvelleImage(vContenu, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 30, 30);
+    // White: the close image sits over the band in the item's colour.
+    FImgClose = nouvelleImage(vContenu, QStringLiteral("imgClose"), QStringLiteral("fermer"), 30, 30);
     FImgClose->setCursor(Qt::PointingHandCursor);
     vEntete->addWidget(FImgClose, 0, Qt::AlignTop);
     vColonne->addLayout(vEntete);
@@ -230,6 +231,8 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
             vInterface->viewNews(*FNews);
     });
     FBtAction = vBouton;
+    // A button that would do nothing, or say nothing, is not offered.
+    vBouton->setVisible(pNews.url().estOuvrable() && !pNews.url().titreAction().isEmpty());
     vBas->addWidget(vBouton);
     vBas->addSpacing(10);
     vColonne->addLayout(vBas);

@@ -306,10 +306,15 @@ void TestNews::actionDuLien_data()
 {
     QTest::addColumn<QByteArray>("lien");
     QTest::addColumn<QString>("ouverte");
-    QTest::newRow("OPEN") << QByteArray(R"("url":{"url":"https://zelvo.example/a","action":"OPEN"})")
+    QTest::newRow("OPEN") << QByteArray(R"("url":{"url":"https://zelvo.example/a","action":"OPEN",)"
+                                        R"("titreAction":[{"langue":"FR","libelle":"Voir"}]})")
                           << "https://zelvo.example/a";
-    QTest::newRow("autre action") << QByteArray(R"("url":{"url":"https://zelvo.example/a","action":"open"})") << "";
-    QTest::newRow("adresse vide") << QByteArray(R"("url":{"url":"","action":"OPEN"})") << "";
+    QTest::newRow("autre action") << QByteArray(R"("url":{"url":"https://zelvo.example/a","action":"open",)"
+                                                R"("titreAction":[{"langue":"FR","libelle":"Voir"}]})")
+                                  << "";
+    QTest::newRow("adresse vide") << QByteArray(R"("url":{"url":"","action":"OPEN",)"
+                                                R"("titreAction":[{"langue":"FR","libelle":"Voir"}]})")
+                                  << "";
     QTest::newRow("sans lien") << QByteArray() << "";
 }
 
@@ -319,6 +324,8 @@ void TestNews::actionDuLien()
     QFETCH(QString, ouverte);
     demarre(R"({"langue":1,"statusFermer":1})", fichier({item("A", lien)}));
     QTRY_VERIFY(popup()->estPrete());
+    // Only a button that does something is offered.
+    QCOMPARE(popup()->btAction()->isVisibleTo(popup()->fond()), !ouverte.isEmpty());
     clique(popup()->btAction());
     QCOMPARE(FBureau.urls.size(), ouverte.isEmpty() ? 0 : 1);
     if (!ouverte.isEmpty())
