@@ -51,7 +51,7 @@ QString paysAffiche(const QString &pPays)
 
 TfrmChoixDesDonnees::TfrmChoixDesDonnees(TLoginUser &pLogin)
     : TPageLoginUser(pLogin, QStringLiteral("frmChoixDesDonnees"), QStringLiteral("lyFondFenetreDeChoixDesDonnees"),
-                     QSize(820, 540))
+                     QSize(820, 470))
 {
     FRectangle1 = nouveauCadre(fond(), QStringLiteral("Rectangle1"));
     dispositionFond()->addWidget(FRectangle1, 0, 0);

@@ -77,7 +77,8 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
     FMemo->setWordWrap(true);
     FMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *vGrilleMemo = nouvelleGrille(FRectangleInformations);
-    vGrilleMemo->setContentsMargins(16, 16, 16, 16);
+    // The panel runs 25 pixels past the design's right edge: its text stops before it.
+    vGrilleMemo->setContentsMargins(16, 16, 41, 16);
     vGrilleMemo->addWidget(FMemo, 0, 0);
     FFloatAnimation1 = new QPropertyAnimation(this, "xInformations", this);
     FFloatAnimation1->setObjectName(QStringLiteral("FloatAnimation1"));
