@@ -1,0 +1,211 @@
+#include "FenetresLoginUser.h"
+
+#include "FrmChoixDesDonnees.h"
+#include "FrmInscription.h"
+#include "FrmInscriptionEtapeFinale.h"
+#include "FrmLoginUser.h"
+#include "FrmLoginUserConnexion.h"
+#include "FrmMotDePasseOublie.h"
+#include "FrmSaisieSiren.h"
+#include "LoginUser.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+TFenetresLoginUser::TFenetresLoginUser(TLoginUser &pLogin, QWidget *pFenetrePrincipale)
+    : FLogin(pLogin), FFenetrePrincipale(pFenetrePrincipale)
+{
+}
+
+TFenetresLoginUser::~TFenetresLoginUser()
+{
+    libereLesFenetres();
+}
+
+void TFenetresLoginUser::libereLesFenetres()
+{
+    if (FHote) {
+        // Freed, not closed by the user: the controller is not told.
+        FHote->setSurFermeture(nullptr);
+        FHote->hide();
+    }
+    // Every page takes its root layout back before the host that borrows it goes.
+    for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
+        if (TPageLoginUser *vFenetre = page(TPageLogin(vPage)))
+            vFenetre->reprend();
+    }
+    FChoixDesDonnees.reset();
+    FSaisieSiren.reset();
+    FEtapeFinale.reset();
+    FEtape3.reset();
+    FEtape2.reset();
+    FEtape1.reset();
+    FMotDePasseOublie.reset();
+    FConnexion.reset();
+    FHote.reset();
+}
+
+void TFenetresLoginUser::creationDesForms()
+{
+    libereLesFenetres();
+    FHote = std::make_unique<TfrmLoginUser>(FLogin);
+    FHote->setSurFermeture([this] { FLogin.fermetureDemandee(); });
+    FConnexion = std::make_unique<TfrmLoginUserConnexion>(FLogin);
+    FMotDePasseOublie = std::make_unique<TfrmMotDePasseOublie>(FLogin);
+    FEtape1 = std::make_unique<TfrmInscriptionEtape1>(FLogin);
+    FEtape2 = std::make_unique<TfrmInscriptionEtape2>(FLogin);
+    FEtape3 = std::make_unique<TfrmInscriptionEtape3>(FLogin);
+    FEtapeFinale = std::make_unique<TfrmInscriptionEtapeFinale>(FLogin);
+    FSaisieSiren = std::make_unique<TfrmSaisieSiren>(FLogin);
+    FChoixDesDonnees = std::make_unique<TfrmChoixDesDonnees>(FLogin);
+}
+
+TPageLoginUser *TFenetresLoginUser::page(TPageLogin pPage) const
+{
+    switch (pPage) {
+    case TPageLogin::Connexion: return FConnexion.get();
+    case TPageLogin::MotDePasseOublie: return FMotDePasseOublie.get();
+    case TPageLogin::InscriptionEtape1: return FEtape1.get();
+    case TPageLogin::InscriptionEtape2: return FEtape2.get();
+    case TPageLogin::InscriptionEtape3: return FEtape3.get();
+    case TPageLogin::InscriptionEtapeFinale: return FEtapeFinale.get();
+    case TPageLogin::SaisieSiren: return FSaisieSiren.get();
+    case TPageLogin::ChoixDesDonnees: return FChoixDesDonnees.get();
+    }
+    return nullptr;
+}
+
+TPageLoginUser *TFenetresLoginUser::pageAffichee() const
+{
+    for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
+        TPageLoginUser *vFenetre = page(TPageLogin(vPage));
+        if (vFenetre && vFenetre->estPrete())
+            return vFenetre;
+    }
+    return nullptr;
+}
+
+void TFenetresLoginUser::montrePage(TPageLogin pPage)
+{
+    TPageLoginUser *vCible = page(pPage);
+    if (!FHote || !vCible)
+        return;
+    for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
+        if (TPageLoginUser *vFenetre = page(TPageLogin(vPage)))
+            vFenetre->reprend();
+    }
+    // The information panel goes with the sign-in page only.
+    if (pPage == TPageLogin::Connexion)
+        FHote->afficheInformations();
+    else
+        FHote->masqueInformations();
+    vCible->initForm();
+    vCible->demarreAnimations();
+    FHote->placeDansLeCorps(vCible->fond(), vCible->margeHaute());
+    if (QWidget *vFocus = vCible->focusInitial())
+        vFocus->setFocus();
+}
+
+void TFenetresLoginUser::ouvre()
+{
+    if (!FHote)
+        return;
+    FHote->initForm();
+    // Centred on the program's main window, else on its screen; never larger than the screen.
+    QScreen *vEcran = FFenetrePrincipale ? FFenetrePrincipale->screen() : QGuiApplication::primaryScreen();
+    if (vEcran) {
+        const QSize vDisponible = vEcran->availableGeometry().size();
+        if (vDisponible.width() < FHote->width() || vDisponible.height() < FHote->height())
+            FHote->resize(FHote->size().scaled(vDisponible * 0.95, Qt::KeepAspectRatio));
+    }
+    const QRect vReference = FFenetrePrincipale && FFenetrePrincipale->isVisible() ? FFenetrePrincipale->frameGeometry()
+                             : vEcran                                              ? vEcran->availableGeometry()
+                                                                                   : QRect();
+    if (vReference.isValid())
+        FHote->move(vReference.center() - QPoint(FHote->width() / 2, FHote->height() / 2));
+    // Modal over the whole program, without a loop of its own: ouvre returns at once and the
+    // program goes on when the controller calls the host back.
+    FHote->setWindowModality(Qt::ApplicationModal);
+    FHote->show();
+    if (FFenetrePrincipale && FHote->windowHandle() && FFenetrePrincipale->windowHandle())
+        FHote->windowHandle()->setTransientParent(FFenetrePrincipale->windowHandle());
+    FHote->activateWindow();
+}
+
+void TFenetresLoginUser::ferme()
+{
+    if (FHote)
+        FHote->close();
+}
+
+bool TFenetresLoginUser::estOuverte() const
+{
+    return FHote && FHote->isVisible();
+}
+
+void TFenetresLoginUser::afficheLoading()
+{
+    if (FHote)
+        FHote->afficheLoading();
+}
+
+void TFenetresLoginUser::fermeLoading()
+{
+    if (FHote)
+        FHote->fermeLoading();
+}
+
+bool TFenetresLoginUser::loadingAffiche() const
+{
+    return FHote && FHote->loadingAffiche();
+}
+
+void TFenetresLoginUser::setTexteInformations(const QString &pTexte)
+{
+    if (FHote)
+        FHote->setTexteInformations(pTexte);
+}
+
+TSaisieInscription TFenetresLoginUser::saisieInscription() const
+{
+    TSaisieInscription vSaisie;
+    if (!FEtape1 || !FEtape2 || !FEtape3)
+        return vSaisie;
+    vSaisie.mail = FEtape1->mail();
+    vSaisie.motDePasse = FEtape1->motDePasse();
+    vSaisie.civilite = FEtape2->civilite();
+    vSaisie.nom = FEtape2->nom();
+    vSaisie.prenom = FEtape2->prenom();
+    vSaisie.fonction = FEtape2->fonction();
+    vSaisie.metier = FEtape2->metier();
+    vSaisie.societe = FEtape3->societe();
+    vSaisie.siren = FEtape3->siren();
+    vSaisie.adresse = FEtape3->adresse();
+    vSaisie.codePostal = FEtape3->codePostal();
+    vSaisie.ville = FEtape3->ville();
+    vSaisie.telephone = FEtape3->telephone();
+    vSaisie.pays = FEtape3->pays();
+    return vSaisie;
+}
+
+void TFenetresLoginUser::afficheResultatInscription(bool pSucces)
+{
+    if (!FEtapeFinale)
+        return;
+    if (pSucces)
+        FEtapeFinale->succes();
+    else
+        FEtapeFinale->echec();
+}
+
+void TFenetresLoginUser::preRemplitConnexion(const QString &pMail, const QString &pMotDePasse)
+{
+    if (FConnexion)
+        FConnexion->preRemplit(pMail, pMotDePasse);
+}
+
+QString TFenetresLoginUser::sirenSaisi() const
+{
+    return FSaisieSiren ? FSaisieSiren->siren() : QString();
+}

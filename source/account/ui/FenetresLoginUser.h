@@ -1,0 +1,68 @@
+#pragma once
+
+#include "VueLoginUser.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class TLoginUser;
+class TPageLoginUser;
+class TfrmChoixDesDonnees;
+class TfrmInscriptionEtape1;
+class TfrmInscriptionEtape2;
+class TfrmInscriptionEtape3;
+class TfrmInscriptionEtapeFinale;
+class TfrmLoginUser;
+class TfrmLoginUserConnexion;
+class TfrmMotDePasseOublie;
+class TfrmSaisieSiren;
+
+// The sign-in controller's windows: the host window and its eight pages, built again at each
+// creationDesForms. The host opens modal over the program without waiting for it to close.
+class TFenetresLoginUser : public IVueLoginUser
+{
+public:
+    // pFenetrePrincipale: the host program's main window, which the sign-in window is centred on
+    // (may be null).
+    TFenetresLoginUser(TLoginUser &pLogin, QWidget *pFenetrePrincipale);
+    ~TFenetresLoginUser() override;
+    TFenetresLoginUser(const TFenetresLoginUser &) = delete;
+    TFenetresLoginUser &operator=(const TFenetresLoginUser &) = delete;
+
+    void creationDesForms() override;
+    void montrePage(TPageLogin pPage) override;
+    void ouvre() override;
+    void ferme() override;
+    bool estOuverte() const override;
+    void afficheLoading() override;
+    void fermeLoading() override;
+    bool loadingAffiche() const override;
+    void setTexteInformations(const QString &pTexte) override;
+    TSaisieInscription saisieInscription() const override;
+    void afficheResultatInscription(bool pSucces) override;
+    void preRemplitConnexion(const QString &pMail, const QString &pMotDePasse) override;
+    QString sirenSaisi() const override;
+
+    // The current windows (none before the first creationDesForms).
+    TfrmLoginUser *frmLoginUser() const { return FHote.get(); }
+    TPageLoginUser *page(TPageLogin pPage) const;
+    // The page whose root layout the body holds, if any.
+    TPageLoginUser *pageAffichee() const;
+
+private:
+    void libereLesFenetres();
+
+    TLoginUser &FLogin;
+    QPointer<QWidget> FFenetrePrincipale;
+    std::unique_ptr<TfrmLoginUser> FHote;
+    std::unique_ptr<TfrmLoginUserConnexion> FConnexion;
+    std::unique_ptr<TfrmMotDePasseOublie> FMotDePasseOublie;
+    std::unique_ptr<TfrmInscriptionEtape1> FEtape1;
+    std::unique_ptr<TfrmInscriptionEtape2> FEtape2;
+    std::unique_ptr<TfrmInscriptionEtape3> FEtape3;
+    std::unique_ptr<TfrmInscriptionEtapeFinale> FEtapeFinale;
+    std::unique_ptr<TfrmSaisieSiren> FSaisieSiren;
+    std::unique_ptr<TfrmChoixDesDonnees> FChoixDesDonnees;
+};

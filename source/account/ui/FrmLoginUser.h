@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QGridLayout;
+class QPropertyAnimation;
+class TIndicateurActivite;
+class TLoginUser;
+class TPanneauEchelle;
+class TRectangle;
+class TTexte;
+
+// The sign-in window: a header with the program's name, a body that borrows the root layout of
+// the page shown, the information panel that slides in beside the sign-in page, and the busy
+// overlay that covers everything while the service answers. Its design (1280 x 720) follows the
+// window's size.
+class TfrmLoginUser : public QWidget
+{
+    Q_OBJECT
+    // The information panel's left edge, in design pixels (its slide animates it).
+    Q_PROPERTY(double xInformations READ xInformations WRITE setXInformations)
+
+public:
+    explicit TfrmLoginUser(TLoginUser &pLogin);
+
+    // Caption, header, background picture, panel text and outline; the overlay hidden.
+    void initForm();
+
+    // Lends pFond to the body, centred and moved by pMargeHaute design pixels (negative: up).
+    void placeDansLeCorps(QWidget *pFond, int pMargeHaute);
+
+    void afficheInformations();
+    void masqueInformations();
+    bool informationsAffichees() const;
+    void setTexteInformations(const QString &pTexte);
+    QString texteInformations() const;
+
+    void afficheLoading();
+    void fermeLoading();
+    bool loadingAffiche() const;
+
+    double xInformations() const { return FXInformations; }
+    void setXInformations(double pX);
+
+    TPanneauEchelle *lyFond() const { return FLyFond; }
+    QWidget *lyBody() const { return FLyBody; }
+
+    // Called once the window has closed, whoever closed it.
+    void setSurFermeture(std::function<void()> pSurFermeture) { FSurFermeture = std::move(pSurFermeture); }
+
+protected:
+    void resizeEvent(QResizeEvent *pEvent) override;
+    void paintEvent(QPaintEvent *pEvent) override;
+    void closeEvent(QCloseEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
+
+private:
+    void FormCreate();
+    void placeInformations();
+
+    TLoginUser &FLogin;
+    QPixmap FImageDeFond;
+    TPanneauEchelle *FLyFond = nullptr;
+    TTexte *FLbLibelleLogiciel = nullptr;
+    QWidget *FLyBody = nullptr;
+    QGridLayout *FGrilleBody = nullptr;
+    QWidget *FLyLoading = nullptr;
+    TIndicateurActivite *FAniLoading = nullptr;
+    QPointer<QWidget> FFocusAvantLoading;
+    QWidget *FLyInformations = nullptr;
+    TRectangle *FRectangleInformations = nullptr;
+    TTexte *FMemo = nullptr;
+    QPropertyAnimation *FFloatAnimation1 = nullptr;
+    double FXInformations = 1000;
+    std::function<void()> FSurFermeture;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PageLoginUser.h"
+
+class QLineEdit;
+
+// The sign-in page: e-mail and password, and the ways to the forgotten-password page and to
+// the sign-up wizard.
+class TfrmLoginUserConnexion : public TPageLoginUser
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLoginUserConnexion(TLoginUser &pLogin);
+
+    void initForm() override;
+    int margeHaute() const override { return -120; }
+    QWidget *focusInitial() const override;
+
+    // The fields filled for the first sign-in of a new account.
+    void preRemplit(const QString &pMail, const QString &pMotDePasse);
+
+    void btLoginClick();
+    void btOublieClick();
+    void btCreerClick();
+
+private:
+    pagesLogin::TChamp FChampLogin;
+    pagesLogin::TChamp FChampMdp;
+    pagesLogin::TBouton FBtLogin;
+    pagesLogin::TBouton FBtOublie;
+    pagesLogin::TBouton FBtCreer;
+    TRectangle *FRectangle1 = nullptr;
+    TTexte *FLbFenetreDeConnexion = nullptr;
+};
