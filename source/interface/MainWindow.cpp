@@ -5,6 +5,7 @@
 #include "Design.h"
 #include "DiagnosticDemarrage.h"
 #include "Fenetres.h"
+#include "FenetresLoginUser.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
@@ -247,6 +248,7 @@ void TfrmMain::FormCreate()
     FLoginUser = std::make_unique<TLoginUser>(CODE_LOGICIEL, LIBELLE_LOGICIEL, effectiveWinId(), COULEUR_PRINCIPALE,
                                               COULEUR_SECONDAIRE, ICONES_BLEUES, QString(), LANGUE_FR,
                                               [this] { initAfterProtect(); });
+    FLoginUser->setVue(std::make_unique<TFenetresLoginUser>(*FLoginUser, this));
     vGlobaux.loginUser = FLoginUser.get();
     // The catalogue chooses its file from the stored account's country.
     paysducompte::definitSourcePaysCompte([this] { return FLoginUser->clientLocal()->Pays; });
