@@ -11,6 +11,8 @@ class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
 class TfrmProjets;
+class TfrmTutoriels;
+class TLecteurVideo;
 
 // The hub's fifteen windows by name, for the code that moves their content around. They are
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
@@ -18,8 +20,9 @@ struct TFenetres {
     TfrmMain *frmMain = nullptr;
     TfrmApplications *frmApplications = nullptr;
     TfrmApplicationsDesktop *frmApplicationsDesktop = nullptr;
-    TFenetre *frmTutoriels = nullptr;
-    TFenetre *frmTutorielsVideo = nullptr;
+    TfrmTutoriels *frmTutoriels = nullptr;
+    // Made the first time a video opens (TFenetresDuProgramme::lecteurVideo).
+    TLecteurVideo *frmTutorielsVideo = nullptr;
     TFenetre *frmNews = nullptr;
     TfrmDownload *frmDownload = nullptr;
     TFenetre *frmSettings = nullptr;

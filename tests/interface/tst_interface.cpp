@@ -14,6 +14,7 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Tutoriels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,13 +99,13 @@ void TestInterface::init()
     QVERIFY(QTest::qWaitForWindowExposed(main()));
 }
 
-// The tutorial, news and settings pages are still empty panels, which the hub never shows and
-// whose menu entries it hides. The navigation tests give them a content and their entries back,
-// as they will have.
+// The news and settings pages are still empty panels, which the hub never shows and whose menu
+// entries it hides. The navigation tests give them a content and their entries back, as they will
+// have.
 void TestInterface::donneUnContenuAuxPagesAVenir() const
 {
     const TFenetres &vFenetres = lesFenetres();
-    for (TFenetre *vPage : {vFenetres.frmTutoriels, vFenetres.frmActualites, vFenetres.frmSettings}) {
+    for (TFenetre *vPage : {vFenetres.frmActualites, vFenetres.frmSettings}) {
         auto *vContenu = new QLabel(QStringLiteral("page"), vPage->fond());
         vContenu->setObjectName(QStringLiteral("contenuDeTest"));
     }
@@ -282,8 +283,8 @@ void TestInterface::basculeDeVue()
 {
     auto *vVueLogiciels = lesFenetres().frmApplications->fond()->findChild<TImage *>("imgVue");
     QVERIFY(vVueLogiciels);
-    auto *vVueTutoriels = new TImage(lesFenetres().frmTutoriels->fond());
-    vVueTutoriels->setObjectName("imgVue");
+    auto *vVueTutoriels = lesFenetres().frmTutoriels->fond()->findChild<TImage *>("imgVue");
+    QVERIFY(vVueTutoriels);
 
     QCOMPARE(globaux().interface->vueAffichage(), 0);
     globaux().interface->selectVueAffichage(lesFenetres().frmApplications);
@@ -390,16 +391,17 @@ void TestInterface::pagesVidesJamaisMontrees()
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     QVERIFY(!globaux().parametres->premierLancement());
 
-    for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
+    for (const char *vNom : {"btActualites", "lbPoint2"})
         QVERIFY2(main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
-    QVERIFY(!main()->findChild<QWidget *>("btProjets")->isHidden());
+    // The tutorial page has its content: its entries are there.
+    for (const char *vNom : {"btProjets", "btTutoriels", "lbPoint1"})
+        QVERIFY2(!main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
     QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
-    QVERIFY(vBurger->findChild<QWidget *>("lyTuto")->isHidden());
+    QVERIFY(!vBurger->findChild<QWidget *>("lyTuto")->isHidden());
     QVERIFY(vBurger->findChild<QWidget *>("lyParametre")->isHidden());
     QVERIFY(!vBurger->findChild<QWidget *>("lyLogiciel")->isHidden());
 
     globaux().interface->afficheFormEnfantSettings();
-    globaux().interface->afficheFormEnfantTutoriels(main()->lyBody());
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     // The window still answers: the projects entry opens its page.
     clique(main()->findChild<QWidget *>("btProjets"));
