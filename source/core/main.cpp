@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     // The web engine's sandbox refuses to start as root; the tutorial player then runs without it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine shares the window's drawing contexts; asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication vApplication(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zelvo Digital Tools Hub"));
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));

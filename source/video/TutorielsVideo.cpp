@@ -45,7 +45,7 @@ TfrmTutorielsVideo::TfrmTutorielsVideo()
     vColonne->setSpacing(19);
     auto *vHaut = new QHBoxLayout;
     vHaut->addStretch(1);
-    FImgClose = nouvelleImage(vCadre, QStringLiteral("imgClose"), QStringLiteral("fermer"), 30, 30);
+    FImgClose = nouvelleImage(vCadre, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 30, 30);
     FImgClose->setCursor(Qt::PointingHandCursor);
     vHaut->addWidget(FImgClose);
     vColonne->addLayout(vHaut);
@@ -58,6 +58,9 @@ TfrmTutorielsVideo::TfrmTutorielsVideo()
     FChromium->setObjectName(QStringLiteral("Chromium"));
     FChromium->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     FChromium->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // The local page holds nothing but the service's frame: it needs the network, never other files.
+    FChromium->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    FChromium->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     FCelluleNavigateur->addWidget(FChromium, 0, 0);
     FIndicateur = new TIndicateurActivite(vCadre);
     FIndicateur->setObjectName(QStringLiteral("aiChargement"));

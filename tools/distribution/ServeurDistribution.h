@@ -10,7 +10,9 @@
 // feeds are read whole). The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
-// file holds, so that tests can check how the hub follows redirects.
+// file holds, so that tests can check how the hub follows redirects. A missing "a/b/c" below which
+// a page "a/b.html" exists is answered with that page, as a site answers its pages' own addresses
+// (the demo video service's embed page "video/embed.html" answers "video/embed/<video code>").
 class TServeurDistribution : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ protected:
 private:
     // The file of the folder that a request path names; empty when it names none.
     QString cheminFichier(const QString &pChemin) const;
+    // The page "<parent>.html" that answers for a missing path below it; empty when there is none.
+    QString cheminPageParente(const QString &pChemin) const;
 
     QDir FDossier;
     QByteArray FUrlBase;
