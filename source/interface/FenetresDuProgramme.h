@@ -11,7 +11,8 @@ class TfrmMain;
 class TLecteurVideo;
 
 // The fifteen windows of the program, created in their fixed order, registered in it (the
-// translation walks visit them in that order) and named in lesFenetres().
+// translation walks visit them in that order) and named in lesFenetres(). The video window alone
+// is made later, the first time a video opens, and goes last.
 struct TFenetresDuProgramme {
     // Destroyed in reverse order, so the main window, created first, goes last.
     std::vector<std::unique_ptr<QWidget>> fenetres;
