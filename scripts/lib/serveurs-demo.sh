@@ -25,7 +25,13 @@ demarre_serveurs_demo() {
         local distribution="$construction/distribution-demo"
         mkdir -p "$distribution"
         rm -f "$distribution/adresse"
-        "$construction/bin/zelvo-demo-distribution" --dossier "$RACINE/tools/distribution/demo" \
+        # The demo data, and beside it the demo video made by the build (when ffmpeg was there).
+        rm -rf "$distribution/donnees"
+        cp -r "$RACINE/tools/distribution/demo" "$distribution/donnees"
+        if [ -d "$construction/distribution-video" ]; then
+            cp -r "$construction/distribution-video/." "$distribution/donnees/"
+        fi
+        "$construction/bin/zelvo-demo-distribution" --dossier "$distribution/donnees" \
             >"$distribution/adresse" 2>"$distribution/journal.txt" &
         PIDS_SERVEURS_DEMO+=($!)
         if ! attend_fichier "$distribution/adresse" "$!"; then
@@ -34,6 +40,8 @@ demarre_serveurs_demo() {
         fi
         export ZELVO_DISTRIBUTION_URL="$(head -n 1 "$distribution/adresse")"
         echo "Demo distribution server: $ZELVO_DISTRIBUTION_URL (requests logged in $distribution/journal.txt)"
+        # The tutorials play the demo server's own video: no Internet needed.
+        export ZELVO_VIDEO_EMBED_URL="${ZELVO_VIDEO_EMBED_URL:-$ZELVO_DISTRIBUTION_URL/video/embed/}"
     fi
     if [ -z "${ZELVO_CLOUD_URL:-}" ]; then
         local cloud="$construction/cloud-demo"

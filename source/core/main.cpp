@@ -3,12 +3,15 @@
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
+#include "TutorielsVideo.h"
 #include "platform/ArretSurSignal.h"
 #include "platform/CopiesTemporaires.h"
 #include "platform/InstanceUnique.h"
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,11 @@ int main(int argc, char **argv)
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
 
+    // The web engine's sandbox refuses to start as root; the tutorial player then runs without it.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine shares the window's drawing contexts; asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication vApplication(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zelvo Digital Tools Hub"));
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));
@@ -58,6 +66,8 @@ int main(int argc, char **argv)
     // the windows then save the settings and free the objects while they finish.
     QObject::connect(&vApplication, &QCoreApplication::aboutToQuit, &vTaches, &TTachesDeFond::demandeArret);
 
+    // The video window is made the first time a tutorial plays, not before.
+    TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
     TFenetresDuProgramme vFenetres(vArguments);
     vFenetres.frmMain->show();
     return QApplication::exec();

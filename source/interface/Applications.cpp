@@ -30,8 +30,8 @@ QColor couleurDeLaCarte(const QString &pHexa)
 
 } // namespace
 
-TBoutonFiltre::TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone)
-    : QWidget(pZone), FFiltre(pFiltre), FIndex(pIndex), FZone(pZone)
+TBoutonFiltre::TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone, const QString &pLibelle)
+    : QWidget(pZone), FFiltre(pFiltre), FLibelle(pLibelle.isEmpty() ? pFiltre : pLibelle), FIndex(pIndex), FZone(pZone)
 {
     setObjectName(QStringLiteral("btFiltre"));
     setFixedSize(200, 30);
@@ -59,7 +59,7 @@ TBoutonFiltre::TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone)
 void TBoutonFiltre::afficheDisponible()
 {
     FCompteur = 0;
-    FTexte->setText(FFiltre);
+    FTexte->setText(FLibelle);
     design::couleurTexte(FTexte, GRIS_BOUTON);
     FFond->setRemplissage(design::BLANC);
     FFond->setContour(CONTOUR_BOUTON, 1);
@@ -69,7 +69,7 @@ void TBoutonFiltre::afficheDisponible()
 void TBoutonFiltre::afficheApplique()
 {
     FCompteur = 0;
-    FTexte->setText(FFiltre);
+    FTexte->setText(FLibelle);
     design::couleurTexte(FTexte, design::BLANC);
     FFond->setRemplissage(design::BLEU_ZELVO);
     FFond->setContour(design::BLEU_ZELVO, 1);
@@ -79,7 +79,7 @@ void TBoutonFiltre::afficheApplique()
 void TBoutonFiltre::afficheCompteur(int pCompte)
 {
     FCompteur = pCompte;
-    FTexte->setText(QStringLiteral("%1 (%2)").arg(FFiltre).arg(pCompte));
+    FTexte->setText(QStringLiteral("%1 (%2)").arg(FLibelle).arg(pCompte));
 }
 
 TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"), QStringLiteral("lyFondApplications"))

@@ -21,7 +21,8 @@ class TBoutonFiltre : public QWidget
     Q_OBJECT
 
 public:
-    TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone);
+    // pLibelle: what the button shows, when it is not the filter's text itself.
+    TBoutonFiltre(const QString &pFiltre, int pIndex, QWidget *pZone, const QString &pLibelle = {});
 
     int Tag() const { return FIndex; }
     const QString &TagString() const { return FFiltre; }
@@ -40,6 +41,7 @@ Q_SIGNALS:
 
 private:
     QString FFiltre;
+    QString FLibelle;
     int FIndex;
     QWidget *FZone;
     int FCompteur = 0;

@@ -13,6 +13,8 @@ class TfrmQuitter;
 class TfrmProjets;
 class TfrmNews;
 class TfrmActualites;
+class TfrmTutoriels;
+class TLecteurVideo;
 
 // The hub's fifteen windows by name, for the code that moves their content around. They are
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
@@ -20,8 +22,9 @@ struct TFenetres {
     TfrmMain *frmMain = nullptr;
     TfrmApplications *frmApplications = nullptr;
     TfrmApplicationsDesktop *frmApplicationsDesktop = nullptr;
-    TFenetre *frmTutoriels = nullptr;
-    TFenetre *frmTutorielsVideo = nullptr;
+    TfrmTutoriels *frmTutoriels = nullptr;
+    // Made the first time a video opens (TFenetresDuProgramme::lecteurVideo).
+    TLecteurVideo *frmTutorielsVideo = nullptr;
     TfrmNews *frmNews = nullptr;
     TfrmDownload *frmDownload = nullptr;
     TFenetre *frmSettings = nullptr;

@@ -9,6 +9,7 @@
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "Installations.h"
+#include "LecteurVideo.h"
 #include "Interface.h"
 #include "MainWindow.h"
 #include "News.h"
@@ -17,6 +18,7 @@
 #include "Projets.h"
 #include "Quitter.h"
 #include "RegistreFenetres.h"
+#include "Tutoriels.h"
 
 TFenetres &lesFenetres()
 {
@@ -25,6 +27,14 @@ TFenetres &lesFenetres()
 }
 
 namespace {
+
+TFenetresDuProgramme *gFenetres = nullptr;
+
+TFenetresDuProgramme::TFabriqueLecteurVideo &fabriqueLecteurVideo()
+{
+    static TFenetresDuProgramme::TFabriqueLecteurVideo vFabrique;
+    return vFabrique;
+}
 
 template <typename T> T *ajoute(std::vector<std::unique_ptr<QWidget>> &pListe, T *pFenetre)
 {
@@ -86,8 +96,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmMain = frmMain = ajoute(fenetres, new TfrmMain(pArguments));
     v.frmApplications = ajoute(fenetres, new TfrmApplications);
     v.frmApplicationsDesktop = ajoute(fenetres, new TfrmApplicationsDesktop);
-    v.frmTutoriels = page(fenetres, "frmTutoriels", "lyFondTutoriels");
-    v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
+    v.frmTutoriels = ajoute(fenetres, new TfrmTutoriels);
     v.frmNews = ajoute(fenetres, new TfrmNews);
     v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
     v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
@@ -99,10 +108,32 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
     v.frmActualites = ajoute(fenetres, new TfrmActualites);
     masqueLesEntreesSansPage(v);
+    gFenetres = this;
+}
+
+void TFenetresDuProgramme::declareLecteurVideo(TFabriqueLecteurVideo pFabrique)
+{
+    fabriqueLecteurVideo() = std::move(pFabrique);
+}
+
+TLecteurVideo *TFenetresDuProgramme::lecteurVideo()
+{
+    TFenetres &v = lesFenetres();
+    if (v.frmTutorielsVideo || !gFenetres || !fabriqueLecteurVideo())
+        return v.frmTutorielsVideo;
+    TLecteurVideo *vLecteur = ajoute(gFenetres->fenetres, fabriqueLecteurVideo()());
+    QObject::connect(vLecteur, &TLecteurVideo::fermeDemandee, vLecteur, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->closeTutoriel();
+    });
+    v.frmTutorielsVideo = vLecteur;
+    return vLecteur;
 }
 
 TFenetresDuProgramme::~TFenetresDuProgramme()
 {
+    if (gFenetres == this)
+        gFenetres = nullptr;
     // The pages lent to the main window go home first, so each is destroyed with its own window.
     for (const auto &vFenetre : fenetres) {
         if (auto *vPage = qobject_cast<TFenetre *>(vFenetre.get()))

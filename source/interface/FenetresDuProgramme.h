@@ -3,13 +3,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TfrmMain;
+class TLecteurVideo;
 
 // The fifteen windows of the program, created in their fixed order, registered in it (the
-// translation walks visit them in that order) and named in lesFenetres().
+// translation walks visit them in that order) and named in lesFenetres(). The video window alone
+// is made later, the first time a video opens, and goes last.
 struct TFenetresDuProgramme {
     // Destroyed in reverse order, so the main window, created first, goes last.
     std::vector<std::unique_ptr<QWidget>> fenetres;
@@ -17,6 +20,14 @@ struct TFenetresDuProgramme {
 
     explicit TFenetresDuProgramme(const QStringList &pArguments);
     ~TFenetresDuProgramme();
+
+    // The video window needs the web engine, which only the program (and the tests that play a
+    // video) link: they say how to make it, before a video opens.
+    using TFabriqueLecteurVideo = std::function<TLecteurVideo *()>;
+    static void declareLecteurVideo(TFabriqueLecteurVideo pFabrique);
+    // The video window, made the first time a video opens (never at start-up) and then kept with
+    // the other windows; null when no maker was declared.
+    static TLecteurVideo *lecteurVideo();
     TFenetresDuProgramme(const TFenetresDuProgramme &) = delete;
     TFenetresDuProgramme &operator=(const TFenetresDuProgramme &) = delete;
 };

@@ -27,6 +27,7 @@
 #include "Projets.h"
 #include "Quitter.h"
 #include "TachesDeFond.h"
+#include "Tutoriels.h"
 #include "Utilitaires.h"
 
 #include <QGridLayout>
@@ -131,8 +132,9 @@ void TInterface::fermeFormsMain()
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
          {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications),
-          vFenetres.frmTutoriels, vFenetres.frmSettings, static_cast<TFenetre *>(vFenetres.frmPopupUser),
-          static_cast<TFenetre *>(vFenetres.frmPopupBurger), static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop),
+          static_cast<TFenetre *>(vFenetres.frmTutoriels), vFenetres.frmSettings,
+          static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
+          static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop),
           static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone), static_cast<TFenetre *>(vFenetres.frmProjets),
           static_cast<TFenetre *>(vFenetres.frmQuitter), static_cast<TFenetre *>(vFenetres.frmActualites)}) {
         if (vFenetre)
@@ -149,14 +151,6 @@ void TInterface::fermeFormsVolantes()
           static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
         if (vFenetre)
             vFenetre->reprend();
-    }
-}
-
-void TInterface::afficheFormEnfantTutoriels(QWidget *pParent)
-{
-    if (TFenetre *vPage = lesFenetres().frmTutoriels) {
-        vPage->initForm();
-        placeAuCentre(vPage, pParent);
     }
 }
 
@@ -226,7 +220,8 @@ void TInterface::selectVueAffichage(QObject *Sender)
     FVueAffichage = FVueAffichage == 0 ? 1 : 0;
     // The button always shows the view it would switch to, on both pages at once.
     const QString vIcone = design::icone(FVueAffichage == 1 ? QStringLiteral("vuecard") : QStringLiteral("vueliste"));
-    for (TFenetre *vPage : {static_cast<TFenetre *>(lesFenetres().frmApplications), lesFenetres().frmTutoriels}) {
+    for (TFenetre *vPage : {static_cast<TFenetre *>(lesFenetres().frmApplications),
+                            static_cast<TFenetre *>(lesFenetres().frmTutoriels)}) {
         if (!vPage || !vPage->fond())
             continue;
         if (auto *imgVue = vPage->fond()->findChild<TImage *>(QStringLiteral("imgVue")))
@@ -386,6 +381,8 @@ void TInterface::refresh()
     if (vGlobaux.listeImagesCache)
         vGlobaux.listeImagesCache->clear();
     if (TfrmApplications *vPage = lesFenetres().frmApplications)
+        vPage->images().vide();
+    if (TfrmTutoriels *vPage = lesFenetres().frmTutoriels)
         vPage->images().vide();
     // A tick during a load is answered by that load.
     if (FChargement) {

@@ -19,6 +19,7 @@ class TfrmMain;
 class TInstallations;
 class TLogicielJson;
 class TNewsJson;
+class TTutorielJson;
 
 // Navigation controller of the hub: which page fills the main window's body, which floating
 // panel lies over the whole window, and how the hub hides to the notification area and comes
@@ -92,7 +93,7 @@ public:
     void openLogiciel(const TLogicielJson *pLogiciel);
     // What a download needs of a catalogue entry, copied.
     static TLogicielATelecharger logicielATelecharger(const TLogicielJson &pLogiciel);
-    // The tutorial page narrowed to one program's tutorials.
+    // The tutorial page narrowed to one program's tutorials (the detail page's tutorials button).
     void afficheTutorielsDuLogiciel(const QString &pXiocd);
 
     // The news views. The item on display is a copy: nothing of the feed is held across a reload.
@@ -118,6 +119,19 @@ public:
     // How many times the user's navigation changed the page: a choice made at start-up that comes
     // after the user already moved is dropped.
     int navigations() const { return FNavigations; }
+
+    // The tutorial page: toggles one program's filter ("ALL" leaves the list as it is), then
+    // redraws the filters and, unless pFiltreTutoriels is empty, the list.
+    void selectLayoutFromTutoriels(const QString &pFiltreTutoriels);
+    void ajouteOuSupprimeFiltreTutoriels(const QString &pFiltre);
+    bool isXiocdInFiltresTutoriels(const QString &pXiocd) const;
+    void supprimeTousLesFiltresTutoriels() { FFiltresTutoriels.clear(); }
+    void afficheFiltresTutoriels();
+    // Lays the video window over the whole main window and plays pTutoriel; the window is made the
+    // first time. Nothing without a tutorial.
+    void afficheFormEnfantTutorielsVideo(const TTutorielJson *pTutoriel);
+    // Stops the video and takes its window off the main window.
+    void closeTutoriel();
 
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
@@ -188,6 +202,8 @@ private:
     TListeFiltree listeFiltree() const;
     int FGenerationRedessin = 0;
     int FRedessinsEnCours = 0;
+    // The tutorial page after a reload: its filter buttons from the new catalogue, then its list.
+    void redessineTutoriels();
     // Shows a change of installation state on the software page or the detail page on screen.
     void redessineLesPagesLogiciels();
 

@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
 #include "MessagesCatalogue.h"
+#include "Tutoriels.h"
 #include "Utilitaires.h"
 #include "BoiteMessage.h"
 #include "platform/Plateforme.h"
@@ -230,10 +231,9 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
 
 void TInterface::afficheTutorielsDuLogiciel(const QString &pXiocd)
 {
-    if (!pXiocd.isEmpty() && !FFiltresTutoriels.contains(pXiocd))
-        FFiltresTutoriels.append(pXiocd);
-    if (TTexte *vTutoriels = FFenetrePrincipale->findChild<TTexte *>(QStringLiteral("btTutoriels")))
-        selectLayoutFromMain(vTutoriels);
+    // The page's own handler: from the detail page, the program becomes the only filter.
+    if (TfrmTutoriels *vPage = lesFenetres().frmTutoriels)
+        vPage->selectLayout(pXiocd);
 }
 
 void TInterface::redessineParEtapes(std::function<void()> pSuite)
@@ -291,6 +291,8 @@ void TInterface::redessineApresRechargement()
     if (vPage && vPage->estPrete()) {
         reconstruitLesBoutons(*vPage);
         selectLayoutFromApplications(TOUS, TOUS);
+    } else if (TfrmTutoriels *vTutoriels = lesFenetres().frmTutoriels; vTutoriels && vTutoriels->estPrete()) {
+        redessineTutoriels();
     } else if (vDetail && vDetail->estPrete()) {
         selectLayoutFromApplicationsDeskTop(FFiltreApplicationDesktop);
     }

@@ -16,8 +16,17 @@ namespace {
 
 const QColor NOIR_TEXTE(0x12, 0x12, 0x12);
 
+double echelle(const QStyleOptionViewItem &pOption)
+{
+    return TPanneauEchelle::echelleDe(pOption.widget);
+}
+
+} // namespace
+
+namespace peinture {
+
 // One renderer per icon for the whole run: painting many cells must not parse the files again.
-void peintIcone(QPainter &pPeintre, const QString &pNom, const QRectF &pRect)
+void icone(QPainter &pPeintre, const QString &pNom, const QRectF &pRect)
 {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> vRendus;
     auto &vRendu = vRendus[pNom];
@@ -26,8 +35,8 @@ void peintIcone(QPainter &pPeintre, const QString &pNom, const QRectF &pRect)
     vRendu->render(&pPeintre, pRect);
 }
 
-void peintTexte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, int pPixels, bool pGras,
-                const QColor &pCouleur, int pDrapeaux = Qt::AlignLeft | Qt::AlignVCenter)
+void texte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, int pPixels, bool pGras,
+           const QColor &pCouleur, int pDrapeaux)
 {
     const QFont vPolice = design::police(pPixels, pGras);
     pPeintre.setFont(vPolice);
@@ -50,11 +59,25 @@ void peintTexte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, i
     pPeintre.drawText(pRect, pDrapeaux, vMetriques.elidedText(pTexte, Qt::ElideRight, pRect.width()));
 }
 
-double echelle(const QStyleOptionViewItem &pOption)
+void destinations(QPainter &pPeintre, bool pDesktop, bool pMobile, bool pWeb, QPoint pDroite)
 {
-    return TPanneauEchelle::echelleDe(pOption.widget);
+    // From the right: web, smartphone, desktop, only those that apply.
+    int vX = pDroite.x();
+    const std::pair<bool, const char *> vIcones[] = {
+        {pWeb, "familleweb"}, {pMobile, "famillesmartphone"}, {pDesktop, "familledesktop"}};
+    for (const auto &[vMontre, vNom] : vIcones) {
+        if (!vMontre)
+            continue;
+        vX -= 22;
+        icone(pPeintre, QString::fromLatin1(vNom), QRectF(vX + 2, pDroite.y(), 18, 18));
+    }
 }
 
+} // namespace peinture
+
+namespace {
+using peinture::icone;
+using peinture::texte;
 } // namespace
 
 int TModeleLogiciels::rowCount(const QModelIndex &pParent) const
@@ -144,12 +167,12 @@ void TDelegueLogiciels::peintCarte(QPainter &pPeintre, const TCarteLogiciel &pCa
     const QRect vBande(0, 0, 300, 125);
     pPeintre.fillRect(vBande, pCarte.couleur);
     peintJaquette(pPeintre, pCarte, vBande, 110);
-    peintDestinations(pPeintre, pCarte, QPoint(290, 140));
-    peintTexte(pPeintre, QRect(10, 132, 210, 22), pCarte.nom, 14, true, NOIR_TEXTE);
-    peintTexte(pPeintre, QRect(10, 154, 210, 20), pCarte.version, 14, true, NOIR_TEXTE);
-    peintTexte(pPeintre, QRect(10, 180, 280, 50), pCarte.description, 11, false, NOIR_TEXTE,
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-    peintIcone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
+    peinture::destinations(pPeintre, pCarte.desktop, pCarte.mobile, pCarte.web, QPoint(290, 140));
+    texte(pPeintre, QRect(10, 132, 210, 22), pCarte.nom, 14, true, NOIR_TEXTE);
+    texte(pPeintre, QRect(10, 154, 210, 20), pCarte.version, 14, true, NOIR_TEXTE);
+    texte(pPeintre, QRect(10, 180, 280, 50), pCarte.description, 11, false, NOIR_TEXTE,
+          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    icone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
     peintBouton(pPeintre, pCarte, rectBouton(FVue), 12);
 }
 
@@ -159,15 +182,15 @@ void TDelegueLogiciels::peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCa
     const QRect vBloc(5, 5, 60, 60);
     pPeintre.fillRect(vBloc, pCarte.couleur);
     peintJaquette(pPeintre, pCarte, vBloc, 50);
-    peintTexte(pPeintre, QRect(75, 12, 140, 22), pCarte.nom, 14, true, NOIR_TEXTE);
-    peintTexte(pPeintre, QRect(75, 36, 140, 20), pCarte.version, 14, true, NOIR_TEXTE);
-    peintDestinations(pPeintre, pCarte, QPoint(288, 24));
+    texte(pPeintre, QRect(75, 12, 140, 22), pCarte.nom, 14, true, NOIR_TEXTE);
+    texte(pPeintre, QRect(75, 36, 140, 20), pCarte.version, 14, true, NOIR_TEXTE);
+    peinture::destinations(pPeintre, pCarte.desktop, pCarte.mobile, pCarte.web, QPoint(288, 24));
     const QRect vDescription(304, 6, 466, 58);
     pPeintre.fillRect(vDescription, design::BLANC);
-    peintTexte(pPeintre, vDescription.adjusted(6, 4, -6, -4), pCarte.description, 11, false, NOIR_TEXTE,
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+    texte(pPeintre, vDescription.adjusted(6, 4, -6, -4), pCarte.description, 11, false, NOIR_TEXTE,
+          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     peintBouton(pPeintre, pCarte, rectBouton(FVue), 14);
-    peintIcone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
+    icone(pPeintre, QStringLiteral("more"), rectPlus(FVue));
 }
 
 void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc,
@@ -189,20 +212,6 @@ void TDelegueLogiciels::peintJaquette(QPainter &pPeintre, const TCarteLogiciel &
     pPeintre.drawPixmap(vCoin, vImage);
 }
 
-void TDelegueLogiciels::peintDestinations(QPainter &pPeintre, const TCarteLogiciel &pCarte, QPoint pDroite) const
-{
-    // From the right: web, smartphone, desktop, each 22 wide, only those that apply.
-    int vX = pDroite.x();
-    const std::pair<bool, const char *> vIcones[] = {
-        {pCarte.web, "familleweb"}, {pCarte.mobile, "famillesmartphone"}, {pCarte.desktop, "familledesktop"}};
-    for (const auto &[vMontre, vNom] : vIcones) {
-        if (!vMontre)
-            continue;
-        vX -= 22;
-        peintIcone(pPeintre, QString::fromLatin1(vNom), QRectF(vX + 2, pDroite.y(), 18, 18));
-    }
-}
-
 void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect,
                                     int pPixels) const
 {
@@ -219,8 +228,7 @@ void TDelegueLogiciels::peintBouton(QPainter &pPeintre, const TCarteLogiciel &pC
     pPeintre.setPen(Qt::NoPen);
     pPeintre.setBrush(design::BLEU_ZELVO);
     pPeintre.drawRoundedRect(pRect, 3, 3);
-    peintTexte(pPeintre, pRect.adjusted(4, 0, -4, 0), pCarte.texteBouton, pPixels, true, design::BLANC,
-               Qt::AlignCenter);
+    texte(pPeintre, pRect.adjusted(4, 0, -4, 0), pCarte.texteBouton, pPixels, true, design::BLANC, Qt::AlignCenter);
 }
 
 bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
@@ -253,7 +261,13 @@ bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele,
     return true;
 }
 
-TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent) : QListView(pParent), FVue(pVue)
+TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent)
+    : TListeLogiciels(pVue, TDelegueLogiciels::tailleCellule(pVue), pParent)
+{
+}
+
+TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pParent)
+    : QListView(pParent), FVue(pVue), FCellule(pCellule)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -280,7 +294,7 @@ TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent) : QListVi
 
 void TListeLogiciels::ajusteALEchelle()
 {
-    const QSize vCellule = TDelegueLogiciels::tailleCellule(FVue) * TPanneauEchelle::echelleDe(this);
+    const QSize vCellule = FCellule * TPanneauEchelle::echelleDe(this);
     if (FVue == TVueLogiciels::Cartes && gridSize() != vCellule)
         setGridSize(vCellule);
     verticalScrollBar()->setSingleStep(std::max(1, vCellule.height() / 4));

@@ -9,7 +9,19 @@
 
 #include <vector>
 
+class QPainter;
 class TCacheImages;
+
+// Painting helpers shared by the delegates of the software and tutorial pages, in design units.
+namespace peinture {
+// One of the hub's icons; its renderer is kept for the whole run.
+void icone(QPainter &pPeintre, const QString &pNom, const QRectF &pRect);
+// A text in Roboto; with Qt::TextWordWrap, whole lines only, the last one ending with "…" when cut.
+void texte(QPainter &pPeintre, const QRect &pRect, const QString &pTexte, int pPixels, bool pGras,
+           const QColor &pCouleur, int pDrapeaux = Qt::AlignLeft | Qt::AlignVCenter);
+// The destination icons (desktop, smartphone, web), from pDroite leftwards, 22 wide each.
+void destinations(QPainter &pPeintre, bool pDesktop, bool pMobile, bool pWeb, QPoint pDroite);
+} // namespace peinture
 
 // What a card or a line shows of one entry, copied when the page is drawn: a reload of the
 // catalogue frees the entries, and a paint may come before the page is drawn again.
@@ -82,7 +94,6 @@ private:
     void peintCarte(QPainter &pPeintre, const TCarteLogiciel &pCarte) const;
     void peintLigne(QPainter &pPeintre, const TCarteLogiciel &pCarte) const;
     void peintJaquette(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pBloc, int pCote) const;
-    void peintDestinations(QPainter &pPeintre, const TCarteLogiciel &pCarte, QPoint pDroite) const;
     void peintBouton(QPainter &pPeintre, const TCarteLogiciel &pCarte, const QRect &pRect, int pPixels) const;
 
     TVueLogiciels FVue;
@@ -97,6 +108,8 @@ class TListeLogiciels : public QListView
 
 public:
     TListeLogiciels(TVueLogiciels pVue, QWidget *pParent = nullptr);
+    // Cells of another design size (the tutorial page's).
+    TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pParent = nullptr);
     void ajusteALEchelle();
 
 protected:
@@ -104,4 +117,5 @@ protected:
 
 private:
     TVueLogiciels FVue;
+    QSize FCellule;
 };

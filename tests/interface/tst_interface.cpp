@@ -15,6 +15,7 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Tutoriels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,14 +100,12 @@ void TestInterface::init()
     QVERIFY(QTest::qWaitForWindowExposed(main()));
 }
 
-// The tutorial, news and settings pages are still empty panels, which the hub never shows and
-// whose menu entries it hides. The navigation tests give them a content and their entries back,
-// as they will have.
+// The settings page is still an empty panel, which the hub never shows and whose menu entries it
+// hides. The navigation tests give it a content and its entries back, as it will have.
 void TestInterface::donneUnContenuAuxPagesAVenir() const
 {
     const TFenetres &vFenetres = lesFenetres();
-    for (TFenetre *vPage :
-         {vFenetres.frmTutoriels, static_cast<TFenetre *>(vFenetres.frmActualites), vFenetres.frmSettings}) {
+    for (TFenetre *vPage : {vFenetres.frmSettings}) {
         auto *vContenu = new QLabel(QStringLiteral("page"), vPage->fond());
         vContenu->setObjectName(QStringLiteral("contenuDeTest"));
     }
@@ -284,8 +283,8 @@ void TestInterface::basculeDeVue()
 {
     auto *vVueLogiciels = lesFenetres().frmApplications->fond()->findChild<TImage *>("imgVue");
     QVERIFY(vVueLogiciels);
-    auto *vVueTutoriels = new TImage(lesFenetres().frmTutoriels->fond());
-    vVueTutoriels->setObjectName("imgVue");
+    auto *vVueTutoriels = lesFenetres().frmTutoriels->fond()->findChild<TImage *>("imgVue");
+    QVERIFY(vVueTutoriels);
 
     QCOMPARE(globaux().interface->vueAffichage(), 0);
     globaux().interface->selectVueAffichage(lesFenetres().frmApplications);
@@ -392,18 +391,15 @@ void TestInterface::pagesVidesJamaisMontrees()
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     QVERIFY(!globaux().parametres->premierLancement());
 
-    for (const char *vNom : {"btTutoriels", "lbPoint1"})
-        QVERIFY2(main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
-    // The news page has its content: its entry stays.
-    QVERIFY(!main()->findChild<QWidget *>("btActualites")->isHidden());
-    QVERIFY(!main()->findChild<QWidget *>("btProjets")->isHidden());
+    // The news and tutorial pages have their content: their entries are there.
+    for (const char *vNom : {"btActualites", "lbPoint2", "btProjets", "btTutoriels", "lbPoint1"})
+        QVERIFY2(!main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
     QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
-    QVERIFY(vBurger->findChild<QWidget *>("lyTuto")->isHidden());
+    QVERIFY(!vBurger->findChild<QWidget *>("lyTuto")->isHidden());
     QVERIFY(vBurger->findChild<QWidget *>("lyParametre")->isHidden());
     QVERIFY(!vBurger->findChild<QWidget *>("lyLogiciel")->isHidden());
 
     globaux().interface->afficheFormEnfantSettings();
-    globaux().interface->afficheFormEnfantTutoriels(main()->lyBody());
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     // The window still answers: the projects entry opens its page.
     clique(main()->findChild<QWidget *>("btProjets"));

@@ -35,9 +35,14 @@ bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
 {
     if (!FDossier.isValid() || !copieDossier(dossierDonneesDemo(), FDossier.path()))
         return false;
+    // The demo video, made at build time, when there is one.
+    const QString vVideo = QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO);
+    if (QFileInfo(vVideo).isDir() && !copieDossier(vVideo, FDossier.path()))
+        return false;
     FProcessus.setProcessChannelMode(QProcess::SeparateChannels);
-    // The server logs each request on its error output; a test has no use for it.
-    FProcessus.setStandardErrorFile(QProcess::nullDevice());
+    // The server logs each request on its error output, kept aside for the tests that look.
+    FProcessus.setStandardErrorFile(FJournal.isValid() ? FJournal.filePath(QStringLiteral("journal.txt"))
+                                                       : QProcess::nullDevice());
     FProcessus.start(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_EXE),
                      QStringList{QStringLiteral("--dossier"), FDossier.path(), QStringLiteral("--fin-avec-entree")} +
                          pArguments);
@@ -49,6 +54,21 @@ bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
     }
     FUrl = QString::fromUtf8(FProcessus.readLine()).trimmed();
     return FUrl.startsWith(QLatin1String("http"));
+}
+
+QStringList TServeurDistributionDemo::requetes() const
+{
+    QFile vJournal(FJournal.filePath(QStringLiteral("journal.txt")));
+    if (!vJournal.open(QIODevice::ReadOnly))
+        return {};
+    // One line per request: the status, a space, the path.
+    QStringList vChemins;
+    const QList<QByteArray> vLignes = vJournal.readAll().split('\n');
+    for (const QByteArray &vLigne : vLignes) {
+        if (const qsizetype vEspace = vLigne.indexOf(' '); vEspace > 0)
+            vChemins.append(QString::fromUtf8(vLigne.mid(vEspace + 1)).trimmed());
+    }
+    return vChemins;
 }
 
 void TServeurDistributionDemo::arrete()

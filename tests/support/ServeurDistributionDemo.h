@@ -30,11 +30,15 @@ public:
     bool supprime(const QString &pChemin) const;
     QByteArray lit(const QString &pChemin) const;
 
+    // The paths the server answered, in order ("/video/embed/abc"), from its log.
+    QStringList requetes() const;
+
     // Where the demo data lives in the source tree.
     static QString dossierDonneesDemo();
 
 private:
     QTemporaryDir FDossier;
+    QTemporaryDir FJournal;
     QProcess FProcessus;
     QString FUrl;
 };

@@ -1,4 +1,5 @@
 #include "Fenetre.h"
+#include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "Globaux.h"
 #include "Interface.h"
@@ -390,7 +391,9 @@ void TestTranslation::controleSansTraductionSignale()
 void TestTranslation::tablesLivreesCouvrentLesFenetres()
 {
     TFenetresDuProgramme vFenetres({});
-    QCOMPARE(fenetres::liste().size(), 15);
+    // Fifteen windows, the video window made only the first time a video opens.
+    QCOMPARE(fenetres::liste().size(), 14);
+    QVERIFY(!lesFenetres().frmTutorielsVideo);
     QCOMPARE(fenetres::liste().constFirst(), vFenetres.frmMain);
     QCOMPARE(fenetres::liste().constLast()->objectName(), QString("frmActualites"));
 

@@ -73,6 +73,8 @@ QByteArray typeDeContenu(const QString &pChemin)
         return "image/jpeg";
     if (vSuffixe == QLatin1String("html"))
         return "text/html; charset=utf-8";
+    if (vSuffixe == QLatin1String("webm"))
+        return "video/webm";
     return "application/octet-stream";
 }
 
@@ -146,6 +148,18 @@ QString TServeurDistribution::cheminFichier(const QString &pChemin) const
     return vReel;
 }
 
+QString TServeurDistribution::cheminPageParente(const QString &pChemin) const
+{
+    QStringList vParties = pChemin.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    while (vParties.size() > 1) {
+        vParties.removeLast();
+        const QString vPage = cheminFichier(vParties.join(QLatin1Char('/')) + QLatin1String(".html"));
+        if (!vPage.isEmpty())
+            return vPage;
+    }
+    return {};
+}
+
 bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTcpSocket *pSocket)
 {
     QHttpServerResponder vResponder = makeResponder(pRequete, pSocket);
@@ -170,7 +184,9 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
             return true;
         }
     }
-    const QString vChemin = cheminFichier(vCheminDemande);
+    QString vChemin = cheminFichier(vCheminDemande);
+    if (vChemin.isEmpty())
+        vChemin = cheminPageParente(vCheminDemande);
     auto vFichier = std::make_unique<QFile>(vChemin);
     const QByteArray vType = typeDeContenu(vChemin);
     const bool vFlux = vType.startsWith("application/json") || vType.startsWith("application/xml");

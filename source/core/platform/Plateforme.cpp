@@ -130,4 +130,12 @@ QString urlServiceCloud()
     return sansSeparateurFinal(variableOuDefaut("ZELVO_CLOUD_URL", QStringLiteral(ZELVO_CLOUD_URL_DEFAUT)));
 }
 
+QString urlEmbedVideo()
+{
+    // A machine without the Internet (the demo) points it at a server of its own.
+    return sansSeparateurFinal(
+               variableOuDefaut("ZELVO_VIDEO_EMBED_URL", QStringLiteral("https://www.youtube.com/embed"))) +
+           QLatin1Char('/');
+}
+
 } // namespace plateforme

@@ -37,5 +37,7 @@ bool ouvreAvecLeBureau(const QString &pCheminOuUrl);
 // Base addresses of the maker's servers: compiled in, overridable by the environment.
 QString urlServeurDistribution();
 QString urlServiceCloud();
+// Address of the video service's embed pages, to which a video's code is appended (ends with "/").
+QString urlEmbedVideo();
 
 } // namespace plateforme
