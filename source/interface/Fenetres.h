@@ -11,6 +11,7 @@ class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
 class TfrmProjets;
+class TFrm_Translation;
 
 // The hub's fifteen windows by name, for the code that moves their content around. They are
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
@@ -27,7 +28,7 @@ struct TFenetres {
     TfrmPopupBurger *frmPopupBurger = nullptr;
     TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;
     TfrmProjets *frmProjets = nullptr;
-    TFenetre *Frm_Translation = nullptr;
+    TFrm_Translation *Frm_Translation = nullptr;
     TfrmQuitter *frmQuitter = nullptr;
     TFenetre *frmActualites = nullptr;
 };
