@@ -67,7 +67,7 @@ void choisisUnFichier(QWidget *pParent, const QString &pFiltre, const std::funct
     vDialogue->show();
 }
 
-// Controls of the window are found by their names, as in the design's forms.
+// The controls keep the names translators and tests know them by.
 template <typename T> T *nomme(T *pControle, const char *pNom)
 {
     pControle->setObjectName(QString::fromLatin1(pNom));
@@ -619,12 +619,13 @@ void TFrm_Translation::importe(QTableWidget *pGrille, const QString &pFichier)
         return;
     const QString vEntete = pGrille->horizontalHeaderItem(vColonne)->text();
     const QPointer<QTableWidget> vGrille(pGrille);
-    choisisUnFichier(this, pFichier, [this, vGrille, vColonne, vEntete](const QString &pChemin) {
-        if (pChemin.isEmpty() || !QFileInfo(pChemin).isFile())
+    const QPointer<TFrm_Translation> vGarde(this);
+    choisisUnFichier(this, pFichier, [this, vGarde, vGrille, vColonne, vEntete](const QString &pChemin) {
+        if (!vGarde || pChemin.isEmpty() || !QFileInfo(pChemin).isFile())
             return;
         lanceEnFond(
             this, [pChemin] { return lisLaTableImportee(pChemin); },
-            [this, vGrille, vColonne, vEntete, pChemin](const std::optional<csvTraduction::TTableCsv> &pTable) {
+            [vGrille, vColonne, vEntete, pChemin](const std::optional<csvTraduction::TTableCsv> &pTable) {
                 if (!pTable) {
                     boiteMessage::affiche(boiteMessage::TGenre::Erreur,
                                           QStringLiteral("Lecture impossible : ") + pChemin);
