@@ -14,6 +14,12 @@ TAfficheur &afficheurCourant()
     static TAfficheur vAfficheur;
     return vAfficheur;
 }
+
+TQuestionneur &questionneurCourant()
+{
+    static TQuestionneur vQuestionneur;
+    return vQuestionneur;
+}
 } // namespace
 
 TAfficheur installe(TAfficheur pAfficheur)
@@ -47,6 +53,22 @@ void affichePuis(TGenre pGenre, const QString &pTexte, std::function<void()> pSu
     qCInfo(lcCore).noquote() << pTexte;
     if (pSuite)
         pSuite();
+}
+
+TQuestionneur installeQuestion(TQuestionneur pQuestionneur)
+{
+    return std::exchange(questionneurCourant(), std::move(pQuestionneur));
+}
+
+void question(const QString &pTexte, std::function<void(bool pOui)> pSuite)
+{
+    if (const TQuestionneur &vQuestionneur = questionneurCourant()) {
+        vQuestionneur(pTexte, pSuite);
+        return;
+    }
+    qCInfo(lcCore).noquote() << pTexte << "(no)";
+    if (pSuite)
+        pSuite(false);
 }
 
 } // namespace boiteMessage

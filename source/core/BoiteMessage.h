@@ -26,4 +26,11 @@ void affiche(TGenre pGenre, const QString &pTexte);
 // the user must read the message before, such as the program ending.
 void affichePuis(TGenre pGenre, const QString &pTexte, std::function<void()> pSuite);
 
+// A Yes/No question: pSuite gets true for Yes once the user has answered.
+using TQuestionneur = std::function<void(const QString &pTexte, const std::function<void(bool pOui)> &pSuite)>;
+TQuestionneur installeQuestion(TQuestionneur pQuestionneur);
+// Never waits. Without a questioner installed the answer is No: nothing the user did not accept
+// is done.
+void question(const QString &pTexte, std::function<void(bool pOui)> pSuite);
+
 } // namespace boiteMessage

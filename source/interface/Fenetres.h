@@ -15,6 +15,7 @@ class TfrmNews;
 class TfrmActualites;
 class TfrmTutoriels;
 class TLecteurVideo;
+class TFrm_Translation;
 
 // The hub's fifteen windows by name, for the code that moves their content around. They are
 // created, registered and destroyed by TFenetresDuProgramme; the pointers are null outside.
@@ -32,7 +33,7 @@ struct TFenetres {
     TfrmPopupBurger *frmPopupBurger = nullptr;
     TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;
     TfrmProjets *frmProjets = nullptr;
-    TFenetre *Frm_Translation = nullptr;
+    TFrm_Translation *Frm_Translation = nullptr;
     TfrmQuitter *frmQuitter = nullptr;
     TfrmActualites *frmActualites = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
+#include "Frm_Translation.h"
 #include "Globaux.h"
 #include "Installations.h"
 #include "LecteurVideo.h"
@@ -104,7 +105,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
     v.frmApplicationsSmartphone = ajoute(fenetres, new TfrmApplicationsSmartphone);
     v.frmProjets = ajoute(fenetres, new TfrmProjets);
-    v.Frm_Translation = page(fenetres, "Frm_Translation", "");
+    v.Frm_Translation = ajoute(fenetres, new TFrm_Translation);
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
     v.frmActualites = ajoute(fenetres, new TfrmActualites);
     masqueLesEntreesSansPage(v);

@@ -6,6 +6,7 @@
 #include "DiagnosticDemarrage.h"
 #include "Fenetres.h"
 #include "FenetresLoginUser.h"
+#include "Frm_Translation.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
@@ -150,6 +151,10 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
 
     FBtTrads = new QPushButton(QStringLiteral("Traductions"), lyTitre);
     FBtTrads->setObjectName(QStringLiteral("btTrads"));
+    connect(FBtTrads, &QPushButton::clicked, this, [this] {
+        if (TFrm_Translation *vEditeur = lesFenetres().Frm_Translation)
+            vEditeur->affiche(*FTranslation);
+    });
     vLigneTitre->addWidget(FBtTrads);
 
     auto *lyUser = new TCalque(lyTitre);
@@ -365,7 +370,8 @@ void TfrmMain::initForm()
     afficheTextesDuCompte();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         FTrayIcon->show();
-    FBtTrads->hide();
+    // Shown to translators only (ZELVO_TRADUCTEUR=1).
+    FBtTrads->setVisible(TFrm_Translation::estModeTraducteur());
 }
 
 QString TfrmMain::texteCapitalise(const QString &pTexte)

@@ -1,5 +1,7 @@
 #include "CsvTraduction.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace csvTraduction {
@@ -8,6 +10,8 @@ namespace {
 
 const QByteArray BOM_UTF8 = QByteArrayLiteral("\xEF\xBB\xBF");
 const QString FIN_DE_LIGNE = QStringLiteral("\r\n");
+// The lines an imported table's separator is guessed from.
+constexpr qsizetype NB_LIGNES_DETECTION = 5;
 
 // Lines split on CR LF, CR or LF; a line break at the very end opens no further line.
 QList<QStringView> decoupeEnLignes(QStringView pTexte)
@@ -40,9 +44,34 @@ int nombreDeColonnes(const QStringList &pChamps)
     return !pChamps.isEmpty() && pChamps.constLast().isEmpty() ? vNombre - 1 : vNombre;
 }
 
+// How many times the character occurs outside quoted fields: a text with commas in a table
+// separated by ";" does not make it a table separated by commas.
+qsizetype horsGuillemets(QStringView pLigne, QChar pCaractere)
+{
+    qsizetype vNombre = 0;
+    bool vEntreGuillemets = false;
+    for (const QChar vCaractere : pLigne) {
+        if (vCaractere == QLatin1Char('"'))
+            vEntreGuillemets = !vEntreGuillemets;
+        else if (!vEntreGuillemets && vCaractere == pCaractere)
+            ++vNombre;
+    }
+    return vNombre;
+}
+
+TTableCsv tableDuTexte(const QString &pTexte, QChar pSeparateur)
+{
+    TTableCsv vTable;
+    for (const QStringView vLigne : decoupeEnLignes(pTexte)) {
+        vTable.lignes.append(lisLigne(vLigne, pSeparateur));
+        vTable.nbColonnes = std::max(vTable.nbColonnes, nombreDeColonnes(vTable.lignes.constLast()));
+    }
+    return vTable;
+}
+
 } // namespace
 
-QStringList lisLigne(QStringView pLigne)
+QStringList lisLigne(QStringView pLigne, QChar pSeparateur)
 {
     QStringList vChamps;
     qsizetype vPosition = 0;
@@ -64,7 +93,7 @@ QStringList lisLigne(QStringView pLigne)
             }
         }
         // Unquoted text runs to the separator; after a closing quote, what comes before it is dropped.
-        const qsizetype vSeparateur = pLigne.indexOf(SEPARATEUR, vPosition);
+        const qsizetype vSeparateur = pLigne.indexOf(pSeparateur, vPosition);
         const qsizetype vFin = vSeparateur < 0 ? pLigne.size() : vSeparateur;
         if (!vEntreGuillemets)
             vChamp = pLigne.sliced(vPosition, vFin - vPosition).toString();
@@ -79,13 +108,39 @@ TTableCsv lis(const QByteArray &pContenu)
 {
     const QByteArrayView vOctets =
         pContenu.startsWith(BOM_UTF8) ? QByteArrayView(pContenu).sliced(BOM_UTF8.size()) : QByteArrayView(pContenu);
-    const QString vTexte = QString::fromUtf8(vOctets);
-    TTableCsv vTable;
-    for (const QStringView vLigne : decoupeEnLignes(vTexte)) {
-        vTable.lignes.append(lisLigne(vLigne));
-        vTable.nbColonnes = std::max(vTable.nbColonnes, nombreDeColonnes(vTable.lignes.constLast()));
+    return tableDuTexte(QString::fromUtf8(vOctets), SEPARATEUR);
+}
+
+TTableCsv lisTableImportee(const QByteArray &pContenu)
+{
+    QString vTexte;
+    if (pContenu.startsWith(BOM_UTF8)) {
+        vTexte = QString::fromUtf8(QByteArrayView(pContenu).sliced(BOM_UTF8.size()));
+    } else {
+        // A table saved by a spreadsheet may be in the 8-bit encoding: what is not UTF-8 is read so.
+        QStringDecoder vUtf8(QStringDecoder::Utf8);
+        vTexte = vUtf8(pContenu);
+        if (vUtf8.hasError())
+            vTexte = QString::fromLocal8Bit(pContenu);
     }
-    return vTable;
+    const QList<QStringView> vLignes = decoupeEnLignes(vTexte);
+    return tableDuTexte(vTexte, detecteSeparateur(vLignes.mid(0, NB_LIGNES_DETECTION)));
+}
+
+QChar detecteSeparateur(const QList<QStringView> &pPremieresLignes)
+{
+    QChar vSeparateur = SEPARATEUR;
+    qsizetype vMeilleur = 0;
+    for (const QChar vCandidat : {SEPARATEUR, QChar(u','), QChar(u'\t'), QChar(u'|')}) {
+        qsizetype vNombre = 0;
+        for (const QStringView vLigne : pPremieresLignes)
+            vNombre += horsGuillemets(vLigne, vCandidat);
+        if (vNombre > vMeilleur) {
+            vMeilleur = vNombre;
+            vSeparateur = vCandidat;
+        }
+    }
+    return vSeparateur;
 }
 
 QString ecrisChamp(const QString &pTexte)

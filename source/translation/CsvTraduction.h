@@ -27,7 +27,13 @@ struct TTableCsv {
 // A file with no line at all gives an empty table; bytes that are not UTF-8 become replacement
 // characters.
 TTableCsv lis(const QByteArray &pContenu);
-QStringList lisLigne(QStringView pLigne);
+QStringList lisLigne(QStringView pLigne, QChar pSeparateur = SEPARATEUR);
+
+// A table from elsewhere (the translation editor's imports): UTF-8 with or without a byte-order
+// mark, else the system's 8-bit encoding; its separator the first of ";", ",", tab and "|" that
+// its first lines hold most of, ";" when they hold none.
+TTableCsv lisTableImportee(const QByteArray &pContenu);
+QChar detecteSeparateur(const QList<QStringView> &pPremieresLignes);
 
 // Every line gets exactly the fields it holds; the content starts with the byte-order mark.
 QByteArray ecris(const QList<QStringList> &pLignes);

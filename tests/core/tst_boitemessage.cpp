@@ -14,10 +14,17 @@ class TestBoiteMessage : public QObject
 
 private Q_SLOTS:
     void init() { installeBoitesMessageQt(); }
-    void cleanup() { boiteMessage::installe(boiteMessage::TAfficheur()); }
+    void cleanup()
+    {
+        boiteMessage::installe(boiteMessage::TAfficheur());
+        boiteMessage::installeQuestion({});
+    }
 
     void laSuiteAttendLaFermeture();
     void sansFenetreLaSuiteEstImmediate();
+    void questionRepondueALaFermeture_data();
+    void questionRepondueALaFermeture();
+    void questionSansFenetreRepondNon();
 };
 
 void TestBoiteMessage::laSuiteAttendLaFermeture()
@@ -47,6 +54,44 @@ void TestBoiteMessage::sansFenetreLaSuiteEstImmediate()
                               [&vSuites] { ++vSuites; });
     QCOMPARE(vTextes, QStringList{QStringLiteral("enregistré")});
     QCOMPARE(vSuites, 2);
+}
+
+void TestBoiteMessage::questionRepondueALaFermeture_data()
+{
+    QTest::addColumn<int>("bouton");
+    QTest::addColumn<bool>("oui");
+
+    QTest::newRow("Oui") << int(QMessageBox::Yes) << true;
+    QTest::newRow("Non") << int(QMessageBox::No) << false;
+    QTest::newRow("Échap") << 0 << false;
+}
+
+void TestBoiteMessage::questionRepondueALaFermeture()
+{
+    QFETCH(int, bouton);
+    QFETCH(bool, oui);
+
+    QList<bool> vReponses;
+    boiteMessage::question(QStringLiteral("Sauvegarder les modifications ?"),
+                           [&vReponses](bool pOui) { vReponses.append(pOui); });
+    QMessageBox *vBoite = nullptr;
+    QTRY_VERIFY((vBoite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    QCOMPARE(vBoite->text(), QStringLiteral("Sauvegarder les modifications ?"));
+    QVERIFY(vReponses.isEmpty());
+    if (bouton)
+        QTest::mouseClick(vBoite->button(QMessageBox::StandardButton(bouton)), Qt::LeftButton);
+    else
+        QTest::keyClick(vBoite, Qt::Key_Escape);
+    QTRY_COMPARE(vReponses, QList<bool>{oui});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+void TestBoiteMessage::questionSansFenetreRepondNon()
+{
+    boiteMessage::installeQuestion({});
+    QList<bool> vReponses;
+    boiteMessage::question(QStringLiteral("Importer la colonne DE ?"), [&vReponses](bool pOui) { vReponses << pOui; });
+    QCOMPARE(vReponses, QList<bool>{false});
 }
 
 QTEST_MAIN(TestBoiteMessage)

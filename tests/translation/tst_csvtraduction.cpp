@@ -23,6 +23,8 @@ private Q_SLOTS:
     void utf8Invalide();
     void lignesSimples_data();
     void lignesSimples();
+    void tableImportee_data();
+    void tableImportee();
 };
 
 void TestCsvTraduction::lectureDUneLigne_data()
@@ -188,6 +190,31 @@ void TestCsvTraduction::lignesSimples()
     QFETCH(QByteArray, contenu);
     QCOMPARE(csvTraduction::ecrisLignesSimples(lignes), contenu);
     QCOMPARE(csvTraduction::lisLignesSimples(contenu), lignes);
+}
+
+void TestCsvTraduction::tableImportee_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QList<QStringList>>("lignes");
+
+    const QList<QStringList> vAttendues = {{"Id", "FR", "DE"}, {"lb_un", "Un, deux", "Eins"}};
+    QTest::newRow("; avec BOM") << QByteArray("\xEF\xBB\xBFId;FR;DE\r\nlb_un;Un, deux;Eins\r\n") << vAttendues;
+    QTest::newRow("virgules") << QByteArray("Id,FR,DE\nlb_un,\"Un, deux\",Eins\n") << vAttendues;
+    QTest::newRow("tabulations") << QByteArray("Id\tFR\tDE\nlb_un\tUn, deux\tEins\n") << vAttendues;
+    QTest::newRow("barres") << QByteArray("Id|FR|DE\nlb_un|Un, deux|Eins\n") << vAttendues;
+    QTest::newRow("virgules dans les textes d'une table en ;")
+        << QByteArray("Id;FR;DE\nlb_un;\"Un, deux\";Eins\nlb_deux;\"a, b, c, d\";x\n")
+        << QList<QStringList>{{"Id", "FR", "DE"}, {"lb_un", "Un, deux", "Eins"}, {"lb_deux", "a, b, c, d", "x"}};
+    QTest::newRow("sans séparateur") << QByteArray("Id\nlb_un\n") << QList<QStringList>{{"Id"}, {"lb_un"}};
+    QTest::newRow("UTF-8 sans BOM") << QByteArray("Id;FR\nlb_un;Fenêtre\n")
+                                    << QList<QStringList>{{"Id", "FR"}, {"lb_un", "Fenêtre"}};
+}
+
+void TestCsvTraduction::tableImportee()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QList<QStringList>, lignes);
+    QCOMPARE(csvTraduction::lisTableImportee(contenu).lignes, lignes);
 }
 
 QTEST_GUILESS_MAIN(TestCsvTraduction)

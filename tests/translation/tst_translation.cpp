@@ -1,5 +1,6 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
+#include "Frm_Translation.h"
 #include "FenetresDuProgramme.h"
 #include "Globaux.h"
 #include "Interface.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +147,8 @@ private Q_SLOTS:
     void retourDeLaZoneDeNotificationSansTraduction();
     void controleSansTraductionSignale();
     void tablesLivreesCouvrentLesFenetres();
+    void boutonTraductions_data();
+    void boutonTraductions();
 
 private:
     void ecritControls(const QByteArray &pLignes);
@@ -407,6 +411,46 @@ void TestTranslation::tablesLivreesCouvrentLesFenetres()
     QVERIFY(QFile::exists(dossierDesTablesLivrees() + "Controls.csv"));
     const QStringList vManquants = controlesSansTraduction(vCollecte, vFichier);
     QVERIFY2(vManquants.isEmpty(), qPrintable("no French and English row in Controls.csv: " + vManquants.join(", ")));
+}
+
+void TestTranslation::boutonTraductions_data()
+{
+    QTest::addColumn<QByteArray>("interrupteur");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("usage normal") << QByteArray() << false;
+    QTest::newRow("traducteur") << QByteArray("1") << true;
+}
+
+void TestTranslation::boutonTraductions()
+{
+    QFETCH(QByteArray, interrupteur);
+    QFETCH(bool, visible);
+    if (interrupteur.isNull())
+        qunsetenv("ZELVO_TRADUCTEUR");
+    else
+        qputenv("ZELVO_TRADUCTEUR", interrupteur);
+
+    TFenetresDuProgramme vFenetres({});
+    vFenetres.frmMain->show();
+    qunsetenv("ZELVO_TRADUCTEUR");
+    auto *btTrads = vFenetres.frmMain->findChild<QPushButton *>("btTrads");
+    QVERIFY(btTrads);
+    QCOMPARE(btTrads->isVisible(), visible);
+    if (!visible)
+        return;
+
+    // The editor opens modally over the program with the engine's tables, and shows its own texts.
+    QTest::mouseClick(btTrads, Qt::LeftButton);
+    TFrm_Translation *vEditeur = lesFenetres().Frm_Translation;
+    QVERIFY(vEditeur && vEditeur->isVisible());
+    QCOMPARE(vEditeur->windowModality(), Qt::ApplicationModal);
+    auto *sgMessage = vEditeur->findChild<QTableWidget *>("sgMessage");
+    QCOMPARE(sgMessage->rowCount(), int(globaux().translation->Messages().size()));
+    QCOMPARE(vEditeur->findChild<QPushButton *>("Button1")->text(), QString("Fermer"));
+    // With no box to answer it, the save question is answered No: the shipped tables stay as they are.
+    QTest::mouseClick(vEditeur->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QVERIFY(!vEditeur->isVisible());
 }
 
 QTEST_MAIN(TestTranslation)

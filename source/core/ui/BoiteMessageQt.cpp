@@ -25,4 +25,17 @@ void installeBoitesMessageQt()
             QObject::connect(vBoite, &QMessageBox::finished, vBoite, [pSuite] { pSuite(); });
         vBoite->show();
     });
+    boiteMessage::installeQuestion([](const QString &pTexte, const std::function<void(bool)> &pSuite) {
+        auto *vBoite = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), pTexte,
+                                       QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        vBoite->setAttribute(Qt::WA_DeleteOnClose);
+        vBoite->setWindowModality(Qt::ApplicationModal);
+        // Escape and the title bar's close answer No, the escape button of a Yes/No box.
+        QObject::connect(vBoite, &QMessageBox::finished, vBoite, [vBoite, pSuite] {
+            const bool vOui = vBoite->clickedButton() == vBoite->button(QMessageBox::Yes);
+            if (pSuite)
+                pSuite(vOui);
+        });
+        vBoite->show();
+    });
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Shows the hub's messages in modal message boxes with one OK button, over the active window.
+// Shows the hub's messages in modal message boxes with one OK button, and its questions with Yes and
+// No, over the active window.
 void installeBoitesMessageQt();
