@@ -7,6 +7,7 @@ class TfrmApplications;
 class TfrmApplicationsDesktop;
 class TfrmApplicationsSmartphone;
 class TfrmDownload;
+class TfrmSettings;
 class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
@@ -22,7 +23,7 @@ struct TFenetres {
     TFenetre *frmTutorielsVideo = nullptr;
     TFenetre *frmNews = nullptr;
     TfrmDownload *frmDownload = nullptr;
-    TFenetre *frmSettings = nullptr;
+    TfrmSettings *frmSettings = nullptr;
     TfrmPopupUser *frmPopupUser = nullptr;
     TfrmPopupBurger *frmPopupBurger = nullptr;
     TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;

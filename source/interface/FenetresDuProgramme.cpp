@@ -15,6 +15,8 @@
 #include "Projets.h"
 #include "Quitter.h"
 #include "RegistreFenetres.h"
+#include "Settings.h"
+#include "Translation.h"
 
 TFenetres &lesFenetres()
 {
@@ -56,6 +58,30 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
     return pDownload;
 }
 
+// The settings page asks; whichever controller is there when the user acts answers.
+TfrmSettings *relieSettings(TfrmSettings *pSettings)
+{
+    QObject::connect(pSettings, &TfrmSettings::fermeDemandee, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->closeSettingsDepuisLaPage();
+    });
+    QObject::connect(pSettings, &TfrmSettings::langueChangee, pSettings, [](int pLangue) {
+        if (TTranslation *vTranslation = globaux().translation) {
+            vTranslation->TranslateLesMessages(pLangue);
+            vTranslation->TranslateLesControls(pLangue);
+        }
+    });
+    QObject::connect(pSettings, &TfrmSettings::parametresEnregistres, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->refresh();
+    });
+    QObject::connect(pSettings, &TfrmSettings::miseAJourDemandee, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->InstallerLaMiseAJour();
+    });
+    return pSettings;
+}
+
 // A menu entry whose page has nothing to show yet is hidden, with the dot that separates it from
 // the previous entry: no click of the user leads to an empty page.
 void masqueLesEntreesSansPage(const TFenetres &pFenetres)
@@ -88,7 +114,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmTutorielsVideo = page(fenetres, "frmTutorielsVideo", "lyFondTutorielsVideo");
     v.frmNews = page(fenetres, "frmNews", "lyFondHome");
     v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
-    v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
+    v.frmSettings = ajoute(fenetres, relieSettings(new TfrmSettings));
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
     v.frmApplicationsSmartphone = ajoute(fenetres, new TfrmApplicationsSmartphone);

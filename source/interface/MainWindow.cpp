@@ -18,6 +18,7 @@
 #include "Parametres.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
+#include "Settings.h"
 #include "Translation.h"
 #include "Utilitaires.h"
 
@@ -269,6 +270,11 @@ void TfrmMain::FormCreate()
     // The catalogue's texts show in the settings' language.
     definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
 
+    // The catalogue arrives after the first show: the hub's own release is looked at again then.
+    connect(FInterface.get(), &TInterface::demarrageCharge, this, [this] {
+        if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
+            FInterface->afficheMiseAJourDuHub(true);
+    });
     FInterface->chargeAuDemarrage();
     FTimerRefresh->start();
 }
@@ -309,9 +315,11 @@ void TfrmMain::FormShow()
 
 void TfrmMain::preInitForm()
 {
-    if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
-        vBurger->shapeMaj()->hide();
-    // The settings page opens the first launch; until it has something to show, the software page does.
+    FInterface->afficheMiseAJourDuHub(false);
+    // The hub's notification list is still to come: the zone and the dot are shown directly.
+    if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
+        FInterface->afficheMiseAJourDuHub(true);
+    // A settings page with nothing to show never opens the first launch.
     const bool vPageParametres = lesFenetres().frmSettings && lesFenetres().frmSettings->aUnContenu();
     if (FParametres->premierLancement() && vPageParametres) {
         if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)

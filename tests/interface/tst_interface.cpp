@@ -14,6 +14,7 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,19 +99,19 @@ void TestInterface::init()
     QVERIFY(QTest::qWaitForWindowExposed(main()));
 }
 
-// The tutorial, news and settings pages are still empty panels, which the hub never shows and
-// whose menu entries it hides. The navigation tests give them a content and their entries back,
-// as they will have.
+// The tutorial and news pages are still empty panels, which the hub never shows and whose menu
+// entries it hides. The navigation tests give them a content and their entries back, as they
+// will have.
 void TestInterface::donneUnContenuAuxPagesAVenir() const
 {
     const TFenetres &vFenetres = lesFenetres();
-    for (TFenetre *vPage : {vFenetres.frmTutoriels, vFenetres.frmActualites, vFenetres.frmSettings}) {
+    for (TFenetre *vPage : {vFenetres.frmTutoriels, vFenetres.frmActualites}) {
         auto *vContenu = new QLabel(QStringLiteral("page"), vPage->fond());
         vContenu->setObjectName(QStringLiteral("contenuDeTest"));
     }
     for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
         main()->findChild<QWidget *>(vNom)->show();
-    for (const char *vNom : {"lyTuto", "lyParametre"})
+    for (const char *vNom : {"lyTuto"})
         vFenetres.frmPopupBurger->fond()->findChild<QWidget *>(vNom)->show();
 }
 
@@ -193,8 +194,8 @@ void TestInterface::panneauxSurCorpsVide()
     globaux().interface->selectLayoutFromMain(&vEmetteur);
     QCOMPARE(pagesAffichees(), QStringList{page});
     // Over the whole window, in front.
-    auto *vPanneau = static_cast<TFenetre *>(page == "frmSettings" ? lesFenetres().frmSettings
-                                                                   : static_cast<QWidget *>(lesFenetres().frmQuitter));
+    auto *vPanneau = page == "frmSettings" ? static_cast<TFenetre *>(lesFenetres().frmSettings)
+                                           : static_cast<TFenetre *>(lesFenetres().frmQuitter);
     QCOMPARE(vPanneau->fond()->parentWidget(), main()->lyScaled());
     QCOMPARE(vPanneau->fond()->geometry(), main()->lyScaled()->rect());
 }
@@ -378,8 +379,7 @@ void TestInterface::premierLancementOuvreLesParametres()
 }
 
 // Nothing leads to an empty page, and nothing empty ever lies over the window: the entries of
-// the pages still to come are hidden, asking for them shows nothing, and the first launch opens
-// the software page while the settings page has nothing to show.
+// the pages still to come are hidden and asking for them shows nothing.
 void TestInterface::pagesVidesJamaisMontrees()
 {
     FFenetres.reset();
@@ -387,18 +387,19 @@ void TestInterface::pagesVidesJamaisMontrees()
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
     main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(main()));
-    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
+    QCOMPARE(pagesAffichees(), QStringList{"frmSettings"});
     QVERIFY(!globaux().parametres->premierLancement());
+    clique(lesFenetres().frmSettings->fond()->findChild<QWidget *>("imgClose"));
+    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
 
     for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
         QVERIFY2(main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
     QVERIFY(!main()->findChild<QWidget *>("btProjets")->isHidden());
     QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
     QVERIFY(vBurger->findChild<QWidget *>("lyTuto")->isHidden());
-    QVERIFY(vBurger->findChild<QWidget *>("lyParametre")->isHidden());
+    QVERIFY(!vBurger->findChild<QWidget *>("lyParametre")->isHidden());
     QVERIFY(!vBurger->findChild<QWidget *>("lyLogiciel")->isHidden());
 
-    globaux().interface->afficheFormEnfantSettings();
     globaux().interface->afficheFormEnfantTutoriels(main()->lyBody());
     QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
     // The window still answers: the projects entry opens its page.
