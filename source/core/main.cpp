@@ -1,4 +1,5 @@
 #include "BoiteMessageQt.h"
+#include "DemarrageAutomatique.h"
 #include "FenetresDuProgramme.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     const QStringList vArguments = argumentsSansProgramme(argc, argv);
 
     // A copy started to perform a privileged task does it and ends, before anything else exists.
+    RunElevatedSupport::setTaskHandler(demarrageautomatique::gestionnaireTache);
     if (const auto vCode = RunElevatedSupport::traiteCopieElevee(vArguments))
         return *vCode;
 

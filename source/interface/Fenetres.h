@@ -7,6 +7,7 @@ class TfrmApplications;
 class TfrmApplicationsDesktop;
 class TfrmApplicationsSmartphone;
 class TfrmDownload;
+class TfrmSettings;
 class TfrmPopupBurger;
 class TfrmPopupUser;
 class TfrmQuitter;
@@ -28,7 +29,7 @@ struct TFenetres {
     TLecteurVideo *frmTutorielsVideo = nullptr;
     TfrmNews *frmNews = nullptr;
     TfrmDownload *frmDownload = nullptr;
-    TFenetre *frmSettings = nullptr;
+    TfrmSettings *frmSettings = nullptr;
     TfrmPopupUser *frmPopupUser = nullptr;
     TfrmPopupBurger *frmPopupBurger = nullptr;
     TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;

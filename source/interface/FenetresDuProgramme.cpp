@@ -19,6 +19,8 @@
 #include "Projets.h"
 #include "Quitter.h"
 #include "RegistreFenetres.h"
+#include "Settings.h"
+#include "Translation.h"
 #include "Tutoriels.h"
 
 TFenetres &lesFenetres()
@@ -44,11 +46,6 @@ template <typename T> T *ajoute(std::vector<std::unique_ptr<QWidget>> &pListe, T
     return pFenetre;
 }
 
-TFenetre *page(std::vector<std::unique_ptr<QWidget>> &pListe, const char *pNom, const char *pFond)
-{
-    return ajoute(pListe, new TFenetre(QString::fromLatin1(pNom), QString::fromLatin1(pFond)));
-}
-
 // The download window knows nothing of the interface controller: whichever controller is there
 // when the user acts answers what the window asks for.
 TfrmDownload *relieDownload(TfrmDownload *pDownload)
@@ -67,6 +64,30 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
                          vInterface->installations().lance(pLogiciel, pChemin);
                      });
     return pDownload;
+}
+
+// The settings page asks; whichever controller is there when the user acts answers.
+TfrmSettings *relieSettings(TfrmSettings *pSettings)
+{
+    QObject::connect(pSettings, &TfrmSettings::fermeDemandee, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->closeSettingsDepuisLaPage();
+    });
+    QObject::connect(pSettings, &TfrmSettings::langueChangee, pSettings, [](int pLangue) {
+        if (TTranslation *vTranslation = globaux().translation) {
+            vTranslation->TranslateLesMessages(pLangue);
+            vTranslation->TranslateLesControls(pLangue);
+        }
+    });
+    QObject::connect(pSettings, &TfrmSettings::parametresEnregistres, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->refresh();
+    });
+    QObject::connect(pSettings, &TfrmSettings::miseAJourDemandee, pSettings, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->InstallerLaMiseAJour();
+    });
+    return pSettings;
 }
 
 // A menu entry whose page has nothing to show yet is hidden, with the dot that separates it from
@@ -100,7 +121,7 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     v.frmTutoriels = ajoute(fenetres, new TfrmTutoriels);
     v.frmNews = ajoute(fenetres, new TfrmNews);
     v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
-    v.frmSettings = page(fenetres, "frmSettings", "lyFondSettings");
+    v.frmSettings = ajoute(fenetres, relieSettings(new TfrmSettings));
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
     v.frmApplicationsSmartphone = ajoute(fenetres, new TfrmApplicationsSmartphone);

@@ -26,6 +26,7 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Settings.h"
 #include "TachesDeFond.h"
 #include "Tutoriels.h"
 #include "Utilitaires.h"
@@ -132,7 +133,7 @@ void TInterface::fermeFormsMain()
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
          {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmApplications),
-          static_cast<TFenetre *>(vFenetres.frmTutoriels), vFenetres.frmSettings,
+          static_cast<TFenetre *>(vFenetres.frmTutoriels), static_cast<TFenetre *>(vFenetres.frmSettings),
           static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
           static_cast<TFenetre *>(vFenetres.frmApplicationsDesktop),
           static_cast<TFenetre *>(vFenetres.frmApplicationsSmartphone), static_cast<TFenetre *>(vFenetres.frmProjets),
@@ -146,7 +147,7 @@ void TInterface::fermeFormsVolantes()
 {
     const TFenetres &vFenetres = lesFenetres();
     for (TFenetre *vFenetre :
-         {static_cast<TFenetre *>(vFenetres.frmNews), vFenetres.frmSettings,
+         {static_cast<TFenetre *>(vFenetres.frmNews), static_cast<TFenetre *>(vFenetres.frmSettings),
           static_cast<TFenetre *>(vFenetres.frmPopupUser), static_cast<TFenetre *>(vFenetres.frmPopupBurger),
           static_cast<TFenetre *>(vFenetres.frmQuitter)}) {
         if (vFenetre)
@@ -164,7 +165,7 @@ void TInterface::afficheFormEnfantProjets(QWidget *pParent)
 
 void TInterface::afficheFormEnfantSettings()
 {
-    if (TFenetre *vPage = lesFenetres().frmSettings) {
+    if (TfrmSettings *vPage = lesFenetres().frmSettings) {
         vPage->initForm();
         placeDevant(vPage);
     }
@@ -452,4 +453,47 @@ void TInterface::closeDownload()
         vDownload->transfert().annule();
         vDownload->reprend();
     }
+}
+
+bool TInterface::estCeQueOrlimoDoitSeMettreAJour(const QString &pDerniereVersion, const QString &pVersionExecutable)
+{
+    return estCeQueLaVersionEstPlusRecente(pDerniereVersion, pVersionExecutable);
+}
+
+bool TInterface::estCeQueOrlimoDoitSeMettreAJour() const
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    return vCatalogue && estCeQueOrlimoDoitSeMettreAJour(vCatalogue->derniereVersion(), getVersionApplication(4));
+}
+
+void TInterface::afficheMiseAJourDuHub(bool pVisible)
+{
+    if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
+        vBurger->shapeMaj()->setVisible(pVisible);
+    if (TfrmSettings *vSettings = lesFenetres().frmSettings)
+        vSettings->afficheZoneMaj(pVisible);
+}
+
+void TInterface::InstallerLaMiseAJour()
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue)
+        return;
+    // A copy made for this download: a reload of the catalogue meanwhile changes nothing of it.
+    donwloadLogiciel(
+        {QString::fromLatin1(XIOCD_HUB), vCatalogue->nom(), vCatalogue->urlDeTelechargement(), vCatalogue->sha256()});
+}
+
+bool TInterface::corpsVide() const
+{
+    const auto vPages = FFenetrePrincipale->lyBody()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::none_of(vPages.cbegin(), vPages.cend(),
+                        [](const QWidget *pPage) { return pPage->isVisibleTo(pPage->parentWidget()); });
+}
+
+void TInterface::closeSettingsDepuisLaPage()
+{
+    closeSettings();
+    if (corpsVide())
+        selectLayoutFromMain(FFenetrePrincipale->btApplications());
 }

@@ -164,6 +164,21 @@ public:
     // Takes the download window off the main window.
     void closeDownload();
 
+    // The hub's own release in the catalogue is newer than the running hub.
+    bool estCeQueOrlimoDoitSeMettreAJour() const;
+    static bool estCeQueOrlimoDoitSeMettreAJour(const QString &pDerniereVersion, const QString &pVersionExecutable);
+    // Shows or hides what tells of the hub's new release: the settings page's update zone and
+    // the dot of the menu's settings entry.
+    void afficheMiseAJourDuHub(bool pVisible);
+    // Downloads the hub's own new release through the download window, checked against the
+    // release list's digest; its installer then replaces the hub.
+    void InstallerLaMiseAJour();
+    // The settings page's close: the panel goes, and the software page opens when the body
+    // shows no page behind it.
+    void closeSettingsDepuisLaPage();
+    // No page is shown in the main window's body.
+    bool corpsVide() const;
+
     // The installers started from the download window, and which programs they are installing.
     TInstallations &installations() const { return *FInstallations; }
     bool estEnCoursDInstallation(const QString &pXiocd) const;

@@ -13,6 +13,7 @@
 #include "Parametres.h"
 #include "PopupBurger.h"
 #include "PushNewsJson.h"
+#include "Settings.h"
 #include "platform/Plateforme.h"
 
 #include <QCheckBox>

@@ -23,6 +23,7 @@
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "PushNewsJson.h"
+#include "Settings.h"
 #include "Translation.h"
 #include "Utilitaires.h"
 
@@ -284,6 +285,11 @@ void TfrmMain::FormCreate()
     // The catalogue's texts show in the settings' language.
     definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
 
+    // The catalogue arrives after the first show: the hub's own release is looked at again then.
+    connect(FInterface.get(), &TInterface::demarrageCharge, this, [this] {
+        if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
+            FInterface->afficheMiseAJourDuHub(true);
+    });
     FInterface->chargeAuDemarrage();
     FInterface->rechargeNews();
     FTimerRefresh->start();
@@ -325,8 +331,10 @@ void TfrmMain::FormShow()
 
 void TfrmMain::preInitForm()
 {
-    if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
-        vBurger->shapeMaj()->hide();
+    FInterface->afficheMiseAJourDuHub(false);
+    // The hub's notification list is still to come: the zone and the dot are shown directly.
+    if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
+        FInterface->afficheMiseAJourDuHub(true);
     if (FInterface->newsChargees()) {
         choisitPremierePage();
         return;
@@ -351,7 +359,7 @@ void TfrmMain::choisitPremierePage()
         FInterface->afficheFormNews();
         return;
     }
-    // The settings page opens the first launch; until it has something to show, the software page does.
+    // A settings page with nothing to show never opens the first launch.
     const bool vPageParametres = lesFenetres().frmSettings && lesFenetres().frmSettings->aUnContenu();
     if (FParametres->premierLancement() && vPageParametres) {
         if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)

@@ -57,7 +57,9 @@ std::optional<int> traiteCopieElevee(const QStringList &pArguments)
         vMorceaux.append(vArgument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + vArgument + QLatin1Char('"')
                                                               : vArgument);
     }
-    return appelleGestionnaire(vMorceaux.join(QLatin1Char(' ')).trimmed());
+    const int vCode = appelleGestionnaire(vMorceaux.join(QLatin1Char(' ')).trimmed());
+    // The code of a process still running must never be read as this copy's result.
+    return vCode == CODE_PROCESSUS_ACTIF ? CODE_ECHEC : vCode;
 }
 
 } // namespace RunElevatedSupport

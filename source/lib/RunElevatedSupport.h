@@ -15,6 +15,9 @@ namespace RunElevatedSupport {
 // Exit codes of the mechanism itself.
 inline constexpr int CODE_PAS_DE_GESTIONNAIRE = 127;
 inline constexpr int CODE_NON_ELEVE = 5;
+inline constexpr int CODE_ECHEC = 31;
+// What a process still running reports as its exit code.
+inline constexpr int CODE_PROCESSUS_ACTIF = 259;
 
 using TGestionnaireTache = std::function<int(const QString &pTache)>;
 

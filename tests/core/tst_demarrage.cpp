@@ -2,8 +2,10 @@
 #include "ServeurHttpTest.h"
 #include "platform/InstanceUnique.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +21,8 @@ private Q_SLOTS:
     void arretDemandeParLaSessionSauve();
     void verrouDUnProcessusDisparuRepris();
     void verrouTenuRefuseDansLeMemeProcessus();
-    void copieEleveeSansGestionnaire_data();
-    void copieEleveeSansGestionnaire();
+    void copieEleveeFaitSaTache_data();
+    void copieEleveeFaitSaTache();
     void laFenetreNAttendPasLeServeur_data();
     void laFenetreNAttendPasLeServeur();
     void arretParSignalPendantUnChargement_data();
@@ -122,25 +124,86 @@ void TestDemarrage::verrouTenuRefuseDansLeMemeProcessus()
     QVERIFY(vAutreNom.acquiert());
 }
 
-void TestDemarrage::copieEleveeSansGestionnaire_data()
+void TestDemarrage::copieEleveeFaitSaTache_data()
 {
-    QTest::addColumn<QString>("commutateur");
-    QTest::newRow("barre oblique") << "/" + RunElevatedSupport::marqueur();
-    QTest::newRow("tiret, minuscules") << "-" + RunElevatedSupport::marqueur().toLower();
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("statusFermer"); // 0: no settings file
+    QTest::addColumn<bool>("dossierAvecBlancs");
+    QTest::addColumn<bool>("entreeAvant");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("suiteExec"); // what follows the quoted path; "-" when no entry
+
+    const QString vMarqueur = "/" + RunElevatedSupport::marqueur();
+    const QStringList vLancement{"/Lancement", "au", "demarrage", "de", "Windows"};
+    const QStringList vEnlever{"/Enlever", "du", "demarrage", "de", "windows"};
+    // A shell command line splits the task into words; the copy joins them again.
+    QTest::newRow("lancement, sans paramètres")
+        << QStringList{vMarqueur} + vLancement << 0 << false << false << 0 << " mini";
+    QTest::newRow("lancement, fermer quitte") << QStringList{vMarqueur} + vLancement << 2 << false << false << 0 << "";
+    QTest::newRow("lancement, minimiser") << QStringList{vMarqueur} + vLancement << 1 << false << true << 0 << " mini";
+    QTest::newRow("dossier avec blancs") << QStringList{vMarqueur} + vLancement << 1 << true << false << 0 << " mini";
+    QTest::newRow("enlever, tiret minuscule")
+        << QStringList{"-" + RunElevatedSupport::marqueur().toLower()} + vEnlever << 1 << false << true << 0 << "-";
+    // One argument holding blanks comes back quoted: no task of the hub reads like that.
+    QTest::newRow("tâche en un argument")
+        << QStringList{vMarqueur, "/Lancement au demarrage de Windows"} << 1 << false << false << 31 << "-";
+    QTest::newRow("tâche inconnue") << QStringList{"/Une", "tache", vMarqueur} << 1 << false << false << 31 << "-";
+    QTest::newRow("marqueur seul") << QStringList{vMarqueur} << 0 << false << false << 31 << "-";
 }
 
-void TestDemarrage::copieEleveeSansGestionnaire()
+void TestDemarrage::copieEleveeFaitSaTache()
 {
-    QFETCH(QString, commutateur);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, statusFermer);
+    QFETCH(bool, dossierAvecBlancs);
+    QFETCH(bool, entreeAvant);
+    QFETCH(int, code);
+    QFETCH(QString, suiteExec);
 
-    // No task handler is registered in this build: the copy ends at once with the mechanism's
-    // code, before any lock or window exists.
+    QString vExecutable = QFileInfo(ZELVO_HUB_EXE).canonicalFilePath();
+    if (dossierAvecBlancs) {
+        QVERIFY(QDir().mkpath(FDossier->filePath("Mes programmes")));
+        const QString vCopie = FDossier->filePath("Mes programmes/zelvo-hub");
+        QVERIFY(QFile::copy(vExecutable, vCopie));
+        vExecutable = QFileInfo(vCopie).canonicalFilePath();
+    }
+    const QString vParametres = FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat");
+    if (statusFermer > 0) {
+        QVERIFY(QDir().mkpath(QFileInfo(vParametres).absolutePath()));
+        QFile vFichier(vParametres);
+        QVERIFY(vFichier.open(QIODevice::WriteOnly));
+        vFichier.write(QStringLiteral(R"({"langue":1,"statusFermer":%1})"
+                                      "\r\n")
+                           .arg(statusFermer)
+                           .toUtf8());
+    }
+    const QString vEntree = FDossier->filePath("config/autostart/digitaltoolshub.zelvo.com.desktop");
+    if (entreeAvant) {
+        QVERIFY(QDir().mkpath(QFileInfo(vEntree).absolutePath()));
+        QFile vFichier(vEntree);
+        QVERIFY(vFichier.open(QIODevice::WriteOnly));
+        vFichier.write("[Desktop Entry]\nType=Application\nExec=/ancien/chemin\n");
+    }
+
     QProcess vCopie;
     vCopie.setProcessEnvironment(environnement());
-    vCopie.start(ZELVO_HUB_EXE, {commutateur, "/Une tache"});
+    vCopie.start(vExecutable, arguments);
     QVERIFY(vCopie.waitForFinished(10000));
-    QCOMPARE(vCopie.exitCode(), RunElevatedSupport::CODE_PAS_DE_GESTIONNAIRE);
-    QVERIFY(!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat")));
+    QCOMPARE(vCopie.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vCopie.exitCode(), code);
+    // No window, no lock, and no first launch: the copy did its task and nothing else.
+    QCOMPARE(vCopie.readAllStandardOutput(), QByteArray());
+    QVERIFY(QDir(FDossier->path()).entryList({"*.lock", "*ZELVOORLIMO*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(QFile::exists(vParametres), statusFermer > 0);
+
+    if (suiteExec == "-") {
+        QCOMPARE(QFile::exists(vEntree), entreeAvant && code != 0);
+        return;
+    }
+    QFile vFichier(vEntree);
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    const QList<QByteArray> vLignes = vFichier.readAll().split('\n');
+    QVERIFY(vLignes.contains(("Exec=\"" + vExecutable + "\"" + suiteExec).toUtf8()));
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "Settings.h"
 #include "Tutoriels.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ void TestInterface::donneUnContenuAuxPagesAVenir() const
     }
     for (const char *vNom : {"btTutoriels", "lbPoint1", "btActualites", "lbPoint2"})
         main()->findChild<QWidget *>(vNom)->show();
-    for (const char *vNom : {"lyTuto", "lyParametre"})
+    for (const char *vNom : {"lyTuto"})
         vFenetres.frmPopupBurger->fond()->findChild<QWidget *>(vNom)->show();
 }
 
@@ -194,8 +195,8 @@ void TestInterface::panneauxSurCorpsVide()
     globaux().interface->selectLayoutFromMain(&vEmetteur);
     QCOMPARE(pagesAffichees(), QStringList{page});
     // Over the whole window, in front.
-    auto *vPanneau = static_cast<TFenetre *>(page == "frmSettings" ? lesFenetres().frmSettings
-                                                                   : static_cast<QWidget *>(lesFenetres().frmQuitter));
+    auto *vPanneau = page == "frmSettings" ? static_cast<TFenetre *>(lesFenetres().frmSettings)
+                                           : static_cast<TFenetre *>(lesFenetres().frmQuitter);
     QCOMPARE(vPanneau->fond()->parentWidget(), main()->lyScaled());
     QCOMPARE(vPanneau->fond()->geometry(), main()->lyScaled()->rect());
 }
@@ -378,9 +379,8 @@ void TestInterface::premierLancementOuvreLesParametres()
     QVERIFY(main()->windowTitle().endsWith(" - v." + QString(ZELVO_VERSION_ATTENDUE)));
 }
 
-// Nothing leads to an empty page, and nothing empty ever lies over the window: the entries of
-// the pages still to come are hidden, asking for them shows nothing, and the first launch opens
-// the software page while the settings page has nothing to show.
+// Every page has its content now: each menu entry is there, and the settings page opened at the
+// first launch can be left by its close image.
 void TestInterface::pagesVidesJamaisMontrees()
 {
     FFenetres.reset();
@@ -388,20 +388,16 @@ void TestInterface::pagesVidesJamaisMontrees()
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
     main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(main()));
-    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
+    QCOMPARE(pagesAffichees(), QStringList{"frmSettings"});
     QVERIFY(!globaux().parametres->premierLancement());
+    clique(lesFenetres().frmSettings->fond()->findChild<QWidget *>("imgClose"));
+    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
 
-    // The news and tutorial pages have their content: their entries are there.
     for (const char *vNom : {"btActualites", "lbPoint2", "btProjets", "btTutoriels", "lbPoint1"})
         QVERIFY2(!main()->findChild<QWidget *>(vNom)->isHidden(), vNom);
     QWidget *vBurger = lesFenetres().frmPopupBurger->fond();
-    QVERIFY(!vBurger->findChild<QWidget *>("lyTuto")->isHidden());
-    QVERIFY(vBurger->findChild<QWidget *>("lyParametre")->isHidden());
-    QVERIFY(!vBurger->findChild<QWidget *>("lyLogiciel")->isHidden());
-
-    globaux().interface->afficheFormEnfantSettings();
-    QCOMPARE(pagesAffichees(), QStringList{"frmApplications"});
-    // The window still answers: the projects entry opens its page.
+    for (const char *vNom : {"lyTuto", "lyParametre", "lyLogiciel"})
+        QVERIFY2(!vBurger->findChild<QWidget *>(vNom)->isHidden(), vNom);
     clique(main()->findChild<QWidget *>("btProjets"));
     QCOMPARE(pagesAffichees(), QStringList{"frmProjets"});
 }

@@ -15,6 +15,7 @@
 #include "Parametres.h"
 #include "PushNewsJson.h"
 #include "ServeurDistributionDemo.h"
+#include "Settings.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -237,10 +238,8 @@ void TestNews::premierLancement()
     clique(popup()->imgClose());
     QVERIFY(!globaux().parametres->premierLancement());
     QVERIFY(!popup()->estPrete());
-    // The settings page, or the software page while it has nothing to show.
-    const bool vParametres = lesFenetres().frmSettings->aUnContenu();
-    QCOMPARE(lesFenetres().frmSettings->estPrete(), vParametres);
-    QCOMPARE(lesFenetres().frmApplications->estPrete(), !vParametres);
+    // The settings page opens the first launch.
+    QVERIFY(lesFenetres().frmSettings->estPrete());
 }
 
 void TestNews::pageUneEtCartes()

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void texteDeLaTache();
     void sansGestionnaire();
     void runElevatedAppelleLeGestionnaire();
+    void codeDUnProcessusActifRemplace();
 };
 
 void TestRunElevatedSupport::sansMarqueurLeHubDemarre()
@@ -64,6 +65,14 @@ void TestRunElevatedSupport::runElevatedAppelleLeGestionnaire()
     RunElevatedSupport::setTaskHandler([](const QString &pTache) { return pTache == "/tache" ? 0 : 31; });
     QCOMPARE(RunElevatedSupport::RunElevated("/tache"), 0);
     QCOMPARE(RunElevatedSupport::RunElevated("/autre"), 31);
+}
+
+void TestRunElevatedSupport::codeDUnProcessusActifRemplace()
+{
+    // 259 would read as a copy still running: the copy ends with 31 instead.
+    RunElevatedSupport::setTaskHandler([](const QString &) { return RunElevatedSupport::CODE_PROCESSUS_ACTIF; });
+    QCOMPARE(RunElevatedSupport::traiteCopieElevee({"/" + RunElevatedSupport::marqueur(), "/tache"}),
+             std::optional<int>(31));
 }
 
 QTEST_GUILESS_MAIN(TestRunElevatedSupport)

@@ -1,0 +1,56 @@
+#include "DemarrageAutomatique.h"
+
+#include "Parametres.h"
+#include "platform/EntreeDemarrage.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+namespace demarrageautomatique {
+
+namespace {
+
+// Closing hides the hub (1) unless the settings file says otherwise.
+int statusFermerDuFichier()
+{
+    // A missing file stays missing: this task is no first launch.
+    if (!QFile::exists(TParametres::cheminFichier()))
+        return TParametres().statusFermer();
+    TParametres vParametres;
+    vParametres.readParametres();
+    return vParametres.statusFermer();
+}
+
+} // namespace
+
+int executeTache(const QString &pTache, const QString &pExecutable)
+{
+    QString vErreur;
+    if (pTache == TACHE_LANCEMENT) {
+        const QStringList vArguments =
+            statusFermerDuFichier() == 1 ? QStringList{QStringLiteral("mini")} : QStringList{};
+        if (plateforme::ecritEntreeDemarrage(pExecutable, vArguments, &vErreur))
+            return CODE_REUSSI;
+    } else if (pTache == TACHE_ENLEVER) {
+        if (plateforme::supprimeEntreeDemarrage(&vErreur))
+            return CODE_REUSSI;
+    } else {
+        return CODE_TACHE_INCONNUE;
+    }
+    qCWarning(lcInstall) << "autostart entry not changed:" << vErreur;
+    return CODE_ECRITURE_IMPOSSIBLE;
+}
+
+int gestionnaireTache(const QString &pTache)
+{
+    return executeTache(pTache, plateforme::cheminExecutableCourant());
+}
+
+bool estActif()
+{
+    return plateforme::entreeDemarrageExiste();
+}
+
+} // namespace demarrageautomatique

@@ -1,0 +1,328 @@
+#include "Settings.h"
+
+#include "BoiteMessage.h"
+#include "CaseACocher.h"
+#include "Controles.h"
+#include "DemarrageAutomatique.h"
+#include "Design.h"
+#include "Globaux.h"
+#include "Parametres.h"
+#include "PaysDuCompte.h"
+#include "PositionPays.h"
+#include "RunElevatedSupport.h"
+#include "TachesDeFond.h"
+#include "Utilitaires.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+namespace {
+
+constexpr int LARGEUR_CARTE = 1257;
+
+QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte)
+{
+    auto *vBouton = new QPushButton(pTexte, pParent);
+    vBouton->setObjectName(pNom);
+    vBouton->setFont(design::police(16, true));
+    vBouton->setMinimumSize(320, 44);
+    vBouton->setCursor(Qt::PointingHandCursor);
+    vBouton->setStyleSheet(QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px;"
+                                          "padding:0 24px}"
+                                          "QPushButton:hover{background:#3A48A8}"
+                                          "QPushButton:disabled{background:#B8BCD6}"));
+    return vBouton;
+}
+
+} // namespace
+
+TfrmSettings::TfrmSettings() : TFenetre(QStringLiteral("frmSettings"), QStringLiteral("lyFondSettings"))
+{
+    // The backdrop takes the clicks: nothing behind the page can be used while it is open.
+    auto *Rectangle5 = new TRectangle(fond());
+    Rectangle5->setObjectName(QStringLiteral("Rectangle5"));
+    Rectangle5->setRemplissage(design::FOND_OPAQUE_80);
+    clics(Rectangle5);
+    dispositionFond()->addWidget(Rectangle5, 0, 0);
+
+    FCarte = new TRectangle(fond());
+    FCarte->setObjectName(QStringLiteral("lyCardSettings"));
+    FCarte->setRemplissage(design::BLANC);
+    FCarte->setRayon(4);
+    FCarte->setFixedWidth(LARGEUR_CARTE);
+    // The card is as high as what it shows: the title, the update zone when visible, the options.
+    FCarte->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    dispositionFond()->addWidget(FCarte, 0, 0, Qt::AlignCenter);
+    construitCarte(FCarte);
+
+    auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), fond());
+    vEchap->setContext(Qt::WindowShortcut);
+    connect(vEchap, &QShortcut::activated, this, [this] {
+        // Escape leaves only the panel in front: a window over it answers Escape itself.
+        if (estDevant())
+            closeClick();
+    });
+}
+
+void TfrmSettings::construitCarte(QWidget *pCarte)
+{
+    auto *vColonne = new QVBoxLayout(pCarte);
+    vColonne->setContentsMargins(48, 28, 48, 36);
+    vColonne->setSpacing(24);
+
+    auto *vLigneTitre = new QHBoxLayout;
+    auto *lbTitre =
+        nouveauTexte(pCarte, QStringLiteral("lbTitre"), QStringLiteral("Paramètres"), 32, false, design::BLEU_ZELVO);
+    vLigneTitre->addWidget(lbTitre, 1);
+    auto *btClose = new QPushButton(QStringLiteral("Quitter"), pCarte);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->hide();
+    connect(btClose, &QPushButton::clicked, this, &TfrmSettings::btCloseClick);
+    vLigneTitre->addWidget(btClose);
+    auto *imgClose = nouvelleImage(pCarte, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 30, 30);
+    imgClose->setCursor(Qt::PointingHandCursor);
+    connect(clics(imgClose), &TSurveillantClic::clicked, this, &TfrmSettings::closeClick);
+    vLigneTitre->addWidget(imgClose, 0, Qt::AlignTop);
+    vColonne->addLayout(vLigneTitre);
+
+    FLyZoneMaj = new TCalque(pCarte);
+    FLyZoneMaj->setObjectName(QStringLiteral("lyZoneMaj"));
+    auto *vZone = new QGridLayout(FLyZoneMaj);
+    vZone->setContentsMargins(0, 0, 0, 0);
+    auto *vFondMaj = new TRectangle(FLyZoneMaj);
+    vFondMaj->setObjectName(QStringLiteral("rectZoneMaj"));
+    vFondMaj->setRemplissage(design::GRIS_MENU);
+    vFondMaj->setContour(design::VERT_MAJ, 4, Qt::LeftEdge);
+    vZone->addWidget(vFondMaj, 0, 0);
+    auto *vColonneMaj = new QVBoxLayout(vFondMaj);
+    vColonneMaj->setContentsMargins(24, 18, 24, 18);
+    vColonneMaj->setSpacing(14);
+    auto *lbMaj = nouveauTexte(vFondMaj, QStringLiteral("lbMaj"),
+                               QStringLiteral("Une mise a jour d'ZELVO Digital Tools Hub est disponible au "
+                                              "téléchargement. Cliquez sur le bouton ci-dessous pour l'installer."),
+                               16, false, design::GRIS_FONCE);
+    lbMaj->setWordWrap(true);
+    vColonneMaj->addWidget(lbMaj);
+    FBtInstallerLaMiseAJour = bouton(vFondMaj, QStringLiteral("btInstallerLaMiseAJour"),
+                                     QStringLiteral("Télécharger et installer la mise à jour"));
+    connect(FBtInstallerLaMiseAJour, &QPushButton::clicked, this, &TfrmSettings::InstallerLaMiseAJourClick);
+    vColonneMaj->addWidget(FBtInstallerLaMiseAJour, 0, Qt::AlignLeft);
+    FLyZoneMaj->hide();
+    vColonne->addWidget(FLyZoneMaj);
+
+    FLySettings = new TCalque(pCarte);
+    FLySettings->setObjectName(QStringLiteral("lySettings"));
+    auto *vOptions = new QVBoxLayout(FLySettings);
+    vOptions->setContentsMargins(0, 0, 0, 0);
+    vOptions->setSpacing(20);
+    FCbAuLancement =
+        new TCaseACocher(QStringLiteral("cbAuLancement"),
+                         QStringLiteral("Lancer Zelvo Digital Tools Hub au démarrage de windows"), FLySettings);
+    FCbMini = new TCaseACocher(
+        QStringLiteral("cbMini"),
+        QStringLiteral("Minimiser Zelvo Digital Tools Hub dans la zone de notification au lieu de fermer l'application "
+                       "(lors du démarrage automatique au lancement de Windows, l'application sera également "
+                       "minimisée)"),
+        FLySettings);
+    vOptions->addWidget(FCbAuLancement);
+    vOptions->addWidget(FCbMini);
+
+    auto *vLigneLangue = new QHBoxLayout;
+    vLigneLangue->setSpacing(16);
+    auto *lbLangue =
+        nouveauTexte(FLySettings, QStringLiteral("lbLangue"), QStringLiteral("Langue"), 16, false, design::GRIS_FONCE);
+    vLigneLangue->addWidget(lbLangue);
+    FCbPays = new QComboBox(FLySettings);
+    FCbPays->setObjectName(QStringLiteral("cbPays"));
+    FCbPays->setFont(design::police(16));
+    FCbPays->setMinimumWidth(240);
+    FCbPays->setCursor(Qt::PointingHandCursor);
+    vLigneLangue->addWidget(FCbPays);
+    vLigneLangue->addStretch();
+    vOptions->addLayout(vLigneLangue);
+
+    FCbAfficherNews =
+        new TCaseACocher(QStringLiteral("cbAfficherNews"),
+                         QStringLiteral("Afficher les news au démarrage de l'application (ainsi que leurs "
+                                        "notifications s'il y en a une disponible)."),
+                         FLySettings);
+    vOptions->addWidget(FCbAfficherNews);
+
+    // Where the text of a failed autostart task comes from, in the current language.
+    FLbErreurTache = nouveauTexte(FLySettings, QStringLiteral("lbErreurTache"),
+                                  QStringLiteral("Le démarrage automatique n'a pas pu être modifié (code %1)."), 14,
+                                  false, design::GRIS_FONCE);
+    FLbErreurTache->hide();
+
+    FBtEnregistrer = bouton(FLySettings, QStringLiteral("btEnregistrer"), QStringLiteral("Enregistrer les parametres"));
+    vOptions->addSpacing(8);
+    vOptions->addWidget(FBtEnregistrer, 0, Qt::AlignRight);
+    vColonne->addWidget(FLySettings);
+
+    for (TCaseACocher *vCase : {FCbAuLancement, FCbMini, FCbAfficherNews})
+        connect(vCase, &TCaseACocher::clicked, this, &TfrmSettings::modificationDesOptions);
+    connect(FCbPays, &QComboBox::activated, this, &TfrmSettings::modificationDesOptions);
+    connect(FBtEnregistrer, &QPushButton::clicked, this, &TfrmSettings::enregistrerLesParametresClick);
+    FBtEnregistrer->setEnabled(false);
+}
+
+std::vector<TObjetLangue> TfrmSettings::languesDuPays(int pPositionPays)
+{
+    const TObjetLangue vAnglais{LANGUE_EN, QStringLiteral("English")};
+    if (pPositionPays == paysducompte::INDEX_ESPAGNE)
+        return {{LANGUE_ES, QStringLiteral("Español")}, vAnglais};
+    if (pPositionPays == paysducompte::INDEX_FRANCE)
+        return {{LANGUE_FR, QStringLiteral("Français")}, vAnglais};
+    return {vAnglais};
+}
+
+void TfrmSettings::remplitLesLangues()
+{
+    FCbPays->clear();
+    const int vPosition = positionpays::positionDuPays(paysducompte::getPaysCompte(), paysducompte::getIndexPays);
+    for (const TObjetLangue &vLangue : languesDuPays(vPosition))
+        FCbPays->addItem(vLangue.fLibelle, vLangue.fLangue);
+    const TParametres *vParametres = globaux().parametres;
+    const int vIndex = vParametres ? FCbPays->findData(vParametres->langue()) : -1;
+    FCbPays->setCurrentIndex(vIndex >= 0 ? vIndex : 0);
+}
+
+void TfrmSettings::initForm()
+{
+    const TParametres *vParametres = globaux().parametres;
+    if (!vParametres)
+        return;
+    if (vParametres->statusFermer() == 1)
+        FCbMini->setChecked(true);
+    else if (vParametres->statusFermer() == 2)
+        FCbMini->setChecked(false);
+    remplitLesLangues();
+    FCbAfficherNews->setChecked(vParametres->afficherNews());
+    fOldMini = FCbMini->isChecked();
+    fOldLangue = vParametres->langue();
+    FBtEnregistrer->setEnabled(false);
+
+    // The entry is a file: it is read on a worker, the two boxes it decides waiting for it.
+    if (FTacheEnCours)
+        return;
+    FCbAuLancement->setEnabled(false);
+    FCbMini->setEnabled(false);
+    const int vLecture = ++FLectureEntree;
+    lanceEnFond(
+        this, [] { return demarrageautomatique::estActif(); },
+        [this, vLecture](bool pActif) {
+            if (vLecture != FLectureEntree || FTacheEnCours)
+                return;
+            FCbAuLancement->setChecked(pActif);
+            fOldLancementAnDemarrage = pActif;
+            FCbAuLancement->setEnabled(true);
+            FCbMini->setEnabled(true);
+        });
+}
+
+void TfrmSettings::modificationDesOptions()
+{
+    if (!FTacheEnCours)
+        FBtEnregistrer->setEnabled(true);
+}
+
+void TfrmSettings::enregistrerLesParametresClick()
+{
+    TParametres *vParametres = globaux().parametres;
+    if (!vParametres || FTacheEnCours)
+        return;
+    // The list always offers a language; were it empty, the language would stay as it is.
+    const QVariant vLangue = FCbPays->currentData();
+    if (vLangue.isValid())
+        vParametres->setLangue(vLangue.toInt());
+    vParametres->setAfficherNews(FCbAfficherNews->isChecked());
+    if (vParametres->langue() != fOldLangue) {
+        fOldLangue = vParametres->langue();
+        Q_EMIT langueChangee(vParametres->langue());
+    }
+    vParametres->setStatusFermer(FCbMini->isChecked() ? 1 : 2);
+    if (!vParametres->saveParametres())
+        qCWarning(lcInstall) << "settings not saved";
+    Q_EMIT parametresEnregistres();
+
+    const bool vAuLancement = FCbAuLancement->isChecked();
+    const bool vMini = FCbMini->isChecked();
+    FBtEnregistrer->setEnabled(false);
+    if (vAuLancement == fOldLancementAnDemarrage && vMini == fOldMini)
+        return;
+
+    // The entry's command depends on the closing choice too: a change of either box rewrites it.
+    const QString vTache = vAuLancement ? demarrageautomatique::TACHE_LANCEMENT : demarrageautomatique::TACHE_ENLEVER;
+    FTacheEnCours = true;
+    activeLesOptions(false);
+    lanceEnFond(
+        this, [vTache] { return RunElevatedSupport::RunElevated(vTache); },
+        [this, vAuLancement, vMini](int pCode) { termineTache(pCode, vAuLancement, vMini); });
+}
+
+void TfrmSettings::termineTache(int pCode, bool pAuLancement, bool pMini)
+{
+    FTacheEnCours = false;
+    activeLesOptions(true);
+    if (pCode != demarrageautomatique::CODE_REUSSI) {
+        // What was saved stays saved; the boxes keep the user's choice, which can be saved again.
+        qCWarning(lcInstall) << "autostart task failed with code" << pCode;
+        FBtEnregistrer->setEnabled(true);
+        boiteMessage::affiche(boiteMessage::TGenre::Erreur, FLbErreurTache->text().arg(pCode));
+        return;
+    }
+    fOldLancementAnDemarrage = pAuLancement;
+    fOldMini = pMini;
+    FBtEnregistrer->setEnabled(false);
+}
+
+void TfrmSettings::activeLesOptions(bool pActives)
+{
+    for (QWidget *vOption : {static_cast<QWidget *>(FCbAuLancement), static_cast<QWidget *>(FCbMini),
+                             static_cast<QWidget *>(FCbPays), static_cast<QWidget *>(FCbAfficherNews)})
+        vOption->setEnabled(pActives);
+}
+
+void TfrmSettings::InstallerLaMiseAJourClick()
+{
+    Q_EMIT miseAJourDemandee();
+}
+
+void TfrmSettings::closeClick()
+{
+    Q_EMIT fermeDemandee();
+}
+
+void TfrmSettings::btCloseClick()
+{
+    if (TParametres *vParametres = globaux().parametres)
+        vParametres->saveParametres();
+    QCoreApplication::exit(0);
+}
+
+void TfrmSettings::afficheZoneMaj(bool pVisible)
+{
+    FLyZoneMaj->setVisible(pVisible);
+}
+
+bool TfrmSettings::estDevant() const
+{
+    QWidget *vHote = estPrete() ? fond()->parentWidget() : nullptr;
+    if (!vHote || !fond()->isVisible())
+        return false;
+    // Raising a widget moves it last among its siblings.
+    const QObjectList &vEnfants = vHote->children();
+    for (auto vIterateur = vEnfants.crbegin(); vIterateur != vEnfants.crend(); ++vIterateur) {
+        if (auto *vWidget = qobject_cast<QWidget *>(*vIterateur); vWidget && vWidget->isVisible())
+            return vWidget == fond();
+    }
+    return false;
+}
