@@ -119,6 +119,17 @@ public:
     // after the user already moved is dropped.
     int navigations() const { return FNavigations; }
 
+    // Delivers at most one pending event to the desktop: the hub's update first (its marks shown
+    // too), then every pending program update in one, then one news item per pass.
+    void createNotifications();
+    // The catalogue announces a newer release of the hub than the one running.
+    bool estCeQueOrlimoDoitSeMettreAJour() const;
+    // The hub-update marks: the menu pop-up's dot and the settings page's update zone.
+    static void afficheMarquesMiseAJour(bool pVisibles);
+    // Runs pSuite once the catalogue being loaded is shown: after the start-up load, or after the
+    // load under way; at once when none runs.
+    void quandLeCatalogueEstLa(std::function<void()> pSuite);
+
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
 
@@ -188,6 +199,9 @@ private:
     TListeFiltree listeFiltree() const;
     int FGenerationRedessin = 0;
     int FRedessinsEnCours = 0;
+    // The end of a refresh: the new events are collected and one is delivered.
+    void termineRefresh();
+    std::vector<std::function<void()>> FSuitesDemarrage;
     // Shows a change of installation state on the software page or the detail page on screen.
     void redessineLesPagesLogiciels();
 

@@ -111,6 +111,7 @@ void TfrmMain::construitFenetre()
         else if (pRaison == QSystemTrayIcon::DoubleClick)
             nTrayIcon1DblClick();
     });
+    construitNotificationCenter();
 }
 
 QWidget *TfrmMain::construitEntete(QWidget *pParent)
@@ -318,8 +319,9 @@ void TfrmMain::FormShow()
 
 void TfrmMain::preInitForm()
 {
-    if (TfrmPopupBurger *vBurger = lesFenetres().frmPopupBurger)
-        vBurger->shapeMaj()->hide();
+    TInterface::afficheMarquesMiseAJour(false);
+    // The catalogue comes off this thread: the hub's own release is looked at once it is shown.
+    FInterface->quandLeCatalogueEstLa([this] { annonceMiseAJourDuHub(); });
     if (FInterface->newsChargees()) {
         choisitPremierePage();
         return;
