@@ -33,6 +33,8 @@ public:
     // Never waits: the service is asked, and answers, on the event loop.
     void presente(const TNotificationBureau &pNotification) override;
 
+    // The presenter used when the bus cannot present.
+    TPresentateurNotifications *repli() const { return FRepli.get(); }
     // How many of the notifications sent are still tracked (sent, neither clicked nor closed).
     qsizetype notificationsSuivies() const { return FNoms.size(); }
     // The body as sent: cut, and escaped when the service reads markup (a title from the feed must
