@@ -1,5 +1,6 @@
 #include "BoiteMessageQt.h"
 #include "FenetresDuProgramme.h"
+#include "JournalCore.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,8 +40,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(
         QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1));
     TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
-    if (!vInstance.acquiert())
+    if (!vInstance.acquiert()) {
+        // The running hub comes to the front, unless this start wants the hub hidden.
+        if (std::none_of(vArguments.cbegin(), vArguments.cend(), TfrmMain::estArgumentMini))
+            vInstance.demandeLePremierPlan();
         return 0;
+    }
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
 
@@ -59,6 +66,12 @@ int main(int argc, char **argv)
     QObject::connect(&vApplication, &QCoreApplication::aboutToQuit, &vTaches, &TTachesDeFond::demandeArret);
 
     TFenetresDuProgramme vFenetres(vArguments);
+    TAppelsInstance vAppels(vInstance.cheminAppel());
+    QObject::connect(&vAppels, &TAppelsInstance::premierPlanDemande, vFenetres.frmMain, [vMain = vFenetres.frmMain] {
+        vMain->afficheAuPremierPlan();
+        qCInfo(lcCore) << "window on screen after a second start:" << (vMain->isVisible() && !vMain->isMinimized());
+    });
+    vAppels.ecoute();
     vFenetres.frmMain->show();
     return QApplication::exec();
 }
