@@ -35,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
 
     void leRafraichissementAnnonceChaqueEvenementUneFois();
+    void choixDeLaPremierePageAnnonceLeHub();
     void clicPendantQueLeHubEstCache_data();
     void clicPendantQueLeHubEstCache();
     void leFiltreDesMisesAJourResteChoisi();
@@ -146,6 +147,24 @@ void TestNotificationsBureau::leRafraichissementAnnonceChaqueEvenementUneFois()
     // Nothing new: the next refreshes announce nothing. The notification the test sends last
     // arrives after anything the refreshes would have sent.
     refreshTermine();
+    refreshTermine();
+    centre()->presente({QStringLiteral("temoin"), QString(), QString()});
+    QTRY_COMPARE(FServeur->recues.size(), 3);
+    QCOMPARE(FServeur->recues[2].nom(), QStringLiteral("temoin"));
+}
+
+void TestNotificationsBureau::choixDeLaPremierePageAnnonceLeHub()
+{
+    globaux().logicielsJson->setDerniereVersion(QStringLiteral("99.0.0.0"));
+    QVERIFY(globaux().interface->estCeQueOrlimoDoitSeMettreAJour());
+    // Each first-page choice (start-up, sign-in after a sign-out) announces the hub's release.
+    for (int vChoix = 1; vChoix <= 2; ++vChoix) {
+        lesFenetres().frmMain->preInitForm();
+        QTRY_COMPARE(FServeur->recues.size(), vChoix);
+        QCOMPARE(FServeur->recues.last().nom(), TNotificationsZelvo::NOM_MISE_A_JOUR);
+        QVERIFY(!lesFenetres().frmPopupBurger->shapeMaj()->isHidden());
+    }
+    // The refresh finds it recorded: nothing more.
     refreshTermine();
     centre()->presente({QStringLiteral("temoin"), QString(), QString()});
     QTRY_COMPARE(FServeur->recues.size(), 3);
