@@ -1,6 +1,7 @@
 #include "BoiteMessageQt.h"
 #include "DemarrageAutomatique.h"
 #include "FenetresDuProgramme.h"
+#include "JournalCore.h"
 #include "MainWindow.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -42,8 +44,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(
         QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1));
     TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
-    if (!vInstance.acquiert())
+    if (!vInstance.acquiert()) {
+        // The running hub comes to the front, unless this start wants the hub hidden.
+        if (std::none_of(vArguments.cbegin(), vArguments.cend(), TfrmMain::estArgumentMini))
+            vInstance.demandeLePremierPlan();
         return 0;
+    }
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
 
@@ -71,6 +77,12 @@ int main(int argc, char **argv)
     // The video window is made the first time a tutorial plays, not before.
     TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
     TFenetresDuProgramme vFenetres(vArguments);
+    TAppelsInstance vAppels(vInstance.cheminAppel());
+    QObject::connect(&vAppels, &TAppelsInstance::premierPlanDemande, vFenetres.frmMain, [vMain = vFenetres.frmMain] {
+        vMain->afficheAuPremierPlan();
+        qCInfo(lcCore) << "window on screen after a second start:" << (vMain->isVisible() && !vMain->isMinimized());
+    });
+    vAppels.ecoute();
     vFenetres.frmMain->show();
     return QApplication::exec();
 }

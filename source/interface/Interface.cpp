@@ -300,6 +300,10 @@ void TInterface::termineChargementDemarrage(bool pFrais)
         if (globaux().logicielsJsonSnapshot && globaux().logicielsJson)
             globaux().logicielsJsonSnapshot->Assign(*globaux().logicielsJson);
         afficheChargement();
+        const auto vSuites = std::move(FSuitesDemarrage);
+        FSuitesDemarrage.clear();
+        for (const auto &vSuite : vSuites)
+            vSuite();
         Q_EMIT demarrageCharge();
         return;
     }
@@ -387,14 +391,27 @@ void TInterface::refresh()
         vPage->images().vide();
     // A tick during a load is answered by that load.
     if (FChargement) {
-        FSuitesChargement.push_back([this] { Q_EMIT rafraichi(); });
+        FSuitesChargement.push_back([this] { termineRefresh(); });
         return;
     }
     if (!vGlobaux.logicielsJson || !vGlobaux.connexionInternet) {
-        releveVersionsPuisRedessine([this] { Q_EMIT rafraichi(); });
+        releveVersionsPuisRedessine([this] { termineRefresh(); });
         return;
     }
-    chargeFlux(choisitFichierCatalogue(), [this] { Q_EMIT rafraichi(); });
+    // A catalogue that could not be read leaves the last good one: the notifications still follow.
+    chargeFlux(choisitFichierCatalogue(), [this] { termineRefresh(); });
+}
+
+void TInterface::quandLeCatalogueEstLa(std::function<void()> pSuite)
+{
+    if (!pSuite)
+        return;
+    if (!FSnapshotPris)
+        FSuitesDemarrage.push_back(std::move(pSuite));
+    else if (FChargement)
+        FSuitesChargement.push_back(std::move(pSuite));
+    else
+        pSuite();
 }
 
 void TInterface::releveVersionsPuisRedessine(std::function<void()> pSuite)

@@ -132,6 +132,12 @@ public:
     void afficheFormEnfantTutorielsVideo(const TTutorielJson *pTutoriel);
     // Stops the video and takes its window off the main window.
     void closeTutoriel();
+    // Delivers at most one pending event to the desktop: the hub's update first (its marks shown
+    // too), then every pending program update in one, then one news item per pass.
+    void createNotifications();
+    // Runs pSuite once the catalogue being loaded is shown: after the start-up load, or after the
+    // load under way; at once when none runs.
+    void quandLeCatalogueEstLa(std::function<void()> pSuite);
 
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
@@ -219,6 +225,9 @@ private:
     int FRedessinsEnCours = 0;
     // The tutorial page after a reload: its filter buttons from the new catalogue, then its list.
     void redessineTutoriels();
+    // The end of a refresh: the new events are collected and one is delivered.
+    void termineRefresh();
+    std::vector<std::function<void()>> FSuitesDemarrage;
     // Shows a change of installation state on the software page or the detail page on screen.
     void redessineLesPagesLogiciels();
 

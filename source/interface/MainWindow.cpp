@@ -114,6 +114,7 @@ void TfrmMain::construitFenetre()
         else if (pRaison == QSystemTrayIcon::DoubleClick)
             nTrayIcon1DblClick();
     });
+    construitNotificationCenter();
 }
 
 QWidget *TfrmMain::construitEntete(QWidget *pParent)
@@ -285,11 +286,6 @@ void TfrmMain::FormCreate()
     // The catalogue's texts show in the settings' language.
     definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
 
-    // The catalogue arrives after the first show: the hub's own release is looked at again then.
-    connect(FInterface.get(), &TInterface::demarrageCharge, this, [this] {
-        if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
-            FInterface->afficheMiseAJourDuHub(true);
-    });
     FInterface->chargeAuDemarrage();
     FInterface->rechargeNews();
     FTimerRefresh->start();
@@ -332,9 +328,8 @@ void TfrmMain::FormShow()
 void TfrmMain::preInitForm()
 {
     FInterface->afficheMiseAJourDuHub(false);
-    // The hub's notification list is still to come: the zone and the dot are shown directly.
-    if (FInterface->estCeQueOrlimoDoitSeMettreAJour())
-        FInterface->afficheMiseAJourDuHub(true);
+    // The catalogue comes off this thread: the hub's own release is looked at once it is shown.
+    FInterface->quandLeCatalogueEstLa([this] { annonceMiseAJourDuHub(); });
     if (FInterface->newsChargees()) {
         choisitPremierePage();
         return;

@@ -18,6 +18,7 @@ class TLoginUser;
 class TNotificationsZelvo;
 class TPushNewsJson;
 class TPanneauEchelle;
+class TPresentateurNotifications;
 class TParametres;
 class TRectangle;
 class TTexte;
@@ -59,6 +60,12 @@ public:
     TRectangle *rectProjets() const { return FRectProjets; }
     TRectangle *rectActualites() const { return FRectActualites; }
     QSystemTrayIcon *nTrayIcon1() const { return FTrayIcon; }
+    // The desktop notifications: the session's notification service, else the icon's messages.
+    TPresentateurNotifications *NotificationCenter() const { return FNotificationCenter; }
+    // A click on a desktop notification: the hub comes to the front on the page the name says.
+    void NotificationCenterReceiveLocalNotification(const QString &pNom);
+    // Brings the window to the front, back from the notification area when it was hidden there.
+    void afficheAuPremierPlan();
     QTimer *TimerRefresh() const { return FTimerRefresh; }
 
     // The show handler runs before the window becomes visible, so the start-up can decide to
@@ -83,6 +90,9 @@ private:
     void nTrayIcon1DblClick();
     void selectLayout(QObject *pControle);
     void choisitPremierePage();
+    void construitNotificationCenter();
+    // The hub's own new release, announced when the catalogue shows one.
+    void annonceMiseAJourDuHub();
 
     QStringList FArguments;
 
@@ -111,6 +121,7 @@ private:
     QTimer *FTimerRefresh = nullptr;
     QSystemTrayIcon *FTrayIcon = nullptr;
     QMenu *FPopupMenu1 = nullptr;
+    TPresentateurNotifications *FNotificationCenter = nullptr;
 
     bool FDansFormShow = false;
     bool FMasqueePendantFormShow = false;

@@ -18,6 +18,9 @@ class TestDemarrage : public QObject
 private Q_SLOTS:
     void init();
     void secondeInstanceSortEnSilence();
+    void secondeInstanceAmeneLaPremiereDevant_data();
+    void secondeInstanceAmeneLaPremiereDevant();
+    void secondeInstanceMiniNeMontreRien();
     void arretDemandeParLaSessionSauve();
     void verrouDUnProcessusDisparuRepris();
     void verrouTenuRefuseDansLeMemeProcessus();
@@ -30,6 +33,10 @@ private Q_SLOTS:
 
 private:
     QProcessEnvironment environnement() const;
+    // Starts the hub and waits until it is up (its settings file written at the first show).
+    bool demarrePremiere(QProcess &pHub, const QStringList &pArguments);
+    // Starts a second copy and checks it ends at once, silently, with 0.
+    void secondeSortEnSilence(const QStringList &pArguments);
     std::unique_ptr<QTemporaryDir> FDossier;
 };
 
@@ -72,6 +79,83 @@ void TestDemarrage::secondeInstanceSortEnSilence()
     vPremiere.terminate();
     if (!vPremiere.waitForFinished(10000))
         vPremiere.kill();
+}
+
+bool TestDemarrage::demarrePremiere(QProcess &pHub, const QStringList &pArguments)
+{
+    pHub.setProcessEnvironment(environnement());
+    pHub.start(ZELVO_HUB_EXE, pArguments);
+    if (!pHub.waitForStarted())
+        return false;
+    QElapsedTimer vChrono;
+    vChrono.start();
+    while (!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat")) && vChrono.elapsed() < 20000)
+        QTest::qWait(50);
+    return pHub.state() == QProcess::Running && vChrono.elapsed() < 20000;
+}
+
+void TestDemarrage::secondeSortEnSilence(const QStringList &pArguments)
+{
+    QProcess vSeconde;
+    vSeconde.setProcessEnvironment(environnement());
+    vSeconde.start(ZELVO_HUB_EXE, pArguments);
+    QVERIFY(vSeconde.waitForFinished(10000));
+    QCOMPARE(vSeconde.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vSeconde.exitCode(), 0);
+    QCOMPARE(vSeconde.readAllStandardOutput(), QByteArray());
+    QCOMPARE(vSeconde.readAllStandardError(), QByteArray());
+}
+
+namespace {
+const QByteArray APPEL = "a second start asks for the window";
+const QByteArray DEVANT = "window on screen after a second start: true";
+
+void arrete(QProcess &pHub)
+{
+    pHub.terminate();
+    if (!pHub.waitForFinished(10000))
+        pHub.kill();
+}
+} // namespace
+
+void TestDemarrage::secondeInstanceAmeneLaPremiereDevant_data()
+{
+    QTest::addColumn<QStringList>("premiere");
+    QTest::newRow("on screen") << QStringList{};
+    QTest::newRow("hidden by mini") << QStringList{"mini"};
+}
+
+// A second start while the hub runs, on screen or hidden, brings the running one to the front.
+void TestDemarrage::secondeInstanceAmeneLaPremiereDevant()
+{
+    QFETCH(QStringList, premiere);
+    QProcess vPremiere;
+    QVERIFY(demarrePremiere(vPremiere, premiere));
+    QByteArray vJournal;
+    secondeSortEnSilence({});
+    QTRY_VERIFY_WITH_TIMEOUT((vJournal += vPremiere.readAllStandardError()).contains(DEVANT), 10000);
+    QCOMPARE(vJournal.count(APPEL), 1);
+    QCOMPARE(vPremiere.state(), QProcess::Running);
+    // Only the user may call the running hub.
+    const QFileInfo vSocket(FDossier->filePath("ZELVOORLIMO.socket"));
+    QVERIFY(vSocket.exists());
+    QCOMPARE(vSocket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    arrete(vPremiere);
+}
+
+// A second start asked hidden leaves the running hub as it is.
+void TestDemarrage::secondeInstanceMiniNeMontreRien()
+{
+    QProcess vPremiere;
+    QVERIFY(demarrePremiere(vPremiere, {"mini"}));
+    secondeSortEnSilence({"MINI"});
+    // A later plain start is heard: had the hidden one called, its line would come first.
+    secondeSortEnSilence({});
+    QByteArray vJournal;
+    QTRY_VERIFY_WITH_TIMEOUT((vJournal += vPremiere.readAllStandardError()).contains(DEVANT), 10000);
+    QCOMPARE(vJournal.count(APPEL), 1);
+    arrete(vPremiere);
 }
 
 void TestDemarrage::arretDemandeParLaSessionSauve()

@@ -1,8 +1,22 @@
 #include "InstanceUnique.h"
 
-#include <QDir>
+#include "JournalCore.h"
 
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+// A caller that says nothing within this time is dropped.
+constexpr int DELAI_APPEL_MS = 2000;
+} // namespace
 
 TInstanceUnique::TInstanceUnique(const QString &pNom)
 {
@@ -14,6 +28,7 @@ TInstanceUnique::TInstanceUnique(const QString &pNom)
         vNom += QLatin1Char('-') + QString::number(::getuid());
     }
     FChemin = QDir(vDossier).filePath(vNom + QStringLiteral(".lock"));
+    FCheminAppel = QDir(vDossier).filePath(vNom + QStringLiteral(".socket"));
     FVerrou = std::make_unique<QLockFile>(FChemin);
     // A lock never goes stale by age: only a lock whose process is gone is taken over.
     FVerrou->setStaleLockTime(0);
@@ -22,4 +37,66 @@ TInstanceUnique::TInstanceUnique(const QString &pNom)
 bool TInstanceUnique::acquiert()
 {
     return FVerrou->tryLock(0);
+}
+
+bool TInstanceUnique::demandeLePremierPlan() const
+{
+    // A plain socket: this process has no event loop, and must end without a word.
+    const QByteArray vChemin = QFile::encodeName(FCheminAppel);
+    sockaddr_un vAdresse{};
+    vAdresse.sun_family = AF_UNIX;
+    if (vChemin.isEmpty() || static_cast<std::size_t>(vChemin.size()) >= sizeof(vAdresse.sun_path))
+        return false;
+    std::memcpy(vAdresse.sun_path, vChemin.constData(), static_cast<std::size_t>(vChemin.size()));
+    const int vSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (vSocket < 0)
+        return false;
+    // A hub that does not take the call within a second is left alone.
+    const timeval vDelai{1, 0};
+    ::setsockopt(vSocket, SOL_SOCKET, SO_SNDTIMEO, &vDelai, sizeof(vDelai));
+    bool vEnvoye = false;
+    if (::connect(vSocket, reinterpret_cast<const sockaddr *>(&vAdresse), sizeof(vAdresse)) == 0) {
+        const QByteArray &vMessage = TAppelsInstance::MESSAGE_PREMIER_PLAN;
+        vEnvoye = ::send(vSocket, vMessage.constData(), static_cast<std::size_t>(vMessage.size()), MSG_NOSIGNAL) ==
+                  vMessage.size();
+    }
+    ::close(vSocket);
+    return vEnvoye;
+}
+
+TAppelsInstance::TAppelsInstance(const QString &pChemin, QObject *pParent)
+    : QObject(pParent), FChemin(pChemin), FServeur(new QLocalServer(this))
+{
+    // Owner only: no other user of the machine may call the hub.
+    FServeur->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(FServeur, &QLocalServer::newConnection, this, &TAppelsInstance::nouvelAppel);
+}
+
+bool TAppelsInstance::ecoute()
+{
+    QLocalServer::removeServer(FChemin);
+    if (!FServeur->listen(FChemin)) {
+        qCWarning(lcCore) << "a second start will not bring this window to the front:" << FServeur->errorString();
+        return false;
+    }
+    return true;
+}
+
+void TAppelsInstance::nouvelAppel()
+{
+    while (QLocalSocket *vAppel = FServeur->nextPendingConnection()) {
+        connect(vAppel, &QLocalSocket::disconnected, vAppel, &QObject::deleteLater);
+        QTimer::singleShot(DELAI_APPEL_MS, vAppel, [vAppel] { vAppel->abort(); });
+        connect(vAppel, &QLocalSocket::readyRead, this, [this, vAppel] {
+            // One short line; anything longer or else is not a start of the hub.
+            if (vAppel->bytesAvailable() < MESSAGE_PREMIER_PLAN.size())
+                return;
+            const QByteArray vMessage = vAppel->read(MESSAGE_PREMIER_PLAN.size());
+            vAppel->abort();
+            if (vMessage == MESSAGE_PREMIER_PLAN) {
+                qCInfo(lcCore) << "a second start asks for the window";
+                Q_EMIT premierPlanDemande();
+            }
+        });
+    }
 }

@@ -1,0 +1,32 @@
+#include "NotificationsZoneNotification.h"
+
+#include "JournalInterface.h"
+
+#include <QSystemTrayIcon>
+
+namespace {
+constexpr int DUREE_MESSAGE_MS = 10000;
+}
+
+TNotificationsZoneNotification::TNotificationsZoneNotification(QSystemTrayIcon *pIcone, QObject *pParent)
+    : TPresentateurNotifications(pParent), FIcone(pIcone)
+{
+    if (!FIcone)
+        return;
+    connect(FIcone, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (FDernierMessage)
+            Q_EMIT notificationCliquee(FDernierMessage->nom);
+    });
+}
+
+void TNotificationsZoneNotification::presente(const TNotificationBureau &pNotification)
+{
+    FDernierMessage = pNotification;
+    if (!FIcone || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCInfo(lcInterface) << "no notification area: the notification" << pNotification.nom << "is not shown";
+        return;
+    }
+    // The icon shows plain text: the body goes as it is, only cut.
+    FIcone->showMessage(pNotification.titre, notifications::corpsLimite(pNotification.corps),
+                        QSystemTrayIcon::Information, DUREE_MESSAGE_MS);
+}
