@@ -134,9 +134,9 @@ void TestConnexionDemo::cleanup()
 
 TLoginUser &TestConnexionDemo::demarre()
 {
-    FLogin = std::make_unique<TLoginUser>(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Zelvo Digital Tools Hub"), 0,
-                                          qRgb(39, 52, 139), qRgb(200, 212, 0), 1, QString(), 1,
-                                          [this] { ++FLiberations; });
+    FLogin =
+        std::make_unique<TLoginUser>(QStringLiteral("ZELVOORLIMO"), QStringLiteral("Zelvo Digital Tools Hub"), 0,
+                                     qRgb(39, 52, 139), qRgb(200, 212, 0), 1, QString(), 1, [this] { ++FLiberations; });
     auto vVue = std::make_unique<TFenetresLoginUser>(*FLogin, nullptr);
     FVue = vVue.get();
     FLogin->setVue(std::move(vVue));
@@ -299,8 +299,7 @@ void TestConnexionDemo::motDePasseOublieEnvoye()
     QCOMPARE(controle<QLineEdit>(vOubli, "edMail")->text(), MAIL_SANS_MOT_DE_PASSE);
     clic(controle<QWidget>(vOubli, "btValider"));
     QVERIFY(attendFlux(2));
-    QCOMPARE(FBoites,
-             QStringList{texteMessage(QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle"))});
+    QCOMPARE(FBoites, QStringList{texteMessage(QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle"))});
     QVERIFY(pageAffichee(TPageLogin::Connexion));
     QVERIFY(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))).contains("To: sans@zelvo.example"));
 }

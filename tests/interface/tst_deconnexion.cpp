@@ -1,0 +1,176 @@
+#include "Applications.h"
+#include "BaseComptes.h"
+#include "ClientModuleLoginUser.h"
+#include "FenetresDuProgramme.h"
+#include "FenetresLoginUser.h"
+#include "FrmLoginUser.h"
+#include "Globaux.h"
+#include "Interface.h"
+#include "LoginUser.h"
+#include "MainWindow.h"
+#include "PageLoginUser.h"
+#include "PopupBurger.h"
+#include "PopupUser.h"
+#include "ServeurDistributionDemo.h"
+#include "ServiceCloudDemo.h"
+
+#include "BoiteMessage.h"
+#include "Controles.h"
+#include "Fenetres.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
+const QString MOT_DE_PASSE = QStringLiteral("Zelvo-demo-2024");
+} // namespace
+
+// Signing out from the hub's menus, as a returning user does: the sign-in window opens over the
+// hub, and once the user is through, the feeds are loaded again for the account.
+class TestDeconnexion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void deconnexionDepuisLeMenu_data();
+    void deconnexionDepuisLeMenu();
+
+private:
+    int requetesCatalogue() const;
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TBaseComptes> FBase;
+    std::unique_ptr<TServiceCloudDemo> FService;
+    std::unique_ptr<TServeurDistributionDemo> FServeur;
+    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    QStringList FBoites;
+};
+
+void TestDeconnexion::init()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", FDossier->filePath("config").toUtf8());
+    qputenv("XDG_DATA_DIRS", FDossier->filePath("communs").toUtf8());
+    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath("windows").toUtf8());
+    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
+    qputenv("ZELVO_NETWORK", "online");
+    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
+    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
+    QVERIFY(vParametres.open(QIODevice::WriteOnly));
+    vParametres.write(R"({"langue":1,"statusFermer":1,"afficherNews":false})"
+                      "\r\n");
+    vParametres.close();
+    FBoites.clear();
+    boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
+
+    FBase = std::make_unique<TBaseComptes>();
+    QVERIFY(FBase->ouvre(FDossier->filePath("comptes.db")));
+    TClient vDemo;
+    vDemo.Mail = MAIL_DEMO;
+    vDemo.Nom = QStringLiteral("Martin");
+    vDemo.Societe = QStringLiteral("Ventilation Martin");
+    vDemo.Siren = QStringLiteral("552100554");
+    vDemo.Pays = QStringLiteral("69");
+    QVERIFY(FBase->ajouteCompte(vDemo, MOT_DE_PASSE));
+    TClientModuleLoginUser vModule;
+    const TDSRestConnection *vConnexion = vModule.DSRestConnectionAmazonProd();
+    FService = std::make_unique<TServiceCloudDemo>(
+        *FBase, TServiceCloudDemo::TOptions{vConnexion->UserName, vConnexion->Password, QString()});
+    QVERIFY(FService->demarre(0) != 0);
+    qputenv("ZELVO_CLOUD_URL", FService->adresse().toUtf8());
+    FServeur = std::make_unique<TServeurDistributionDemo>();
+    QVERIFY(FServeur->demarre());
+    FServeur->devientLeServeurDuHub();
+
+    // A returning user: the account and this installation's session are stored.
+    TLoginUser vStockage(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
+    vStockage.clientLocal()->assign(vDemo);
+    vStockage.logicielLocal()->Serie = FBase->nouvelleSession(MAIL_DEMO);
+    vStockage.enregistrementInformationsLocales();
+    QVERIFY(vStockage.saveClientLogicielToJson(*vStockage.clientLocal()));
+}
+
+void TestDeconnexion::cleanup()
+{
+    FFenetres.reset();
+    FServeur.reset();
+    FService.reset();
+    FBase.reset();
+    FDossier.reset();
+    boiteMessage::installe(boiteMessage::TAfficheur());
+    qunsetenv("ZELVO_NETWORK");
+}
+
+int TestDeconnexion::requetesCatalogue() const
+{
+    const QStringList vRequetes = FServeur->requetes();
+    return int(std::count_if(vRequetes.cbegin(), vRequetes.cend(),
+                             [](const QString &pChemin) { return pChemin.contains(QLatin1String("/json/live_")); }));
+}
+
+void TestDeconnexion::deconnexionDepuisLeMenu_data()
+{
+    QTest::addColumn<QString>("entree"); // the menu entry the user clicks
+    QTest::newRow("user pop-up") << "lbDeconnexion";
+    QTest::newRow("menu pop-up") << "lyDeco";
+}
+
+void TestDeconnexion::deconnexionDepuisLeMenu()
+{
+    QFETCH(QString, entree);
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    TfrmMain *vMain = lesFenetres().frmMain;
+    vMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(vMain));
+    TLoginUser *vLogin = globaux().loginUser;
+    auto *vVue = static_cast<TFenetresLoginUser *>(vLogin->vue());
+    // The stored session signs in directly: no window.
+    QTRY_VERIFY(!vLogin->busyFlux());
+    QVERIFY(!vVue->estOuverte());
+    QTRY_VERIFY_WITH_TIMEOUT(requetesCatalogue() >= 1, 10000);
+    QTRY_VERIFY(!globaux().interface->chargementEnCours());
+    const int vAvant = requetesCatalogue();
+
+    if (entree == QLatin1String("lbDeconnexion")) {
+        globaux().interface->afficheFormPopupUser();
+        QWidget *vEntree = lesFenetres().frmPopupUser->fond()->findChild<QWidget *>(entree);
+        QVERIFY(vEntree);
+        QTest::mouseClick(vEntree, Qt::LeftButton, {}, vEntree->rect().center());
+    } else {
+        globaux().interface->afficheFormPopupBurger();
+        auto *vEntree = lesFenetres().frmPopupBurger->fond()->findChild<QWidget *>(entree);
+        QVERIFY(vEntree);
+        QTest::mouseClick(vEntree, Qt::LeftButton, {}, vEntree->rect().center());
+    }
+    QVERIFY(vVue->estOuverte());
+    QVERIFY(vLogin->deconnexionAPartirDeLInterface());
+    QVERIFY(vVue->frmLoginUser()->isVisible());
+    QTRY_VERIFY(!vLogin->busyFlux());
+    // Nothing reloads while the user signs in.
+    QCOMPARE(requetesCatalogue(), vAvant);
+
+    QWidget *vConnexion = vVue->page(TPageLogin::Connexion)->fond();
+    auto *edMdp = vConnexion->findChild<QLineEdit *>(QStringLiteral("edMdp"));
+    QCOMPARE(vConnexion->findChild<QLineEdit *>(QStringLiteral("edLogin"))->text(), MAIL_DEMO);
+    edMdp->insert(MOT_DE_PASSE);
+    QTest::keyClick(edMdp, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!vVue->estOuverte(), 10000);
+    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+    // The window closed: the hub reloaded the feeds for the account and went on.
+    QVERIFY(!vLogin->deconnexionAPartirDeLInterface());
+    QVERIFY(vLogin->logicielLocal()->Valide);
+    QTRY_VERIFY_WITH_TIMEOUT(requetesCatalogue() > vAvant, 10000);
+    QVERIFY(lesFenetres().frmApplications->estPrete());
+}
+
+QTEST_MAIN(TestDeconnexion)
+#include "tst_deconnexion.moc"
