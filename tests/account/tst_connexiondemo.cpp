@@ -1,12 +1,10 @@
-#include "BaseComptes.h"
-#include "ClientModuleLoginUser.h"
 #include "FenetresLoginUser.h"
 #include "FrmLoginUser.h"
 #include "ListesReference.h"
 #include "LoginUser.h"
 #include "OutilsTestCompte.h"
 #include "PageLoginUser.h"
-#include "ServiceCloudDemo.h"
+#include "ServiceCloudTest.h"
 
 #include "BoiteMessage.h"
 #include "Controles.h"
@@ -24,7 +22,7 @@ namespace {
 const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
 const QString MAIL_SANS_MOT_DE_PASSE = QStringLiteral("sans@zelvo.example");
 const QString MAIL_BLOQUE = QStringLiteral("bloque@zelvo.example");
-const QString MOT_DE_PASSE = QStringLiteral("Zelvo-demo-2024");
+const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
 
 template <typename T> T *controle(QWidget *pFenetre, const char *pNom)
 {
@@ -63,8 +61,7 @@ private:
     static void tape(QWidget *pPage, const char *pNom, const QString &pTexte);
 
     std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TBaseComptes> FBase;
-    std::unique_ptr<TServiceCloudDemo> FService;
+    std::unique_ptr<TServiceCloudTest> FCloud;
     std::unique_ptr<TLoginUser> FLogin;
     TFenetresLoginUser *FVue = nullptr;
     std::unique_ptr<QSignalSpy> FFlux;
@@ -92,30 +89,11 @@ void TestConnexionDemo::init()
     qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath(QStringLiteral("windows")).toUtf8());
     qputenv("ZELVO_NETWORK", "online");
 
-    FBase = std::make_unique<TBaseComptes>();
-    QVERIFY(FBase->ouvre(FDossier->filePath(QStringLiteral("comptes.db"))));
-    TClient vDemo;
-    vDemo.Mail = MAIL_DEMO;
-    vDemo.Nom = QStringLiteral("Martin");
-    vDemo.Prenom = QStringLiteral("Julien");
-    vDemo.Societe = QStringLiteral("Ventilation Martin");
-    vDemo.Siren = QStringLiteral("552100554");
-    vDemo.Pays = QStringLiteral("69");
-    QVERIFY(FBase->ajouteCompte(vDemo, MOT_DE_PASSE));
-    TClient vAutre;
-    vAutre.Mail = MAIL_BLOQUE;
-    QVERIFY(FBase->ajouteCompte(vAutre, MOT_DE_PASSE));
-    TClient vSans;
-    vSans.Mail = MAIL_SANS_MOT_DE_PASSE;
-    QVERIFY(FBase->ajouteCompte(vSans, QString()));
-
-    TClientModuleLoginUser vModule;
-    const TDSRestConnection *vConnexion = vModule.DSRestConnectionAmazonProd();
-    FService = std::make_unique<TServiceCloudDemo>(
-        *FBase, TServiceCloudDemo::TOptions{vConnexion->UserName, vConnexion->Password,
-                                            FDossier->filePath(QStringLiteral("outbox.txt"))});
-    QVERIFY(FService->demarre(0) != 0);
-    qputenv("ZELVO_CLOUD_URL", FService->adresse().toUtf8());
+    FCloud = std::make_unique<TServiceCloudTest>();
+    QVERIFY(FCloud->demarre(FDossier->path()));
+    QVERIFY(FCloud->ajoute(MAIL_DEMO, MOT_DE_PASSE, QStringLiteral("552100554")));
+    QVERIFY(FCloud->ajoute(MAIL_BLOQUE, MOT_DE_PASSE));
+    QVERIFY(FCloud->ajoute(MAIL_SANS_MOT_DE_PASSE, QString()));
     FBoites.clear();
     FLiberations = 0;
     FFins = 0;
@@ -126,8 +104,7 @@ void TestConnexionDemo::cleanup()
     FFlux.reset();
     FVue = nullptr;
     FLogin.reset();
-    FService.reset();
-    FBase.reset();
+    FCloud.reset();
     FDossier.reset();
     qunsetenv("ZELVO_NETWORK");
 }
@@ -147,16 +124,7 @@ TLoginUser &TestConnexionDemo::demarre()
 
 void TestConnexionDemo::enregistreCompte(const QString &pMail, const QString &pSiren, const QString &pSession)
 {
-    TLoginUser vLogin(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
-    TClient &vClient = *vLogin.clientLocal();
-    vClient.Mail = pMail;
-    vClient.Nom = QStringLiteral("Martin");
-    vClient.Societe = QStringLiteral("Ventilation Martin");
-    vClient.Siren = pSiren;
-    vClient.Pays = QStringLiteral("69");
-    vLogin.logicielLocal()->Serie = pSession;
-    vLogin.enregistrementInformationsLocales();
-    QVERIFY(vLogin.saveClientLogicielToJson(vClient));
+    QVERIFY(TServiceCloudTest::enregistreProfil(pMail, pSiren, pSession));
 }
 
 bool TestConnexionDemo::attendFlux(int pNombre)
@@ -181,7 +149,7 @@ void TestConnexionDemo::tape(QWidget *pPage, const char *pNom, const QString &pT
 
 void TestConnexionDemo::utilisateurQuiRevientSansFenetre()
 {
-    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FBase->nouvelleSession(MAIL_DEMO));
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FCloud->base().nouvelleSession(MAIL_DEMO));
     TLoginUser &vLogin = demarre();
     vLogin.protect();
     QVERIFY(attendFlux(1));
@@ -210,8 +178,8 @@ void TestConnexionDemo::compteSansSessionExpliqueDansLePanneau()
 
 void TestConnexionDemo::sessionBloqueeRouvreLaConnexion()
 {
-    const QString vSession = FBase->nouvelleSession(MAIL_BLOQUE);
-    QVERIFY(FBase->bloque(MAIL_BLOQUE, true));
+    const QString vSession = FCloud->base().nouvelleSession(MAIL_BLOQUE);
+    QVERIFY(FCloud->base().bloque(MAIL_BLOQUE, true));
     enregistreCompte(MAIL_BLOQUE, QStringLiteral("552100554"), vSession);
     TLoginUser &vLogin = demarre();
     vLogin.protect();
@@ -275,7 +243,7 @@ void TestConnexionDemo::serviceArreteLeHubContinue()
 {
     TLoginUser &vLogin = demarre();
     vLogin.protect();
-    FService.reset();
+    FCloud->arrete();
     QWidget *vConnexion = page(TPageLogin::Connexion);
     tape(vConnexion, "edLogin", MAIL_DEMO);
     tape(vConnexion, "edMdp", MOT_DE_PASSE);
@@ -301,7 +269,7 @@ void TestConnexionDemo::motDePasseOublieEnvoye()
     QVERIFY(attendFlux(2));
     QCOMPARE(FBoites, QStringList{texteMessage(QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle"))});
     QVERIFY(pageAffichee(TPageLogin::Connexion));
-    QVERIFY(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))).contains("To: sans@zelvo.example"));
+    QVERIFY(contenuFichier(FCloud->boiteEnvoi()).contains("To: sans@zelvo.example"));
 }
 
 void TestConnexionDemo::inscriptionParLAssistant()
@@ -334,7 +302,7 @@ void TestConnexionDemo::inscriptionParLAssistant()
     QTRY_VERIFY(controle<QWidget>(page(TPageLogin::InscriptionEtapeFinale), "lyOk")->isVisible());
 
     // The account exists with the canonical values; the sign-in page is ready for it.
-    const auto vCompte = FBase->compte(QStringLiteral("nouvelle@zelvo.example"));
+    const auto vCompte = FCloud->base().compte(QStringLiteral("nouvelle@zelvo.example"));
     QVERIFY(vCompte);
     QCOMPARE(vCompte->client.Civilite, civiliteCanonique(texteMessage(clesMessagesCivilites().at(1))));
     QCOMPARE(vCompte->client.Pays, texteMessage(cleMessagePays(INDEX_PAYS_FRANCE)));

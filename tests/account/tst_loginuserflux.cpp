@@ -1,9 +1,7 @@
-#include "BaseComptes.h"
-#include "ClientModuleLoginUser.h"
 #include "ListesReference.h"
 #include "LoginUser.h"
 #include "OutilsTestCompte.h"
-#include "ServiceCloudDemo.h"
+#include "ServiceCloudTest.h"
 
 #include "BoiteMessage.h"
 #include "FichierIni.h"
@@ -20,7 +18,7 @@ const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
 const QString MAIL_SANS_SIREN = QStringLiteral("nouveau@zelvo.example");
 const QString MAIL_BLOQUE = QStringLiteral("bloque@zelvo.example");
 const QString MAIL_SANS_MOT_DE_PASSE = QStringLiteral("sans@zelvo.example");
-const QString MOT_DE_PASSE = QStringLiteral("Zelvo-demo-2024");
+const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
 // Nothing listens there: every call fails at once.
 const QByteArray SERVICE_ARRETE = "http://127.0.0.1:9";
 
@@ -134,8 +132,7 @@ private:
     QStringList textes() const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TBaseComptes> FBase;
-    std::unique_ptr<TServiceCloudDemo> FService;
+    std::unique_ptr<TServiceCloudTest> FCloud;
     std::unique_ptr<TLoginUser> FLogin;
     TVueFactice *FVue = nullptr;
     QList<TMessage> FMessages;
@@ -164,35 +161,12 @@ void TestLoginUserFlux::init()
     qputenv("ZELVO_NETWORK", "online");
     qputenv("ZELVO_DISTRIBUTION_URL", "https://distribution.zelvo.example");
 
-    FBase = std::make_unique<TBaseComptes>();
-    QVERIFY(FBase->ouvre(FDossier->filePath(QStringLiteral("comptes.db"))));
-    TClient vDemo;
-    vDemo.Mail = MAIL_DEMO;
-    vDemo.Nom = QStringLiteral("Martin");
-    vDemo.Societe = QStringLiteral("Ventilation Martin");
-    vDemo.Siren = QStringLiteral("552100554");
-    vDemo.Pays = QStringLiteral("69");
-    QVERIFY(FBase->ajouteCompte(vDemo, MOT_DE_PASSE));
-    TClient vSansSiren;
-    vSansSiren.Mail = MAIL_SANS_SIREN;
-    vSansSiren.Nom = QStringLiteral("Petit");
-    vSansSiren.Societe = QStringLiteral("Petit Clim");
-    QVERIFY(FBase->ajouteCompte(vSansSiren, MOT_DE_PASSE));
-    TClient vBloque;
-    vBloque.Mail = MAIL_BLOQUE;
-    QVERIFY(FBase->ajouteCompte(vBloque, MOT_DE_PASSE));
-    QVERIFY(FBase->bloque(MAIL_BLOQUE, true));
-    TClient vSansMotDePasse;
-    vSansMotDePasse.Mail = MAIL_SANS_MOT_DE_PASSE;
-    QVERIFY(FBase->ajouteCompte(vSansMotDePasse, QString()));
-
-    const TClientModuleLoginUser vModule;
-    auto *vConnexion = const_cast<TClientModuleLoginUser &>(vModule).DSRestConnectionAmazonProd();
-    FService = std::make_unique<TServiceCloudDemo>(
-        *FBase, TServiceCloudDemo::TOptions{vConnexion->UserName, vConnexion->Password,
-                                            FDossier->filePath(QStringLiteral("outbox.txt"))});
-    QVERIFY(FService->demarre(0) != 0);
-    qputenv("ZELVO_CLOUD_URL", FService->adresse().toUtf8());
+    FCloud = std::make_unique<TServiceCloudTest>();
+    QVERIFY(FCloud->demarre(FDossier->path()));
+    QVERIFY(FCloud->ajoute(MAIL_DEMO, MOT_DE_PASSE, QStringLiteral("552100554")));
+    QVERIFY(FCloud->ajoute(MAIL_SANS_SIREN, MOT_DE_PASSE));
+    QVERIFY(FCloud->ajoute(MAIL_BLOQUE, MOT_DE_PASSE, QString(), true));
+    QVERIFY(FCloud->ajoute(MAIL_SANS_MOT_DE_PASSE, QString()));
     FMessages.clear();
     FLiberations = 0;
     FFins = 0;
@@ -203,8 +177,7 @@ void TestLoginUserFlux::cleanup()
     FFlux.reset();
     FVue = nullptr;
     FLogin.reset();
-    FService.reset();
-    FBase.reset();
+    FCloud.reset();
     FDossier.reset();
     qunsetenv("ZELVO_NETWORK");
 }
@@ -224,17 +197,7 @@ TLoginUser &TestLoginUserFlux::demarre()
 
 void TestLoginUserFlux::enregistreCompte(const QString &pMail, const QString &pSiren, const QString &pSession)
 {
-    TLoginUser &vLogin = demarre();
-    TClient &vClient = *vLogin.clientLocal();
-    vClient.Mail = pMail;
-    vClient.Nom = QStringLiteral("Martin");
-    vClient.Societe = QStringLiteral("Ventilation Martin");
-    vClient.Siren = pSiren;
-    vClient.Pays = QStringLiteral("69");
-    vLogin.logicielLocal()->Serie = pSession;
-    vLogin.enregistrementInformationsLocales();
-    QVERIFY(vLogin.saveClientLogicielToJson(vClient));
-    FLogin.reset();
+    QVERIFY(TServiceCloudTest::enregistreProfil(pMail, pSiren, pSession));
 }
 
 bool TestLoginUserFlux::attendFlux(int pNombre)
@@ -282,7 +245,7 @@ void TestLoginUserFlux::connexionDirecte()
     QFETCH(bool, fenetre);
     QFETCH(QStringList, messages);
     // The account was blocked after this installation signed in.
-    const QString vSession = FBase->nouvelleSession(mail);
+    const QString vSession = FCloud->base().nouvelleSession(mail);
     enregistreCompte(mail, QStringLiteral("552100554"), vSession);
     if (serviceArrete)
         qputenv("ZELVO_CLOUD_URL", SERVICE_ARRETE);
@@ -533,10 +496,10 @@ void TestLoginUserFlux::inscription()
         QCOMPARE(vLogin.clientLocal()->Civilite, civiliteCanonique(QStringLiteral("lb_userLogin_Mme")));
         QVERIFY(!vLogin.clientLocal()->Civilite.isEmpty());
         QVERIFY(!vLogin.clientLocal()->Metier.isEmpty());
-        const auto vCompte = FBase->compte(mail);
+        const auto vCompte = FCloud->base().compte(mail);
         QVERIFY(vCompte);
         QCOMPARE(vCompte->client.Pays, QStringLiteral("France"));
-        QVERIFY(FBase->verifieMotDePasse(mail, QStringLiteral("Secret-1234")));
+        QVERIFY(FCloud->base().verifieMotDePasse(mail, QStringLiteral("Secret-1234")));
     } else {
         QVERIFY(FVue->mailPreRempli.isEmpty());
         QVERIFY(vLogin.clientLocal()->Mail.isEmpty());
@@ -558,7 +521,7 @@ void TestLoginUserFlux::sirenEnregistreSurLeService()
     QVERIFY(attendFlux(3));
     QVERIFY(FMessages.isEmpty());
     QCOMPARE(vLogin.clientLocal()->Siren, QStringLiteral("Siren de forme libre 42"));
-    QCOMPARE(FBase->compte(MAIL_SANS_SIREN)->client.Siren, QStringLiteral("Siren de forme libre 42"));
+    QCOMPARE(FCloud->base().compte(MAIL_SANS_SIREN)->client.Siren, QStringLiteral("Siren de forme libre 42"));
     QCOMPARE(FLiberations, 1);
     QVERIFY(!FVue->ouverte);
     QCOMPARE(FFins, 0);
@@ -621,7 +584,7 @@ void TestLoginUserFlux::controleurDetruitPendantLAppel()
 
 void TestLoginUserFlux::deconnexionRouvreLaFenetre()
 {
-    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FBase->nouvelleSession(MAIL_DEMO));
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FCloud->base().nouvelleSession(MAIL_DEMO));
     TLoginUser &vLogin = demarre();
     vLogin.protect();
     QVERIFY(attendFlux());

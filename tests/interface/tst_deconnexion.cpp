@@ -1,6 +1,4 @@
 #include "Applications.h"
-#include "BaseComptes.h"
-#include "ClientModuleLoginUser.h"
 #include "FenetresDuProgramme.h"
 #include "FenetresLoginUser.h"
 #include "FrmLoginUser.h"
@@ -12,7 +10,7 @@
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "ServeurDistributionDemo.h"
-#include "ServiceCloudDemo.h"
+#include "ServiceCloudTest.h"
 
 #include "BoiteMessage.h"
 #include "Controles.h"
@@ -26,7 +24,7 @@
 
 namespace {
 const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
-const QString MOT_DE_PASSE = QStringLiteral("Zelvo-demo-2024");
+const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
 } // namespace
 
 // Signing out from the hub's menus, as a returning user does: the sign-in window opens over the
@@ -46,8 +44,7 @@ private:
     int requetesCatalogue() const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TBaseComptes> FBase;
-    std::unique_ptr<TServiceCloudDemo> FService;
+    std::unique_ptr<TServiceCloudTest> FCloud;
     std::unique_ptr<TServeurDistributionDemo> FServeur;
     std::unique_ptr<TFenetresDuProgramme> FFenetres;
     QStringList FBoites;
@@ -72,39 +69,23 @@ void TestDeconnexion::init()
     FBoites.clear();
     boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
 
-    FBase = std::make_unique<TBaseComptes>();
-    QVERIFY(FBase->ouvre(FDossier->filePath("comptes.db")));
-    TClient vDemo;
-    vDemo.Mail = MAIL_DEMO;
-    vDemo.Nom = QStringLiteral("Martin");
-    vDemo.Societe = QStringLiteral("Ventilation Martin");
-    vDemo.Siren = QStringLiteral("552100554");
-    vDemo.Pays = QStringLiteral("69");
-    QVERIFY(FBase->ajouteCompte(vDemo, MOT_DE_PASSE));
-    TClientModuleLoginUser vModule;
-    const TDSRestConnection *vConnexion = vModule.DSRestConnectionAmazonProd();
-    FService = std::make_unique<TServiceCloudDemo>(
-        *FBase, TServiceCloudDemo::TOptions{vConnexion->UserName, vConnexion->Password, QString()});
-    QVERIFY(FService->demarre(0) != 0);
-    qputenv("ZELVO_CLOUD_URL", FService->adresse().toUtf8());
+    FCloud = std::make_unique<TServiceCloudTest>();
+    QVERIFY(FCloud->demarre(FDossier->path()));
+    QVERIFY(FCloud->ajoute(MAIL_DEMO, MOT_DE_PASSE, QStringLiteral("552100554")));
     FServeur = std::make_unique<TServeurDistributionDemo>();
     QVERIFY(FServeur->demarre());
     FServeur->devientLeServeurDuHub();
 
     // A returning user: the account and this installation's session are stored.
-    TLoginUser vStockage(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
-    vStockage.clientLocal()->assign(vDemo);
-    vStockage.logicielLocal()->Serie = FBase->nouvelleSession(MAIL_DEMO);
-    vStockage.enregistrementInformationsLocales();
-    QVERIFY(vStockage.saveClientLogicielToJson(*vStockage.clientLocal()));
+    QVERIFY(TServiceCloudTest::enregistreProfil(MAIL_DEMO, QStringLiteral("552100554"),
+                                                FCloud->base().nouvelleSession(MAIL_DEMO)));
 }
 
 void TestDeconnexion::cleanup()
 {
     FFenetres.reset();
     FServeur.reset();
-    FService.reset();
-    FBase.reset();
+    FCloud.reset();
     FDossier.reset();
     boiteMessage::installe(boiteMessage::TAfficheur());
     qunsetenv("ZELVO_NETWORK");
