@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,7 +47,16 @@ void TDiagnosticDemarrage::capture()
 {
     const QString vChemin = QFileInfo(FCapture).absoluteFilePath();
     QDir().mkpath(QFileInfo(vChemin).absolutePath());
-    if (FFenetre->grab().save(vChemin, "PNG"))
+    // The screen where the window lies, so that a window over it (the sign-in window of a
+    // newcomer) shows too; the window alone where the screen cannot be read (offscreen).
+    QPixmap vImage;
+    if (QScreen *vEcran = FFenetre->screen(); vEcran && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QRect vZone = FFenetre->frameGeometry();
+        vImage = vEcran->grabWindow(0, vZone.x(), vZone.y(), vZone.width(), vZone.height());
+    }
+    if (vImage.isNull())
+        vImage = FFenetre->grab();
+    if (vImage.save(vChemin, "PNG"))
         std::printf("capture: %s\n", qPrintable(vChemin));
     else
         std::fprintf(stderr, "capture could not be written: %s\n", qPrintable(vChemin));

@@ -3,8 +3,9 @@
 #include <QObject>
 
 // Start-up diagnostics asked for by the environment, for the run script and the benchmarks:
-// ZELVO_CAPTURE=<file.png> saves a picture of the main window once it is painted and prints its
-// path; ZELVO_QUITTER_APRES_AFFICHAGE=1 prints "premier-affichage" at the first paint and quits.
+// ZELVO_CAPTURE=<file.png> saves a picture of the screen around the main window once it is
+// painted (with any window over it) and prints its path; ZELVO_QUITTER_APRES_AFFICHAGE=1 prints
+// "premier-affichage" at the first paint and quits.
 class TDiagnosticDemarrage : public QObject
 {
     Q_OBJECT

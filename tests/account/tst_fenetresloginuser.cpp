@@ -23,6 +23,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void jeuDIcones();
     void informationsSeulementAvecLaConnexion();
     void ouvreSansAttendreEtFermeture();
+    void auDessusDeLaFenetrePrincipale();
     void fermetureApresConnexionAcceptee();
     void etape1_data();
     void etape1();
@@ -376,6 +378,26 @@ void TestFenetresLoginUser::ouvreSansAttendreEtFermeture()
     QVERIFY(!FVue->estOuverte());
     QCOMPARE(FFins, 1);
     QCOMPARE(FReleases, 0);
+}
+
+void TestFenetresLoginUser::auDessusDeLaFenetrePrincipale()
+{
+    // At the program's start the gate opens the window before the main window is shown: once it
+    // is, the sign-in window is tied to it and centred on it, so no window manager leaves it behind.
+    QWidget vPrincipale;
+    vPrincipale.resize(1400, 900);
+    FVue = nullptr;
+    FLogin->setVue(nullptr);
+    auto vVue = std::make_unique<TFenetresLoginUser>(*FLogin, &vPrincipale);
+    FVue = vVue.get();
+    FLogin->setVue(std::move(vVue));
+    ouvreSurConnexion();
+    QVERIFY(FVue->estOuverte());
+    vPrincipale.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vPrincipale));
+    QTRY_VERIFY(hote()->windowHandle() && hote()->windowHandle()->transientParent() == vPrincipale.windowHandle());
+    QVERIFY((hote()->frameGeometry().center() - vPrincipale.frameGeometry().center()).manhattanLength() <= 4);
+    hote()->close();
 }
 
 void TestFenetresLoginUser::fermetureApresConnexionAcceptee()

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 TFenetresLoginUser::TFenetresLoginUser(TLoginUser &pLogin, QWidget *pFenetrePrincipale)
@@ -112,24 +113,44 @@ void TFenetresLoginUser::ouvre()
     if (!FHote)
         return;
     FHote->initForm();
-    // Centred on the program's main window, else on its screen; never larger than the screen.
+    // Never larger than the screen.
     QScreen *vEcran = FFenetrePrincipale ? FFenetrePrincipale->screen() : QGuiApplication::primaryScreen();
     if (vEcran) {
         const QSize vDisponible = vEcran->availableGeometry().size();
         if (vDisponible.width() < FHote->width() || vDisponible.height() < FHote->height())
             FHote->resize(FHote->size().scaled(vDisponible * 0.95, Qt::KeepAspectRatio));
     }
+    // Modal over the whole program, without a loop of its own: ouvre returns at once and the
+    // program goes on when the controller calls the host back.
+    FHote->setWindowModality(Qt::ApplicationModal);
+    placeSurLaFenetrePrincipale();
+    FHote->show();
+    placeAuDessus();
+    // At the program's start the main window is shown only after the gate has run: once it is,
+    // the host is centred on it, tied to it and brought over it, never left hidden behind it.
+    QTimer::singleShot(0, FHote.get(), [this] {
+        placeSurLaFenetrePrincipale();
+        placeAuDessus();
+    });
+}
+
+void TFenetresLoginUser::placeSurLaFenetrePrincipale()
+{
+    QScreen *vEcran = FFenetrePrincipale ? FFenetrePrincipale->screen() : QGuiApplication::primaryScreen();
     const QRect vReference = FFenetrePrincipale && FFenetrePrincipale->isVisible() ? FFenetrePrincipale->frameGeometry()
                              : vEcran                                              ? vEcran->availableGeometry()
                                                                                    : QRect();
     if (vReference.isValid())
         FHote->move(vReference.center() - QPoint(FHote->width() / 2, FHote->height() / 2));
-    // Modal over the whole program, without a loop of its own: ouvre returns at once and the
-    // program goes on when the controller calls the host back.
-    FHote->setWindowModality(Qt::ApplicationModal);
-    FHote->show();
+}
+
+void TFenetresLoginUser::placeAuDessus()
+{
+    if (!FHote->isVisible())
+        return;
     if (FFenetrePrincipale && FHote->windowHandle() && FFenetrePrincipale->windowHandle())
         FHote->windowHandle()->setTransientParent(FFenetrePrincipale->windowHandle());
+    FHote->raise();
     FHote->activateWindow();
 }
 

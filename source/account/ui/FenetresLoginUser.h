@@ -53,6 +53,8 @@ public:
 
 private:
     void libereLesFenetres();
+    void placeSurLaFenetrePrincipale();
+    void placeAuDessus();
 
     TLoginUser &FLogin;
     QPointer<QWidget> FFenetrePrincipale;
