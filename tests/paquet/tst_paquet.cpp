@@ -293,7 +293,7 @@ void TestPaquet::leProgrammeDeballeSAffiche()
     vEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("offline"));
     vEnvironnement.insert(QStringLiteral("ZELVO_QUITTER_APRES_AFFICHAGE"), QStringLiteral("1"));
     // The translation warnings must reach the output whatever the caller's logging rules say.
-    vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false\nzelvo.*.warning=true"));
+    vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false;zelvo.*.warning=true"));
 
     const TSortie vHub = lance(vCommande, {}, vEnvironnement);
     const QByteArray vTout = vHub.sortie + vHub.erreurs;
