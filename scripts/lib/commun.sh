@@ -9,6 +9,7 @@ PAQUETS=(
     libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
     xvfb xauth dbus fonts-roboto ca-certificates openssl curl clang-format
     iso-codes ffmpeg
+    dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 
 # Installs what is missing, and only that.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 
@@ -59,8 +60,12 @@ int premiereColonneDesLangues(int pNbColonnes)
 void ajouteLesLignes(TListeTranslation &pListe, const QString &pChemin, int pNbColonnes)
 {
     const std::optional<QByteArray> vContenu = contenuDuFichier(pChemin);
-    if (!vContenu)
+    if (!vContenu) {
+        // Without it every text of the hub shows as its key: the log says where it was looked for.
+        if (!QFileInfo::exists(pChemin))
+            qCWarning(lcTraduction) << "translation table missing:" << pChemin;
         return;
+    }
     const csvTraduction::TTableCsv vTable = csvTraduction::lis(*vContenu);
     if (vTable.nbColonnes != pNbColonnes) {
         if (!vTable.lignes.isEmpty())
