@@ -3,6 +3,7 @@
 #include "JournalCompte.h"
 
 #include "Http.h"
+#include "Proxy.h"
 #include "TachesDeFond.h"
 
 #include <QCoreApplication>
@@ -364,7 +365,8 @@ TReponse envoie(const TRequete &pRequete)
         // The server closing after a complete answer is the normal end, handled above.
         if (pErreur == QAbstractSocket::RemoteHostClosedError)
             return;
-        vAbandonne(vSocket.errorString());
+        vAbandonne(pErreur == QAbstractSocket::ProxyAuthenticationRequiredError ? proxy::messageAuthentification()
+                                                                                : vSocket.errorString());
     });
 
     const quint16 vPort = quint16(pRequete.origine.port(vPortParDefaut));
@@ -372,6 +374,9 @@ TReponse envoie(const TRequete &pRequete)
     if (pRequete.delaiTotalMs > 0)
         vEcheance.start(pRequete.delaiTotalMs);
     vSurveillance.start();
+    // Through an HTTP proxy the socket asks for a tunnel (CONNECT) first, for http as for https:
+    // the request keeps its exact path, and TLS still checks the service's own certificate.
+    vSocket.setProxy(proxy::pour(pRequete.origine));
     if (vTls) {
         vSocket.setSslConfiguration(http::prepareRequete(pRequete.origine).sslConfiguration());
         vSocket.connectToHostEncrypted(pRequete.origine.host(), vPort);

@@ -3,6 +3,7 @@
 #include "FenetresDuProgramme.h"
 #include "JournalCore.h"
 #include "MainWindow.h"
+#include "Proxy.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
 #include "TutorielsVideo.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     installeArretSurSignal(&vApplication);
 
     installeBoitesMessageQt();
+    // Firms often reach the Internet only through a proxy: every request follows the system's.
+    proxy::utiliseLaConfigurationDuSysteme();
 
     // The workers belong to the program: declared before the windows, the pool outlives them, and
     // its destruction waits only a bounded time for what still runs.
