@@ -365,8 +365,12 @@ TReponse envoie(const TRequete &pRequete)
         // The server closing after a complete answer is the normal end, handled above.
         if (pErreur == QAbstractSocket::RemoteHostClosedError)
             return;
-        vAbandonne(pErreur == QAbstractSocket::ProxyAuthenticationRequiredError ? proxy::messageAuthentification()
-                                                                                : vSocket.errorString());
+        if (pErreur == QAbstractSocket::ProxyAuthenticationRequiredError) {
+            proxy::signaleAuthentificationRefusee(vSocket.proxy());
+            vAbandonne(proxy::messageAuthentification());
+            return;
+        }
+        vAbandonne(vSocket.errorString());
     });
 
     const quint16 vPort = quint16(pRequete.origine.port(vPortParDefaut));

@@ -135,9 +135,10 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!vAbandon.isEmpty())
         vReponse.erreur = vAbandon;
-    else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+    else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
         vReponse.erreur = proxy::messageAuthentification();
-    else if (vReply->error() != QNetworkReply::NoError)
+        proxy::signaleAuthentificationRefusee(proxy::pour(pUrl));
+    } else if (vReply->error() != QNetworkReply::NoError)
         vReponse.erreur = vReply->errorString();
     else if (vReponse.statut < 200 || vReponse.statut > 299)
         vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);

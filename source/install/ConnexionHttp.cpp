@@ -152,8 +152,10 @@ bool TConnexionHttp::traverseLeProxy(const QNetworkProxy &pProxy, const QString 
     const QByteArray vStatut = vReponse.left(vReponse.indexOf("\r\n")).split(' ').value(1);
     // Only the proxy answers a tunnel request: a 401 there (as some proxies send for refused
     // credentials) means the same as 407.
-    if (vStatut == "407" || vStatut == "401")
+    if (vStatut == "407" || vStatut == "401") {
+        proxy::signaleAuthentificationRefusee(pProxy);
         return echoue(proxy::messageAuthentification());
+    }
     if (!vStatut.startsWith('2'))
         return echoue(QStringLiteral("the proxy refused the tunnel: %1").arg(QString::fromLatin1(vStatut)));
     return true;
