@@ -1,6 +1,7 @@
 #include "Http.h"
 #include "ProxyTest.h"
 #include "Proxy.h"
+#include "ServeurDistributionDemo.h"
 #include "RequeteHttp.h"
 #include "ServeurHttpTest.h"
 #include "SurUnFil.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +29,13 @@ private Q_SLOTS:
     void noProxyContourneLeProxy();
     void identifiantsManquantsOuFaux_data();
     void identifiantsManquantsOuFaux();
+    void tlsStrictDansLeTunnel_data();
+    void tlsStrictDansLeTunnel();
 
 private:
+    // A self-signed certificate for 127.0.0.1 and its key, in the test's folder.
+    void genereCertificat(const QString &pNom);
+
     struct TResultats {
         http::TReponse catalogue;
         http::TReponse image;
@@ -42,6 +49,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServeurHttpTest> FServeur;
+    QTemporaryDir FCertificats;
 };
 
 namespace {
@@ -70,6 +78,25 @@ void TestProxy::initTestCase()
 {
     // As the hub does at start.
     proxy::utiliseLaConfigurationDuSysteme();
+    QVERIFY(FCertificats.isValid());
+    genereCertificat(QStringLiteral("reconnu"));
+    genereCertificat(QStringLiteral("inconnu"));
+    // Read once by the HTTP layer, so set before the first request.
+    qputenv("ZELVO_CA_FILE", FCertificats.filePath(QStringLiteral("reconnu.pem")).toUtf8());
+}
+
+void TestProxy::genereCertificat(const QString &pNom)
+{
+    QProcess vOpenssl;
+    vOpenssl.start(QStringLiteral("openssl"),
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                    FCertificats.filePath(pNom + QStringLiteral(".key")), QStringLiteral("-out"),
+                    FCertificats.filePath(pNom + QStringLiteral(".pem")), QStringLiteral("-days"), QStringLiteral("1"),
+                    QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    QVERIFY(vOpenssl.waitForFinished(60000));
+    QCOMPARE(vOpenssl.exitCode(), 0);
 }
 
 void TestProxy::init()
@@ -219,6 +246,61 @@ void TestProxy::identifiantsManquantsOuFaux()
     }
     QVERIFY(FServeur->requetesRecues().isEmpty());
     QVERIFY(!QFile::exists(FDossier->filePath(QStringLiteral("setup.exe"))));
+}
+
+void TestProxy::tlsStrictDansLeTunnel_data()
+{
+    QTest::addColumn<QString>("certificat");
+    QTest::addColumn<bool>("accepte");
+
+    // The certificate the other end of the tunnel shows: the server's own, or one that a proxy
+    // intercepting TLS would show, trusted (ZELVO_CA_FILE) or not.
+    QTest::newRow("reconnu") << "reconnu" << true;
+    QTest::newRow("inconnu") << "inconnu" << false;
+}
+
+void TestProxy::tlsStrictDansLeTunnel()
+{
+    QFETCH(QString, certificat);
+    QFETCH(bool, accepte);
+
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre({QStringLiteral("--certificat"), FCertificats.filePath(certificat + ".pem"),
+                              QStringLiteral("--cle"), FCertificats.filePath(certificat + ".key")}));
+    const QUrl vOrigine(vServeur.url());
+    QCOMPARE(vOrigine.scheme(), QStringLiteral("https"));
+    TProxyTest vProxy;
+    QVERIFY(vProxy.demarre({quint16(vOrigine.port())}));
+    pointeLeProxy(vProxy.adresse());
+
+    const QUrl vCatalogue(vServeur.url() + QStringLiteral("/logiciel/live.xml"));
+    const http::TReponse vFlux = surUnFil([&] { return http::get(vCatalogue); });
+    requetehttp::TRequete vRequete;
+    vRequete.origine = vOrigine;
+    vRequete.chemin = "/logiciel/live.xml";
+    vRequete.delaiMs = 10000;
+    const requetehttp::TReponse vCloud = surUnFil([&] { return requetehttp::envoie(vRequete); });
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(10000);
+    QSignalSpy vFin(&vTransfert, &TTelechargement::termine);
+    vTransfert.demarre(QUrl(vServeur.url() + QStringLiteral("/logiciel/installeurs/ZDUCT_setup.sh")),
+                       FDossier->filePath(QStringLiteral("setup.exe")));
+    QVERIFY(vFin.wait(20000));
+
+    QCOMPARE(vFlux.ok(), accepte);
+    QCOMPARE(vCloud.ok() && vCloud.statut == 200, accepte);
+    QCOMPARE(vFin.first().first().value<TIssueTelechargement>(),
+             accepte ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    if (accepte) {
+        QCOMPARE(vFlux.corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
+        QCOMPARE(vCloud.corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
+    } else {
+        QVERIFY2(vTransfert.erreur().contains(QLatin1String("certificate"), Qt::CaseInsensitive),
+                 qPrintable(vTransfert.erreur()));
+    }
+    // All three went through the proxy, in tunnels.
+    QVERIFY2(vProxy.requetesVers(QStringLiteral("127.0.0.1:%1").arg(vOrigine.port())) >= 3,
+             qPrintable(vProxy.requetes().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestProxy)
