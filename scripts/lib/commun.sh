@@ -3,12 +3,17 @@
 
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+# The demo servers and the tests' servers listen on this machine: a proxy set for the Internet
+# (http_proxy, https_proxy) must not catch them.
+export no_proxy="${no_proxy:+$no_proxy,}127.0.0.1,localhost"
+export NO_PROXY="$no_proxy"
+
 PAQUETS=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
     xvfb xauth dbus fonts-roboto ca-certificates openssl curl clang-format
-    iso-codes ffmpeg
+    iso-codes ffmpeg tinyproxy qtkeychain-qt6-dev
     dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 

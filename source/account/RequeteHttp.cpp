@@ -3,6 +3,7 @@
 #include "JournalCompte.h"
 
 #include "Http.h"
+#include "Proxy.h"
 #include "TachesDeFond.h"
 
 #include <QCoreApplication>
@@ -364,6 +365,11 @@ TReponse envoie(const TRequete &pRequete)
         // The server closing after a complete answer is the normal end, handled above.
         if (pErreur == QAbstractSocket::RemoteHostClosedError)
             return;
+        if (pErreur == QAbstractSocket::ProxyAuthenticationRequiredError) {
+            proxy::signaleAuthentificationRefusee(vSocket.proxy());
+            vAbandonne(proxy::messageAuthentification());
+            return;
+        }
         vAbandonne(vSocket.errorString());
     });
 
@@ -372,6 +378,9 @@ TReponse envoie(const TRequete &pRequete)
     if (pRequete.delaiTotalMs > 0)
         vEcheance.start(pRequete.delaiTotalMs);
     vSurveillance.start();
+    // Through an HTTP proxy the socket asks for a tunnel (CONNECT) first, for http as for https:
+    // the request keeps its exact path, and TLS still checks the service's own certificate.
+    vSocket.setProxy(proxy::pour(pRequete.origine));
     if (vTls) {
         vSocket.setSslConfiguration(http::prepareRequete(pRequete.origine).sslConfiguration());
         vSocket.connectToHostEncrypted(pRequete.origine.host(), vPort);

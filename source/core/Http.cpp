@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include "JournalCore.h"
+#include "Proxy.h"
 #include "TachesDeFond.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -37,6 +39,18 @@ QSslConfiguration configurationTls()
     }();
     return CONFIGURATION;
 }
+
+// Each request, redirects included, asks the hub's proxy choice: the toolkit's application-wide
+// factory would send loopback addresses straight, whatever the configuration says, where the
+// hub's other clients follow it.
+class TFabriqueProxy : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &pRequete) override
+    {
+        return {proxy::pour(pRequete.url())};
+    }
+};
 
 } // namespace
 
@@ -79,6 +93,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     }
 
     QNetworkAccessManager vClient;
+    vClient.setProxyFactory(new TFabriqueProxy);
     QNetworkReply *vReply = vClient.get(prepareRequete(pUrl, pOptions));
     QEventLoop vBoucle;
     QString vAbandon;
@@ -120,7 +135,10 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!vAbandon.isEmpty())
         vReponse.erreur = vAbandon;
-    else if (vReply->error() != QNetworkReply::NoError)
+    else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+        vReponse.erreur = proxy::messageAuthentification();
+        proxy::signaleAuthentificationRefusee(proxy::pour(pUrl));
+    } else if (vReply->error() != QNetworkReply::NoError)
         vReponse.erreur = vReply->errorString();
     else if (vReponse.statut < 200 || vReponse.statut > 299)
         vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);

@@ -1,8 +1,10 @@
 #include "BoiteMessageQt.h"
 #include "DemarrageAutomatique.h"
 #include "FenetresDuProgramme.h"
+#include "IdentifiantsProxy.h"
 #include "JournalCore.h"
 #include "MainWindow.h"
+#include "Proxy.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
 #include "TutorielsVideo.h"
@@ -66,6 +68,10 @@ int main(int argc, char **argv)
     installeArretSurSignal(&vApplication);
 
     installeBoitesMessageQt();
+    // Firms often reach the Internet only through a proxy: every request follows the system's.
+    proxy::utiliseLaConfigurationDuSysteme();
+    // A proxy that wants credentials gets them from the secret store or from the user.
+    TGardienProxy vGardienProxy;
 
     // The workers belong to the program: declared before the windows, the pool outlives them, and
     // its destruction waits only a bounded time for what still runs.

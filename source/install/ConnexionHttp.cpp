@@ -1,10 +1,10 @@
 #include "ConnexionHttp.h"
 
 #include "Http.h"
+#include "Proxy.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QNetworkProxyFactory>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -128,10 +128,17 @@ bool TConnexionHttp::connecte(const QString &pHote, quint16 pPort)
     return false;
 }
 
-bool TConnexionHttp::traverseLeProxy(const QString &pHote, quint16 pPort)
+bool TConnexionHttp::traverseLeProxy(const QNetworkProxy &pProxy, const QString &pHote, quint16 pPort)
 {
-    const QByteArray vCible = QUrl::toAce(pHote) + ':' + QByteArray::number(pPort);
-    if (!ecrit("CONNECT " + vCible + " HTTP/1.1\r\nHost: " + vCible + "\r\n\r\n"))
+    QByteArray vCible = QUrl::toAce(pHote);
+    if (vCible.contains(':'))
+        vCible = '[' + vCible + ']';
+    vCible += ':' + QByteArray::number(pPort);
+    QByteArray vRequete = "CONNECT " + vCible + " HTTP/1.1\r\nHost: " + vCible + "\r\n";
+    // Sent at once when the configuration names credentials: basic is what such proxies ask for.
+    if (const QByteArray vAutorisation = proxy::autorisation(pProxy); !vAutorisation.isEmpty())
+        vRequete += "Proxy-Authorization: " + vAutorisation + "\r\n";
+    if (!ecrit(vRequete + "\r\n"))
         return false;
     // The proxy answers before the server says anything: what follows the header block is empty.
     QByteArray vReponse;
@@ -143,6 +150,12 @@ bool TConnexionHttp::traverseLeProxy(const QString &pHote, quint16 pPort)
         vReponse.append(vTampon, vLus);
     }
     const QByteArray vStatut = vReponse.left(vReponse.indexOf("\r\n")).split(' ').value(1);
+    // Only the proxy answers a tunnel request: a 401 there (as some proxies send for refused
+    // credentials) means the same as 407.
+    if (vStatut == "407" || vStatut == "401") {
+        proxy::signaleAuthentificationRefusee(pProxy);
+        return echoue(proxy::messageAuthentification());
+    }
     if (!vStatut.startsWith('2'))
         return echoue(QStringLiteral("the proxy refused the tunnel: %1").arg(QString::fromLatin1(vStatut)));
     return true;
@@ -206,10 +219,10 @@ bool TConnexionHttp::ouvre(const QUrl &pUrl)
 {
     const bool vTls = pUrl.scheme() == QLatin1String("https");
     const quint16 vPort = static_cast<quint16>(pUrl.port(vTls ? 443 : 80));
-    const QList<QNetworkProxy> vProxys = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(pUrl));
-    const QNetworkProxy vProxy = vProxys.value(0);
+    // Through a proxy, plain http is tunnelled too: the exchange stays the same byte for byte.
+    const QNetworkProxy vProxy = proxy::pour(pUrl);
     if (vProxy.type() == QNetworkProxy::HttpProxy) {
-        if (!connecte(vProxy.hostName(), vProxy.port()) || !traverseLeProxy(pUrl.host(), vPort))
+        if (!connecte(vProxy.hostName(), vProxy.port()) || !traverseLeProxy(vProxy, pUrl.host(), vPort))
             return false;
     } else if (!connecte(pUrl.host(), vPort)) {
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 #include <QUrl>
 
@@ -42,7 +43,7 @@ private:
     enum class TAttente { Pret, Delai, Arret };
     TAttente attend(short pEvenements, int pDelaiMs);
     bool connecte(const QString &pHote, quint16 pPort);
-    bool traverseLeProxy(const QString &pHote, quint16 pPort);
+    bool traverseLeProxy(const QNetworkProxy &pProxy, const QString &pHote, quint16 pPort);
     bool ouvreTls(const QUrl &pUrl);
     bool echoue(const QString &pErreur);
     qint64 lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs);

@@ -1,0 +1,152 @@
+#include "Http.h"
+#include "IdentifiantsProxy.h"
+#include "Proxy.h"
+#include "ProxyTest.h"
+#include "ServeurHttpTest.h"
+#include "SurUnFil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A proxy that wants credentials: the question to the window layer, the dialog, and the requests
+// that then pass.
+class TestIdentifiantsProxy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void questionsAuxFenetres();
+    void dialogueUneFoisPuisLesRequetesPassent_data();
+    void dialogueUneFoisPuisLesRequetesPassent();
+
+private:
+    QTemporaryDir FDossier;
+};
+
+namespace {
+
+TfrmIdentifiantsProxy *dialogueOuvert()
+{
+    for (QWidget *vFenetre : QApplication::topLevelWidgets()) {
+        if (auto *vDialogue = qobject_cast<TfrmIdentifiantsProxy *>(vFenetre); vDialogue && vDialogue->isVisible())
+            return vDialogue;
+    }
+    return nullptr;
+}
+
+int dialoguesOuverts()
+{
+    int vNombre = 0;
+    for (QWidget *vFenetre : QApplication::topLevelWidgets())
+        vNombre += qobject_cast<TfrmIdentifiantsProxy *>(vFenetre) && vFenetre->isVisible() ? 1 : 0;
+    return vNombre;
+}
+
+} // namespace
+
+void TestIdentifiantsProxy::initTestCase()
+{
+    QVERIFY(FDossier.isValid());
+    // Nothing may reach the real home, nor a secret store of the machine.
+    for (const char *vNom : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(vNom, FDossier.filePath(QString::fromLatin1(vNom)).toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    proxy::utiliseLaConfigurationDuSysteme();
+}
+
+void TestIdentifiantsProxy::cleanup()
+{
+    for (const char *vNom : {"http_proxy", "https_proxy", "no_proxy"})
+        qunsetenv(vNom);
+}
+
+void TestIdentifiantsProxy::questionsAuxFenetres()
+{
+    // A proxy of its own, so that no other test's questions count.
+    QNetworkProxy vProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy.chantier.example"), 3128);
+    QSignalSpy vQuestions(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDemandes);
+
+    // Several requests refused together: one question.
+    proxy::signaleAuthentificationRefusee(vProxy);
+    proxy::signaleAuthentificationRefusee(vProxy);
+    QTRY_COMPARE(vQuestions.size(), 1);
+    QCOMPARE(vQuestions.at(0).at(0).toString(), vProxy.hostName());
+    QCOMPARE(vQuestions.at(0).at(1).value<quint16>(), quint16(3128));
+    QCOMPARE(vQuestions.at(0).at(2).toBool(), false);
+
+    // The credentials given are used from now on.
+    proxy::retiensIdentifiants(vProxy.hostName(), vProxy.port(), QStringLiteral("chantier"), QStringLiteral("faux"));
+    vProxy.setUser(QStringLiteral("chantier"));
+    vProxy.setPassword(QStringLiteral("faux"));
+    // Refused: asked once more, saying so; then never again in this run.
+    proxy::signaleAuthentificationRefusee(vProxy);
+    proxy::signaleAuthentificationRefusee(vProxy);
+    QTRY_COMPARE(vQuestions.size(), 2);
+    QCOMPARE(vQuestions.at(1).at(2).toBool(), true);
+    proxy::signaleAuthentificationRefusee(vProxy);
+    QTest::qWait(100);
+    QCOMPARE(vQuestions.size(), 2);
+}
+
+void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent_data()
+{
+    QTest::addColumn<bool>("memoriser");
+
+    QTest::newRow("pour cette fois") << false;
+    QTest::newRow("mémorisés") << true;
+}
+
+void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
+{
+    QFETCH(bool, memoriser);
+
+    TGardienProxy vGardien;
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    vServeur.ajoute("/logiciel/live.xml", TServeurHttpTest::reponse(200, "<Logiciels/>"));
+    TProxyTest vProxy;
+    const QString vMotDePasse = QStringLiteral("S3cret-de-chantier");
+    QVERIFY(vProxy.demarre({quint16(vServeur.url("/").port())}, QStringLiteral("chantier"), vMotDePasse));
+    qputenv("http_proxy", vProxy.adresse().toUtf8());
+
+    // Two requests refused on workers: they fail with the proxy's message, and one dialog opens.
+    const QUrl vCatalogue = vServeur.url("/logiciel/live.xml");
+    for (int vEssai = 0; vEssai < 2; ++vEssai)
+        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).erreur, proxy::messageAuthentification());
+    QTRY_VERIFY(dialogueOuvert());
+    QTest::qWait(100);
+    QCOMPARE(dialoguesOuverts(), 1);
+
+    TfrmIdentifiantsProxy *vDialogue = dialogueOuvert();
+    QTest::keyClicks(vDialogue->findChild<QLineEdit *>(QStringLiteral("edUtilisateur")), QStringLiteral("chantier"));
+    QTest::keyClicks(vDialogue->findChild<QLineEdit *>(QStringLiteral("edMotDePasse")), vMotDePasse);
+    vDialogue->findChild<QCheckBox *>(QStringLiteral("cbMemoriser"))->setChecked(memoriser);
+    QTest::mouseClick(vDialogue->findChild<QPushButton *>(QStringLiteral("btValider")), Qt::LeftButton);
+    QTRY_VERIFY(!dialogueOuvert());
+
+    // The next request sends them and passes.
+    const http::TReponse vReponse = surUnFil([&] { return http::get(vCatalogue); });
+    QVERIFY2(vReponse.ok(), qPrintable(vReponse.erreur));
+    QCOMPARE(vReponse.corps, QByteArray("<Logiciels/>"));
+    QCOMPARE(vServeur.requetesRecues().size(), 1);
+
+    // Remembered or not, the password is in no file of the hub (no secret store here).
+    QTest::qWait(200);
+    QDirIterator vFichiers(FDossier.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (vFichiers.hasNext()) {
+        QFile vFichier(vFichiers.next());
+        QVERIFY(vFichier.open(QIODevice::ReadOnly));
+        QVERIFY2(!vFichier.readAll().contains(vMotDePasse.toUtf8()), qPrintable(vFichier.fileName()));
+    }
+}
+
+QTEST_MAIN(TestIdentifiantsProxy)
+#include "tst_identifiantsproxy.moc"
