@@ -15,6 +15,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     vFond->setObjectName(QStringLiteral("rectFondBurger"));
     vFond->setRemplissage(design::FOND_OPAQUE_80);
     connect(clics(vFond), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    clics(vFond)->setActivable(false);
     dispositionFond()->addWidget(vFond, 0, 0);
 
     auto *vPanneau = new QWidget(fond());
