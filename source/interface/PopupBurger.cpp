@@ -4,6 +4,7 @@
 #include "Design.h"
 #include "Globaux.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     imgClose->setSource(design::icone(QStringLiteral("fermer")));
     imgClose->setCursor(Qt::PointingHandCursor);
     connect(clics(imgClose), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    nommeControle(imgClose, [] { return lb_fermer; });
     auto *vLogo = new TImage(vEntete);
     vLogo->setObjectName(QStringLiteral("imgLogo"));
     vLogo->setFixedSize(120, 30);

@@ -234,6 +234,36 @@ void nommeControle(QWidget *pControle, std::function<QString()> pNom)
     clics(pControle)->setNom(std::move(pNom));
 }
 
+namespace {
+
+class TNomSelonLaLangue : public QObject
+{
+public:
+    TNomSelonLaLangue(QWidget *pControle, std::function<QString()> pNom) : QObject(pControle), FNom(std::move(pNom))
+    {
+        pControle->installEventFilter(this);
+        pControle->setAccessibleName(FNom());
+    }
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::LanguageChange || pEvent->type() == QEvent::Show)
+            static_cast<QWidget *>(pObjet)->setAccessibleName(FNom());
+        return false;
+    }
+
+private:
+    std::function<QString()> FNom;
+};
+
+} // namespace
+
+void nommeSelonLaLangue(QWidget *pControle, std::function<QString()> pNom)
+{
+    new TNomSelonLaLangue(pControle, std::move(pNom));
+}
+
 void TTexte::setElision(bool pElision)
 {
     FElision = pElision;

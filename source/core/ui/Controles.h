@@ -66,6 +66,9 @@ private:
 TSurveillantClic *clics(QWidget *pControle);
 // Names a clickable control that shows no text (a picture), from a translated text read when asked.
 void nommeControle(QWidget *pControle, std::function<QString()> pNom);
+// Names any other control (a list, a button whose text comes and goes) for assistive tools, from a
+// translated text read again when the control shows and when the language changes.
+void nommeSelonLaLangue(QWidget *pControle, std::function<QString()> pNom);
 
 // A layout: an invisible container.
 class TCalque : public QWidget, public TAvecTag
