@@ -292,7 +292,14 @@ TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pP
     // The page's background shows between the cells.
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView{background:transparent}"));
+    // A handle that stands out from the grey page, wide enough to catch.
+    setStyleSheet(
+        QStringLiteral("QListView{background:transparent}"
+                       "QScrollBar:vertical{background:#E9EAEB;width:12px;margin:0}"
+                       "QScrollBar::handle:vertical{background:#6076B0;min-height:40px;border-radius:5px;margin:1px}"
+                       "QScrollBar::handle:vertical:hover,QScrollBar::handle:vertical:pressed{background:#27348B}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none}"));
     ajusteALEchelle();
 }
 

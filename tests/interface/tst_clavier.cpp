@@ -42,6 +42,7 @@ private Q_SLOTS:
     void echapDuDialogueQuitterEstAnnuler();
     void laPopupPrendEtRendLeFocus();
     void tabResteDansLaPopup();
+    void tailleMinimaleLisible();
 
 private:
     TfrmMain *main() const { return lesFenetres().frmMain; }
@@ -274,6 +275,34 @@ void TestClavier::tabResteDansLaPopup()
         vNoms.append(vVisite->objectName());
     vNoms.sort();
     QCOMPARE(vNoms, (QStringList{"btAnnuler", "btMasquer", "btQuitter"}));
+}
+
+void TestClavier::tailleMinimaleLisible()
+{
+    // Asked for much smaller, the window stays at its minimum.
+    main()->resize(500, 300);
+    QTRY_VERIFY(main()->width() >= 960 && main()->height() >= 540);
+    main()->resize(main()->minimumSize());
+    QTRY_COMPARE(main()->size(), main()->minimumSize());
+    // At that size the header and the menu keep their entries apart and their words whole.
+    for (const char *vRangee : {"lyTitre", "lyMenuCentre"}) {
+        QWidget *vParent = dansLaFenetre(QString::fromLatin1(vRangee));
+        QVERIFY(vParent);
+        QList<QWidget *> vEntrees;
+        const auto vEnfants = vParent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *vEnfant : vEnfants) {
+            if (vEnfant->isVisible() && !vEnfant->testAttribute(Qt::WA_TransparentForMouseEvents))
+                vEntrees.append(vEnfant);
+        }
+        for (int i = 0; i < vEntrees.size(); ++i) {
+            for (int j = i + 1; j < vEntrees.size(); ++j)
+                QVERIFY2(!vEntrees[i]->geometry().intersects(vEntrees[j]->geometry()),
+                         qPrintable(vEntrees[i]->objectName() + " / " + vEntrees[j]->objectName()));
+            if (auto *vTexte = qobject_cast<QLabel *>(vEntrees[i]); vTexte && !vTexte->text().isEmpty())
+                QVERIFY2(vTexte->fontMetrics().horizontalAdvance(vTexte->text()) <= vTexte->contentsRect().width(),
+                         qPrintable(vTexte->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestClavier)
