@@ -61,7 +61,8 @@ int main(int argc, char **argv)
     // The web engine shares the window's drawing contexts; asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication vApplication(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelvo Digital Tools Hub"));
+    // No display name: the platform would append it to every window title, and the main window's
+    // caption already starts with the hub's name.
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));
     // Closing the main window may only hide it: the program ends when the main window says so.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,6 +6,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "NewsJson.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
@@ -90,6 +91,8 @@ TfrmActualites::TfrmActualites() : TFenetre(QStringLiteral("frmActualites"), QSt
     FCards->setObjectName(QStringLiteral("lyCards"));
     auto *vScroll = new QScrollArea(FCards);
     vScroll->setObjectName(QStringLiteral("lyScrollActus"));
+    // A container, not a stop for Tab: it scrolls to the control that gets the focus.
+    vScroll->setFocusPolicy(Qt::NoFocus);
     vScroll->setFrameShape(QFrame::NoFrame);
     vScroll->setWidgetResizable(true);
     vScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,6 +159,7 @@ TfrmActualites::TfrmActualites() : TFenetre(QStringLiteral("frmActualites"), QSt
     nouvelleGrille(vBouton)->addWidget(FLbAction, 0, 0);
     FBtAction = vBouton;
     connect(clics(vBouton), &TSurveillantClic::clicked, this, [this] { selectNewsPourAffichage(FNewsDeLaUne); });
+    nommeControle(vBouton, [this] { return FLbAction->text().isEmpty() ? lb_enSavoirPlus : FLbAction->text(); });
     vColonneUne->addWidget(vBouton, 0, Qt::AlignLeft);
     vLigneUne->addWidget(vDroiteUne);
     vGrilleUne->addWidget(vContenuUne, 0, 0);

@@ -7,6 +7,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "LogicielsJson.h"
 #include "Utilitaires.h"
 
@@ -95,6 +96,8 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     // The left column scrolls when the catalogue has many families and markets.
     auto *vDefilementMenu = new QScrollArea(vContenu);
     vDefilementMenu->setObjectName(QStringLiteral("ScrollMenu"));
+    // A container, not a stop for Tab: it scrolls to the control that gets the focus.
+    vDefilementMenu->setFocusPolicy(Qt::NoFocus);
     vDefilementMenu->setFrameShape(QFrame::NoFrame);
     vDefilementMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vDefilementMenu->setWidgetResizable(true);
@@ -163,8 +166,19 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
         vDroite->addWidget(vVue, 1);
         connect(vDelegue, &TDelegueLogiciels::boutonClique, this, &TfrmApplications::boutonLogicielClick);
         connect(vDelegue, &TDelegueLogiciels::carteCliquee, this, &TfrmApplications::selectApplication);
+        connect(vVue, &TListeLogiciels::entree, this, [this](const QModelIndex &pIndex) {
+            selectApplication(pIndex.data(TModeleLogiciels::RoleXiocd).toString());
+        });
+        nommeSelonLaLangue(vVue, [] { return lb_logiciels; });
     }
     FLignes->hide();
+    // An empty page says why, instead of staying silently blank.
+    FLbAucunLogiciel =
+        nouveauTexte(lyCards, QStringLiteral("lbAucunLogiciel"), QString(), 16, false, design::GRIS_FONCE);
+    FLbAucunLogiciel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FLbAucunLogiciel->setWordWrap(true);
+    FLbAucunLogiciel->hide();
+    vDroite->insertWidget(1, FLbAucunLogiciel);
 
     connect(FImages, &TCacheImages::imageChargee, this, [this] {
         FCartes->viewport()->update();
@@ -172,6 +186,7 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     });
     connect(clics(FToutEffacer), &TSurveillantClic::clicked, this, &TfrmApplications::lbToutEffacerClick);
     connect(clics(FImgVue), &TSurveillantClic::clicked, this, &TfrmApplications::vueClick);
+    nommeControle(FImgVue, [] { return lb_changerDeVue; });
     FAnimation.setInterval(40);
     connect(&FAnimation, &QTimer::timeout, this, &TfrmApplications::animeInstallations);
 }
@@ -318,6 +333,11 @@ void TfrmApplications::afficheCartes(std::vector<TCarteLogiciel> pCartes, const 
     TListeLogiciels *vVisible = pVue == TVueLogiciels::Cartes ? FCartes : FLignes;
     vVisible->ajusteALEchelle();
     vVisible->show();
+    // Said only once the catalogue is there: while it loads, the page turns its indicator.
+    const TInterface *vInterface = globaux().interface;
+    const bool vRienNeCorrespond = FModele.rowCount() == 0 && !(vInterface && vInterface->chargementEnCours());
+    FLbAucunLogiciel->setText(lb_aucunLogiciel);
+    FLbAucunLogiciel->setVisible(vRienNeCorrespond);
     if (FModele.estCeQueUneInstallationEstVisible())
         FAnimation.start();
     else

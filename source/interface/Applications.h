@@ -10,6 +10,7 @@ class QVBoxLayout;
 class TCacheImages;
 class TCalque;
 class TImage;
+class TTexte;
 class TIndicateurActivite;
 class TRectangle;
 class TTexte;
@@ -111,6 +112,7 @@ private:
     TDelegueLogiciels *FDelegueLignes = nullptr;
     TListeLogiciels *FCartes = nullptr;
     TListeLogiciels *FLignes = nullptr;
+    TTexte *FLbAucunLogiciel = nullptr;
     QTimer FAnimation;
     int FAngle = 0;
     TIndicateurActivite *FChargement = nullptr;

@@ -6,6 +6,7 @@
 #include "ImageDistante.h"
 #include "IndicateurActivite.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "LogicielsJson.h"
 
 #include <QGridLayout>
@@ -58,6 +59,8 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     fond()->setFixedSize(design::LARGEUR, design::HAUTEUR - design::HAUTEUR_ENTETE);
     FScrollBox = new QScrollArea(fond());
     FScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    // A container, not a stop for Tab: it scrolls to the control that gets the focus.
+    FScrollBox->setFocusPolicy(Qt::NoFocus);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     FScrollBox->setWidgetResizable(true);
     FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -109,6 +112,12 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FBtView->setCursor(Qt::PointingHandCursor);
     FBtView->setStyleSheet(STYLE_BOUTON);
     FIndicateur = new TIndicateurActivite(FBtView);
+    // While it turns, or before a software is shown, the button has no text: it is still named.
+    nommeSelonLaLangue(FBtView, [this] {
+        if (FIndicateur->isVisibleTo(FBtView))
+            return lb_telechargementencours;
+        return FBtView->text().isEmpty() ? lb_installer : QString();
+    });
     FIndicateur->setObjectName(QStringLiteral("indicateurInstallation"));
     FIndicateur->hide();
     vBoutons->addWidget(FBtView);
@@ -146,6 +155,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     vColonne->addStretch(1);
 
     connect(clics(imgVue), &TSurveillantClic::clicked, this, &TfrmApplicationsDesktop::backClick);
+    nommeControle(imgVue, [] { return lb_retour; });
     connect(FBtView, &QPushButton::clicked, this, &TfrmApplicationsDesktop::btViewClick);
     connect(FBtTutoriels, &QPushButton::clicked, this, [this] {
         if (globaux().interface)
@@ -184,6 +194,7 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
 
     const bool vInstallation = pEtat.bouton == TEtatBoutonLogiciel::Installation;
     FBtView->setText(vInstallation ? QString() : pTexteBouton);
+    FBtView->setAccessibleName(vInstallation ? lb_telechargementencours : QString());
     FBtView->setStyleSheet(vInstallation ? STYLE_BOUTON_INSTALLATION : STYLE_BOUTON);
     FBtView->setEnabled(!vInstallation);
     FIndicateur->setGeometry(FBtView->rect());

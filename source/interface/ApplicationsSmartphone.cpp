@@ -5,6 +5,7 @@
 #include "Design.h"
 #include "Globaux.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "LogicielJson.h"
 #include "platform/Plateforme.h"
 
@@ -49,6 +50,10 @@ TfrmApplicationsSmartphone::TfrmApplicationsSmartphone()
     vColonne->addStretch(1);
 
     connect(clics(imgClose), &TSurveillantClic::clicked, this, &TfrmApplicationsSmartphone::imgCloseClick);
+    nommeControle(imgClose, [] { return lb_fermer; });
+    // The stores' own names, the same in every language.
+    nommeControle(FImgAndroid, [] { return QStringLiteral("Google Play"); });
+    nommeControle(FImgApple, [] { return QStringLiteral("App Store"); });
     for (TImage *vStore : {FImgAndroid, FImgApple})
         connect(clics(vStore), &TSurveillantClic::clicked, this, [this, vStore] { imgStoreClick(vStore); });
     initForm();

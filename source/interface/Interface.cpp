@@ -83,6 +83,7 @@ void TInterface::placeDevant(TFenetre *pFenetre)
     FFenetrePrincipale->lyScaled()->appliqueEchelle(vFond);
     vFond->show();
     vFond->raise();
+    pFenetre->prendLeFocus();
 }
 
 void TInterface::selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications,

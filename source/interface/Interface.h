@@ -67,6 +67,9 @@ public:
     void closeQuitter();
     void closeSettings();
     void closeApplicationsSmartphone();
+    // Escape: the pop-up or dialog in front closes through its own close operation (the quit
+    // dialog's is "Annuler"). False when none is open.
+    bool fermeLaFenetreDeDevant();
 
     // The software page: toggles the two filters ("ALL" leaves a list as it is) and redraws it.
     void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);

@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +68,9 @@ void TfrmMain::construitFenetre()
     setWindowIcon(QIcon(design::icone(QStringLiteral("zelvo"))));
     design::couleurFond(this, design::GRIS_MENU);
     resize(design::LARGEUR, design::HAUTEUR);
+    // The design scales with the window; below three quarters of its size the texts of the menu
+    // and of the cards grow too small to read and the elided ones lose their words.
+    setMinimumSize(design::LARGEUR * 3 / 4, design::HAUTEUR * 3 / 4);
 
     // lyScaled holds the whole design; pages and floating panels join its one grid cell.
     FScaled = new TPanneauEchelle(QSize(design::LARGEUR, design::HAUTEUR), this);
@@ -115,6 +119,14 @@ void TfrmMain::construitFenetre()
             nTrayIcon1DblClick();
     });
     construitNotificationCenter();
+
+    // Escape closes the pop-up or dialog in front, as its own close would.
+    auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    vEchap->setObjectName(QStringLiteral("raccourciEchap"));
+    connect(vEchap, &QShortcut::activated, this, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->fermeLaFenetreDeDevant();
+    });
 }
 
 QWidget *TfrmMain::construitEntete(QWidget *pParent)
@@ -144,6 +156,8 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vLigneHome->addStretch();
     connect(clics(imgHome), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupBurger(); });
     connect(clics(lyHome), &TSurveillantClic::clicked, this, [this, lyHome] { selectLayout(lyHome); });
+    nommeControle(imgHome, [] { return lb_menu; });
+    nommeControle(lyHome, [] { return lb_tousLesTutoriels; });
     vLigneTitre->addWidget(lyHome);
 
     auto *lbTitre = nouveauTexte(lyTitre, QStringLiteral("lbTitre"), QStringLiteral("Zelvo Software Hub"), 32, false,
@@ -179,6 +193,9 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vLigneUser->addLayout(vTextesUser, 1);
     vLigneUser->addWidget(nouvelleImage(lyUser, QStringLiteral("imgUser"), QStringLiteral("utilisateur"), 30, 30));
     connect(clics(lyUser), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupUser(); });
+    nommeControle(lyUser, [this] {
+        return FInitiales->text().isEmpty() ? lb_compte : QStringLiteral("%1, %2").arg(lb_compte, FInitiales->text());
+    });
     vLigneTitre->addWidget(lyUser);
     vColonne->addWidget(lyTitre);
 
@@ -236,6 +253,31 @@ TTexte *TfrmMain::ajouteEntreeMenu(QWidget *pParent, const QString &pNom, const 
     connect(clics(vEntree), &TSurveillantClic::clicked, this, [this, vEntree] { selectLayout(vEntree); });
     qobject_cast<QHBoxLayout *>(pParent->layout())->addWidget(vEntree);
     return vEntree;
+}
+
+bool TfrmMain::focusNextPrevChild(bool pSuivant)
+{
+    // The panel in front: the last one shown over the design, its ring aside.
+    QWidget *vDevant = nullptr;
+    const QObjectList vPanneaux = FScaled->children();
+    for (auto vPanneau = vPanneaux.crbegin(); vPanneau != vPanneaux.crend() && !vDevant; ++vPanneau) {
+        auto *vWidget = qobject_cast<QWidget *>(*vPanneau);
+        if (vWidget && vWidget->isVisibleTo(FScaled) && !vWidget->testAttribute(Qt::WA_TransparentForMouseEvents))
+            vDevant = vWidget;
+    }
+    if (!vDevant || vDevant->objectName() == QLatin1String("lyPrincipal"))
+        return QWidget::focusNextPrevChild(pSuivant);
+    QWidget *vDepart = focusWidget() && vDevant->isAncestorOf(focusWidget()) ? focusWidget() : vDevant;
+    QWidget *vControle = vDepart;
+    do {
+        vControle = pSuivant ? vControle->nextInFocusChain() : vControle->previousInFocusChain();
+        if (vDevant->isAncestorOf(vControle) && (vControle->focusPolicy() & Qt::TabFocus) && vControle->isVisible() &&
+            vControle->isEnabled()) {
+            vControle->setFocus(pSuivant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (vControle != vDepart);
+    return true;
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *pEvent)

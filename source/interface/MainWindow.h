@@ -75,6 +75,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
+    // While a pop-up lies over the window, Tab goes round its controls only.
+    bool focusNextPrevChild(bool pSuivant) override;
 
 private:
     void construitFenetre();

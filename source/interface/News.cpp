@@ -70,6 +70,8 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
     vColonne->addLayout(vEntete);
 
     FScroll = new QScrollArea(vContenu);
+    // A container, not a stop for Tab: it scrolls to the control that gets the focus.
+    FScroll->setFocusPolicy(Qt::NoFocus);
     FScroll->setObjectName(QStringLiteral("lyScrollNews"));
     FScroll->setFrameShape(QFrame::NoFrame);
     FScroll->setWidgetResizable(true);
@@ -93,6 +95,7 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
         if (TInterface *vInterface = globaux().interface)
             vInterface->closeNews();
     });
+    nommeControle(FImgClose, [] { return lb_fermer; });
 }
 
 void TfrmNews::videGrille()

@@ -4,6 +4,7 @@
 #include "Design.h"
 #include "Globaux.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     vFond->setObjectName(QStringLiteral("rectFondBurger"));
     vFond->setRemplissage(design::FOND_OPAQUE_80);
     connect(clics(vFond), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    clics(vFond)->setActivable(false);
     dispositionFond()->addWidget(vFond, 0, 0);
 
     auto *vPanneau = new QWidget(fond());
@@ -36,6 +38,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     imgClose->setSource(design::icone(QStringLiteral("fermer")));
     imgClose->setCursor(Qt::PointingHandCursor);
     connect(clics(imgClose), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    nommeControle(imgClose, [] { return lb_fermer; });
     auto *vLogo = new TImage(vEntete);
     vLogo->setObjectName(QStringLiteral("imgLogo"));
     vLogo->setFixedSize(120, 30);

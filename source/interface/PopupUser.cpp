@@ -16,6 +16,7 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     rectFondPopupUser->setObjectName(QStringLiteral("rectFondPopupUser"));
     rectFondPopupUser->setRemplissage(QColor(0, 0, 0, 40));
     connect(clics(rectFondPopupUser), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupUser(); });
+    clics(rectFondPopupUser)->setActivable(false);
     dispositionFond()->addWidget(rectFondPopupUser, 0, 0);
 
     // The callout hangs under the header's user area, at the top right.

@@ -21,11 +21,15 @@ QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte
     vBouton->setFont(design::police(16, true));
     vBouton->setFixedSize(160, 44);
     vBouton->setCursor(Qt::PointingHandCursor);
+    // Enter presses the focused answer, as Space does.
+    vBouton->setAutoDefault(true);
     vBouton->setStyleSheet(
         pPrincipal ? QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
-                                    "QPushButton:hover{background:#3A48A8}")
+                                    "QPushButton:hover{background:#3A48A8}"
+                                    "QPushButton:focus{border:3px solid #6076B0}")
                    : QStringLiteral("QPushButton{background:white;color:#27348B;border:2px solid #27348B;"
-                                    "border-radius:3px}QPushButton:hover{background:#E9EAEB}"));
+                                    "border-radius:3px}QPushButton:hover{background:#E9EAEB}"
+                                    "QPushButton:focus{border:3px solid #6076B0}"));
     return vBouton;
 }
 

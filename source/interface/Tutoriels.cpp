@@ -7,6 +7,7 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "MessagesCatalogue.h"
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
 
@@ -33,6 +34,8 @@ TfrmTutoriels::TfrmTutoriels() : TFenetre(QStringLiteral("frmTutoriels"), QStrin
     // The left column scrolls when the catalogue has tutorials of many programs.
     auto *vDefilementMenu = new QScrollArea(vContenu);
     vDefilementMenu->setObjectName(QStringLiteral("ScrollMenu"));
+    // A container, not a stop for Tab: it scrolls to the control that gets the focus.
+    vDefilementMenu->setFocusPolicy(Qt::NoFocus);
     vDefilementMenu->setFrameShape(QFrame::NoFrame);
     vDefilementMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vDefilementMenu->setWidgetResizable(true);
@@ -91,6 +94,9 @@ TfrmTutoriels::TfrmTutoriels() : TFenetre(QStringLiteral("frmTutoriels"), QStrin
         vVue->setItemDelegate(vDelegue);
         vDroite->addWidget(vVue, 1);
         connect(vDelegue, &TDelegueTutoriels::boutonClique, this, &TfrmTutoriels::viewTutorielClick);
+        connect(vVue, &TListeLogiciels::entree, this,
+                [this](const QModelIndex &pIndex) { viewTutorielClick(pIndex.row()); });
+        nommeSelonLaLangue(vVue, [] { return lb_tousLesTutoriels; });
     }
     FLignes->hide();
 
@@ -100,6 +106,7 @@ TfrmTutoriels::TfrmTutoriels() : TFenetre(QStringLiteral("frmTutoriels"), QStrin
     });
     connect(clics(FToutEffacer), &TSurveillantClic::clicked, this, &TfrmTutoriels::lbToutEffacerClick);
     connect(clics(FImgVue), &TSurveillantClic::clicked, this, &TfrmTutoriels::vueClick);
+    nommeControle(FImgVue, [] { return lb_changerDeVue; });
 }
 
 void TfrmTutoriels::initForm()

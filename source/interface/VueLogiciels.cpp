@@ -1,10 +1,12 @@
 #include "VueLogiciels.h"
 
 #include "Design.h"
+#include "Controles.h"
 #include "ImageDistante.h"
 #include "PanneauEchelle.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -158,6 +160,7 @@ void TDelegueLogiciels::paint(QPainter *pPeintre, const QStyleOptionViewItem &pO
         peintCarte(*pPeintre, vModele->carte(pIndex.row()));
     else
         peintLigne(*pPeintre, vModele->carte(pIndex.row()));
+    TListeLogiciels::peintFocus(*pPeintre, pOption, rectCarte(FVue));
     pPeintre->restore();
 }
 
@@ -271,7 +274,8 @@ TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pP
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // The arrows move through the cells, Enter opens the current one.
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -288,7 +292,14 @@ TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pP
     // The page's background shows between the cells.
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView{background:transparent}"));
+    // A handle that stands out from the grey page, wide enough to catch.
+    setStyleSheet(
+        QStringLiteral("QListView{background:transparent}"
+                       "QScrollBar:vertical{background:#E9EAEB;width:12px;margin:0}"
+                       "QScrollBar::handle:vertical{background:#6076B0;min-height:40px;border-radius:5px;margin:1px}"
+                       "QScrollBar::handle:vertical:hover,QScrollBar::handle:vertical:pressed{background:#27348B}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none}"));
     ajusteALEchelle();
 }
 
@@ -298,6 +309,48 @@ void TListeLogiciels::ajusteALEchelle()
     if (FVue == TVueLogiciels::Cartes && gridSize() != vCellule)
         setGridSize(vCellule);
     verticalScrollBar()->setSingleStep(std::max(1, vCellule.height() / 4));
+}
+
+void TListeLogiciels::peintFocus(QPainter &pPeintre, const QStyleOptionViewItem &pOption, const QRect &pCarte)
+{
+    const auto *vVue = qobject_cast<const QAbstractItemView *>(pOption.widget);
+    if (!(pOption.state & QStyle::State_HasFocus) || !vVue || !vVue->hasFocus())
+        return;
+    pPeintre.save();
+    pPeintre.setBrush(Qt::NoBrush);
+    pPeintre.setPen(QPen(design::BLEU_ZELVO, 3));
+    pPeintre.drawRect(QRectF(pCarte).adjusted(1.5, 1.5, -1.5, -1.5));
+    pPeintre.restore();
+}
+
+void TListeLogiciels::keyPressEvent(QKeyEvent *pEvent)
+{
+    const int vTouche = pEvent->key();
+    const bool vValide = vTouche == Qt::Key_Return || vTouche == Qt::Key_Enter || vTouche == Qt::Key_Space;
+    if (vValide && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        if (!pEvent->isAutoRepeat())
+            Q_EMIT entree(currentIndex());
+        pEvent->accept();
+        return;
+    }
+    QListView::keyPressEvent(pEvent);
+}
+
+void TListeLogiciels::timerEvent(QTimerEvent *pEvent)
+{
+    FDansUnMinuteur = true;
+    QListView::timerEvent(pEvent);
+    FDansUnMinuteur = false;
+}
+
+void TListeLogiciels::scrollTo(const QModelIndex &pIndex, ScrollHint pIndice)
+{
+    // After a click, the view brings the clicked cell wholly into sight once the double-click
+    // delay has passed: a card partly shown would jump under the pointer. Only the keyboard
+    // (and the page itself) scroll the list.
+    if (FDansUnMinuteur)
+        return;
+    QListView::scrollTo(pIndex, pIndice);
 }
 
 void TListeLogiciels::resizeEvent(QResizeEvent *pEvent)

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -111,11 +112,22 @@ public:
     // Cells of another design size (the tutorial page's).
     TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pParent = nullptr);
     void ajusteALEchelle();
+    void scrollTo(const QModelIndex &pIndex, ScrollHint pIndice = EnsureVisible) override;
+
+    // Draws the keyboard's ring around the current cell's card, in design units.
+    static void peintFocus(QPainter &pPeintre, const QStyleOptionViewItem &pOption, const QRect &pCarte);
+
+Q_SIGNALS:
+    // Enter, Return or Space on the current cell: what a click on its card does.
+    void entree(const QModelIndex &pIndex);
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;
+    void keyPressEvent(QKeyEvent *pEvent) override;
+    void timerEvent(QTimerEvent *pEvent) override;
 
 private:
     TVueLogiciels FVue;
     QSize FCellule;
+    bool FDansUnMinuteur = false;
 };

@@ -99,6 +99,7 @@ void TDelegueTutoriels::paint(QPainter *pPeintre, const QStyleOptionViewItem &pO
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     }
     peintBouton(vPeintre, rectBouton(FVue));
+    TListeLogiciels::peintFocus(vPeintre, pOption, rectCarte(FVue));
     vPeintre.restore();
 }
 

@@ -209,6 +209,8 @@ void TFrm_Translation::construitFenetre()
 {
     auto *vColonne = new QVBoxLayout(this);
     FPageControl = nomme(new QTabWidget(this), "PageControl");
+    // The translators' tool speaks French, as its other texts do.
+    FPageControl->setAccessibleName(QStringLiteral("Traductions"));
     FTsMessage = construitOngletMessages();
     FTsControls = construitOngletControls();
     FPageControl->addTab(FTsMessage, QStringLiteral("Message"));
@@ -229,8 +231,10 @@ QWidget *TFrm_Translation::construitOngletMessages()
     auto *vColonne = new QVBoxLayout(vOnglet);
 
     auto *vRecherche = new QHBoxLayout;
-    vRecherche->addWidget(nomme(new QLabel(TEXTE_RECHERCHER, vOnglet), "Label1"));
+    auto *vLibelleMessages = nomme(new QLabel(TEXTE_RECHERCHER, vOnglet), "Label1");
+    vRecherche->addWidget(vLibelleMessages);
     FEditSearchMessage = nomme(new QLineEdit(vOnglet), "EditSearchMessage");
+    vLibelleMessages->setBuddy(FEditSearchMessage);
     FEditSearchMessage->setClearButtonEnabled(true);
     connect(FEditSearchMessage, &QLineEdit::textChanged, this, &TFrm_Translation::EditSearchMessageChange);
     vRecherche->addWidget(FEditSearchMessage, 1);
@@ -238,6 +242,7 @@ QWidget *TFrm_Translation::construitOngletMessages()
 
     auto *vCorps = new QHBoxLayout;
     FSgMessage = nomme(new QTableWidget(0, TTranslationDonnees::NB_COLONNES_MESSAGES, vOnglet), "sgMessage");
+    FSgMessage->setAccessibleName(QStringLiteral("Messages"));
     QStringList vEntetes = {QStringLiteral("Id")};
     for (int vLangue = LANGUE_MIN; vLangue <= LANGUE_MAX; ++vLangue)
         vEntetes.append(getCodeLangue(vLangue));
@@ -255,6 +260,7 @@ QWidget *TFrm_Translation::construitOngletMessages()
     vCote->addWidget(FButton2);
     FListBox = nomme(new QListWidget(vOnglet), "ListBox");
     FListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FListBox->setAccessibleName(QStringLiteral("Nouveaux textes trouvés"));
     FListBox->setFixedWidth(300);
     FIndicateurScan = new TIndicateurActivite(FListBox);
     FIndicateurScan->hide();
@@ -301,8 +307,10 @@ QWidget *TFrm_Translation::construitOngletControls()
     auto *vColonne = new QVBoxLayout(vOnglet);
 
     auto *vRecherche = new QHBoxLayout;
-    vRecherche->addWidget(nomme(new QLabel(TEXTE_RECHERCHER, vOnglet), "Label2"));
+    auto *vLibelleControles = nomme(new QLabel(TEXTE_RECHERCHER, vOnglet), "Label2");
+    vRecherche->addWidget(vLibelleControles);
     FEditSearchControl = nomme(new QLineEdit(vOnglet), "EditSearchControl");
+    vLibelleControles->setBuddy(FEditSearchControl);
     FEditSearchControl->setClearButtonEnabled(true);
     connect(FEditSearchControl, &QLineEdit::textChanged, this, &TFrm_Translation::EditSearchControlChange);
     vRecherche->addWidget(FEditSearchControl, 1);
@@ -311,12 +319,14 @@ QWidget *TFrm_Translation::construitOngletControls()
     auto *vCombo = nomme(new TComboFiltre(vOnglet), "ComboFiltre");
     vCombo->avantOuverture = [this] { reconstruisLeFiltreDesFenetres(); };
     vCombo->setMinimumWidth(250);
+    vCombo->setAccessibleName(QStringLiteral("Filtre"));
     FComboFiltre = vCombo;
     connect(FComboFiltre, &QComboBox::activated, this, &TFrm_Translation::ComboFiltreChange);
     vRecherche->addWidget(FComboFiltre);
     vColonne->addLayout(vRecherche);
 
     FSgControls = nomme(new TGrilleColonneFixe(TTranslationDonnees::NB_COLONNES_CONTROLS, vOnglet), "sgControls");
+    FSgControls->setAccessibleName(QStringLiteral("Contrôles"));
     QStringList vEntetes = {QStringLiteral("Id"), QStringLiteral("Texte fiche")};
     for (int vLangue = LANGUE_MIN; vLangue <= LANGUE_MAX; ++vLangue)
         vEntetes.append(getCodeLangue(vLangue));

@@ -13,7 +13,8 @@
 // country number stored by the account.
 
 // clang-format off
-// The hub's own messages; the last one, the failure of a download, is an addition of this port.
+// The hub's own messages; from the failure of a download on, additions of this port (the names of
+// the picture buttons for assistive tools, the empty software page).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -34,7 +35,13 @@
     X(lb_outilDeConception) \
     X(lb_outilDeSelection) \
     X(lb_outilDeChiffrage) \
-    X(lb_telechargementechoue)
+    X(lb_telechargementechoue) \
+    X(lb_menu) \
+    X(lb_changerDeVue) \
+    X(lb_retour) \
+    X(lb_compte) \
+    X(lb_logiciels) \
+    X(lb_aucunLogiciel)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

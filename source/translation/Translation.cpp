@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -155,6 +156,13 @@ void TTranslation::appliqueLesTextes(QObject *pMycontrol, const QString &pFormNa
 void TTranslation::TranslateLesControls(int pLang)
 {
     TranslateControls(pLang);
+    // What the windows take from the messages in code (the names read by assistive tools) follows
+    // too; a widget passes the event on to its children, lent panels included.
+    const auto vFenetres = fenetres::liste();
+    for (QWidget *vFenetre : vFenetres) {
+        QEvent vChangement(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(vFenetre, &vChangement);
+    }
 }
 
 void TTranslation::rechargeLesTables(const QString &pDossier)

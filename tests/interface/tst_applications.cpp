@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -227,6 +228,7 @@ void TestApplications::sansFiltreToutEstListe()
     QCOMPARE(listes().first(), QStringLiteral("ZSELECTOR"));
     QVERIFY(zone("lbAucunFiltre")->isVisible());
     QVERIFY(!zone("lbToutEffacer")->isVisible());
+    QVERIFY(!zone("lbAucunLogiciel")->isVisible());
     // Totals per family, per state and per market, in the catalogue's order.
     QStringList vFamilles;
     for (TBoutonFiltre *vBouton : page()->boutons(zone("lyBoutons")))
@@ -357,12 +359,17 @@ void TestApplications::deuxFamillesRienNePasse()
     clique(bouton("Calcul"));
     clique(bouton("Conception"));
     QVERIFY(listes().isEmpty());
+    // The empty page says why.
+    QVERIFY(zone("lbAucunLogiciel")->isVisible());
+    QCOMPARE(qobject_cast<QLabel *>(zone("lbAucunLogiciel"))->text(), lb_aucunLogiciel);
+    QVERIFY(!lb_aucunLogiciel.isEmpty());
     QCOMPARE(globaux().interface->filtresApplications(), (QStringList{"Calcul", "Conception"}));
     // A market and a state filter combine with a family.
     clique(bouton("Conception"));
     clique(bouton(lb_new));
     clique(bouton("Industrie"));
     QCOMPARE(listes(), QStringList{"ZACOUSTI"});
+    QVERIFY(!zone("lbAucunLogiciel")->isVisible());
 }
 
 void TestApplications::toutEffacer()

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,8 +26,14 @@ private Q_SLOTS:
     void cleanupTestCase();
     void jaquetteALaTailleDessinee_data();
     void jaquetteALaTailleDessinee();
+    void lesFlechesParcourentLaListe_data();
+    void lesFlechesParcourentLaListe();
+    void unClicNeFaitPasDefilerLaListe();
 
 private:
+    // Six cards without pictures, in a list of pVue shown at 700 x 400.
+    std::unique_ptr<TListeLogiciels> listeMontree(TVueLogiciels pVue, TModeleLogiciels &pModele,
+                                                  TDelegueLogiciels &pDelegue) const;
     TServeurHttpTest FServeur;
     QTemporaryDir FDossier;
     QStringList FListeCache;
@@ -105,6 +112,83 @@ void TestVueLogiciels::jaquetteALaTailleDessinee()
     // The middle of the coloured block shows the picture.
     const QPoint vCentre = vVue == TVueLogiciels::Cartes ? QPoint(150, 62) : QPoint(35, 35);
     QCOMPARE(vToile.pixel(vCentre * densite), qRgb(0, 160, 0));
+}
+
+std::unique_ptr<TListeLogiciels> TestVueLogiciels::listeMontree(TVueLogiciels pVue, TModeleLogiciels &pModele,
+                                                                TDelegueLogiciels &pDelegue) const
+{
+    std::vector<TCarteLogiciel> vCartes;
+    for (int i = 0; i < 6; ++i) {
+        TCarteLogiciel vCarte;
+        vCarte.xiocd = QStringLiteral("X%1").arg(i);
+        vCarte.nom = QStringLiteral("Programme %1").arg(i);
+        vCartes.push_back(vCarte);
+    }
+    pModele.remplace(std::move(vCartes));
+    auto vListe = std::make_unique<TListeLogiciels>(pVue);
+    vListe->setModel(&pModele);
+    vListe->setItemDelegate(&pDelegue);
+    vListe->resize(700, 400);
+    vListe->show();
+    return vListe;
+}
+
+void TestVueLogiciels::lesFlechesParcourentLaListe_data()
+{
+    QTest::addColumn<int>("vue");
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<int>("ligne");
+    // Two cards a row at 700 pixels (320 each).
+    QTest::newRow("cards, right") << int(TVueLogiciels::Cartes) << int(Qt::Key_Right) << 1;
+    QTest::newRow("cards, down") << int(TVueLogiciels::Cartes) << int(Qt::Key_Down) << 2;
+    QTest::newRow("cards, end") << int(TVueLogiciels::Cartes) << int(Qt::Key_End) << 5;
+    QTest::newRow("lines, down") << int(TVueLogiciels::Lignes) << int(Qt::Key_Down) << 1;
+}
+
+void TestVueLogiciels::lesFlechesParcourentLaListe()
+{
+    QFETCH(int, vue);
+    QFETCH(int, touche);
+    QFETCH(int, ligne);
+    TModeleLogiciels vModele;
+    TCacheImages vImages;
+    TDelegueLogiciels vDelegue(static_cast<TVueLogiciels>(vue), vImages);
+    auto vListe = listeMontree(static_cast<TVueLogiciels>(vue), vModele, vDelegue);
+    QVERIFY(QTest::qWaitForWindowExposed(vListe.get()));
+    QCOMPARE(vListe->focusPolicy(), Qt::StrongFocus);
+    vListe->setFocus(Qt::TabFocusReason);
+    vListe->setCurrentIndex(vModele.index(0));
+    QTest::keyClick(vListe.get(), Qt::Key(touche));
+    QCOMPARE(vListe->currentIndex().row(), ligne);
+    // Enter opens the current cell, as a click on its card does.
+    QSignalSpy vEntrees(vListe.get(), &TListeLogiciels::entree);
+    QTest::keyClick(vListe.get(), Qt::Key_Return);
+    QCOMPARE(vEntrees.count(), 1);
+    QCOMPARE(vEntrees.first().first().toModelIndex().data(TModeleLogiciels::RoleXiocd).toString(),
+             QStringLiteral("X%1").arg(ligne));
+}
+
+void TestVueLogiciels::unClicNeFaitPasDefilerLaListe()
+{
+    TModeleLogiciels vModele;
+    TCacheImages vImages;
+    TDelegueLogiciels vDelegue(TVueLogiciels::Cartes, vImages);
+    auto vListe = listeMontree(TVueLogiciels::Cartes, vModele, vDelegue);
+    QVERIFY(QTest::qWaitForWindowExposed(vListe.get()));
+    QScrollBar *vBarre = vListe->verticalScrollBar();
+    QCOMPARE(vBarre->value(), 0);
+    // The second row of cards (290 to 560) is cut by the bottom of the list (400).
+    const QPoint vSurLaCarte = vListe->visualRect(vModele.index(2)).topLeft() + QPoint(150, 60);
+    QVERIFY(vListe->viewport()->rect().contains(vSurLaCarte));
+    QTest::mouseClick(vListe->viewport(), Qt::LeftButton, {}, vSurLaCarte);
+    // Past the double-click delay, when the view would have brought the card into sight.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QCOMPARE(vBarre->value(), 0);
+    // The keyboard does scroll to the cell it reaches.
+    vListe->setFocus(Qt::TabFocusReason);
+    vListe->setCurrentIndex(vModele.index(0));
+    QTest::keyClick(vListe.get(), Qt::Key_End);
+    QTRY_VERIFY(vBarre->value() > 0);
 }
 
 QTEST_MAIN(TestVueLogiciels)

@@ -123,6 +123,9 @@ TfrmChoixDesDonnees::TColonne TfrmChoixDesDonnees::nouvelleColonneDeDonnees(QWid
     vColonne.cadre->setTag(pTag);
     vColonne.cadre->setCursor(Qt::PointingHandCursor);
     connect(clics(vColonne.cadre), &TSurveillantClic::clicked, this, [this, pTag] { labelClick(pTag); });
+    // The frame is the keyboard's one stop for the column, named by the explanation above it.
+    clics(vColonne.explication)->setActivable(false);
+    nommeControle(vColonne.cadre, [vTexte = vColonne.explication] { return vTexte->text(); });
     auto *vGrille = new QGridLayout(vColonne.cadre);
     vGrille->setContentsMargins(14, 12, 14, 12);
     vGrille->setHorizontalSpacing(10);

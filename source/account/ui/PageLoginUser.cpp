@@ -121,6 +121,8 @@ void surClic(const TBouton &pBouton, QObject *pContexte, std::function<void()> p
     };
     QObject::connect(clics(pBouton.texte), &TSurveillantClic::clicked, pContexte, vSurClic);
     QObject::connect(clics(pBouton.fond), &TSurveillantClic::clicked, pContexte, vSurClic);
+    // One stop for the keyboard: the background, named by its text.
+    clics(pBouton.texte)->setActivable(false);
 }
 
 void themePrincipal(const TBouton &pBouton)

@@ -5,6 +5,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+// The box says whose it is: the title of the window it opens over (the main window's caption
+// names the hub), else the application's name.
+QString titre(const QWidget *pParent)
+{
+    return pParent && !pParent->windowTitle().isEmpty() ? pParent->windowTitle()
+                                                        : QApplication::applicationDisplayName();
+}
+
+} // namespace
+
 void installeBoitesMessageQt()
 {
     boiteMessage::installe([](boiteMessage::TGenre pGenre, const QString &pTexte, const std::function<void()> &pSuite) {
@@ -17,8 +29,7 @@ void installeBoitesMessageQt()
         }
         // Modal, but without an event loop of its own: the window's thread goes on, and what
         // must follow the box runs when it is closed.
-        auto *vBoite =
-            new QMessageBox(vIcone, QApplication::applicationDisplayName(), pTexte, QMessageBox::Ok, vParent);
+        auto *vBoite = new QMessageBox(vIcone, titre(vParent), pTexte, QMessageBox::Ok, vParent);
         vBoite->setAttribute(Qt::WA_DeleteOnClose);
         vBoite->setWindowModality(Qt::ApplicationModal);
         if (pSuite)
@@ -26,8 +37,9 @@ void installeBoitesMessageQt()
         vBoite->show();
     });
     boiteMessage::installeQuestion([](const QString &pTexte, const std::function<void(bool)> &pSuite) {
-        auto *vBoite = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), pTexte,
-                                       QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        QWidget *vParent = QApplication::activeWindow();
+        auto *vBoite =
+            new QMessageBox(QMessageBox::Question, titre(vParent), pTexte, QMessageBox::Yes | QMessageBox::No, vParent);
         vBoite->setAttribute(Qt::WA_DeleteOnClose);
         vBoite->setWindowModality(Qt::ApplicationModal);
         // Escape and the title bar's close answer No, the escape button of a Yes/No box.

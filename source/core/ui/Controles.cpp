@@ -3,17 +3,174 @@
 #include "Design.h"
 #include "PanneauEchelle.h"
 
+#include <QAccessibleWidget>
 #include <QGridLayout>
+#include <QMetaMethod>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
+
+namespace {
+
+// The ring of the control that has the keyboard's focus: drawn over the control by a sibling
+// that lets the mouse through, as the control's own children would hide a ring drawn by it. Two
+// tones, so it shows on the white cards as on the blue buttons.
+class TAnneauFocus : public QWidget
+{
+public:
+    explicit TAnneauFocus(QWidget *pParent) : QWidget(pParent)
+    {
+        setObjectName(QStringLiteral("zelvoAnneauFocus"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter vPeintre(this);
+        vPeintre.setRenderHint(QPainter::Antialiasing);
+        vPeintre.setBrush(Qt::NoBrush);
+        vPeintre.setPen(QPen(design::BLEU_ZELVO, 2));
+        vPeintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+        vPeintre.setPen(QPen(design::BLANC, 1));
+        vPeintre.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+    }
+};
+
+TSurveillantClic *surveillantDe(const QObject *pControle)
+{
+    return pControle
+               ? pControle->findChild<TSurveillantClic *>(QStringLiteral("zelvoClics"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+QString textePlat(const QString &pTexte)
+{
+    return Qt::mightBeRichText(pTexte) ? QTextDocumentFragment::fromHtml(pTexte).toPlainText() : pTexte;
+}
+
+// What assistive tools see of a clickable control: a button, named by its text, that presses.
+class TAccessibleCliquable : public QAccessibleWidget
+{
+public:
+    explicit TAccessibleCliquable(QWidget *pControle) : QAccessibleWidget(pControle, QAccessible::Button) {}
+
+    QString text(QAccessible::Text pQuoi) const override
+    {
+        if (pQuoi != QAccessible::Name)
+            return QAccessibleWidget::text(pQuoi);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        const TSurveillantClic *vSurveillant = surveillantDe(widget());
+        return vSurveillant ? vSurveillant->nom() : QString();
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &pAction) override
+    {
+        TSurveillantClic *vSurveillant = surveillantDe(widget());
+        if (pAction == pressAction() && vSurveillant && widget()->isEnabled())
+            Q_EMIT vSurveillant->clicked();
+        else
+            QAccessibleWidget::doAction(pAction);
+    }
+};
+
+QAccessibleInterface *fabriqueAccessible(const QString &, QObject *pObjet)
+{
+    auto *vControle = qobject_cast<QWidget *>(pObjet);
+    const TSurveillantClic *vSurveillant = surveillantDe(vControle);
+    return vSurveillant && vSurveillant->activable() ? new TAccessibleCliquable(vControle) : nullptr;
+}
+
+// A text may already have been described as plain text (setting it asks for its description):
+// forgotten, so that the next question gets the button.
+void oublieLaDescription(QWidget *pControle)
+{
+    if (QAccessibleInterface *vDescription = QAccessible::queryAccessibleInterface(pControle))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(vDescription));
+}
+
+} // namespace
 
 TSurveillantClic::TSurveillantClic(QWidget *pControle) : QObject(pControle)
 {
+    static const bool vFabriqueInstallee = [] {
+        QAccessible::installFactory(fabriqueAccessible);
+        return true;
+    }();
+    Q_UNUSED(vFabriqueInstallee)
     setObjectName(QStringLiteral("zelvoClics"));
     pControle->installEventFilter(this);
+}
+
+TSurveillantClic::~TSurveillantClic()
+{
+    // A control that goes while it has the focus leaves no ring behind.
+    if (FAnneau && FAnneau->isVisible() && FAnneau->geometry() == controle()->geometry())
+        FAnneau->hide();
+}
+
+void TSurveillantClic::connectNotify(const QMetaMethod &pSignal)
+{
+    if (!FChoisi && !FActivable && pSignal == QMetaMethod::fromSignal(&TSurveillantClic::clicked)) {
+        FActivable = true;
+        controle()->setFocusPolicy(Qt::StrongFocus);
+        oublieLaDescription(controle());
+    }
+}
+
+void TSurveillantClic::setActivable(bool pActivable)
+{
+    FChoisi = true;
+    if (FActivable == pActivable)
+        return;
+    FActivable = pActivable;
+    controle()->setFocusPolicy(pActivable ? Qt::StrongFocus : Qt::NoFocus);
+    oublieLaDescription(controle());
+    if (!pActivable && FAnneau)
+        FAnneau->hide();
+}
+
+void TSurveillantClic::setNom(std::function<QString()> pNom)
+{
+    FNom = std::move(pNom);
+}
+
+QString TSurveillantClic::nom() const
+{
+    if (FNom)
+        return FNom();
+    QWidget *vControle = controle();
+    if (auto *vTexte = qobject_cast<QLabel *>(vControle); vTexte && !vTexte->text().isEmpty())
+        return textePlat(vTexte->text());
+    const auto vTextes = vControle->findChildren<QLabel *>();
+    for (const QLabel *vTexte : vTextes) {
+        if (!vTexte->text().isEmpty() && vTexte->isVisibleTo(vControle))
+            return textePlat(vTexte->text());
+    }
+    return vControle->toolTip();
+}
+
+void TSurveillantClic::placeAnneau()
+{
+    QWidget *vControle = controle();
+    QWidget *vParent = vControle->parentWidget();
+    if (!vParent)
+        return;
+    // One ring per container, shared by its controls.
+    if (!FAnneau)
+        FAnneau = vParent->findChild<TAnneauFocus *>(QStringLiteral("zelvoAnneauFocus"), Qt::FindDirectChildrenOnly);
+    if (!FAnneau)
+        FAnneau = new TAnneauFocus(vParent);
+    FAnneau->setGeometry(vControle->geometry());
+    FAnneau->raise();
+    FAnneau->show();
 }
 
 bool TSurveillantClic::eventFilter(QObject *pObjet, QEvent *pEvent)
@@ -33,6 +190,33 @@ bool TSurveillantClic::eventFilter(QObject *pObjet, QEvent *pEvent)
         return static_cast<QMouseEvent *>(pEvent)->button() == Qt::LeftButton;
     case QEvent::Enter: Q_EMIT survolDebut(); break;
     case QEvent::Leave: Q_EMIT survolFin(); break;
+    case QEvent::KeyPress: {
+        const auto *vTouche = static_cast<QKeyEvent *>(pEvent);
+        const bool vValide =
+            vTouche->key() == Qt::Key_Return || vTouche->key() == Qt::Key_Enter || vTouche->key() == Qt::Key_Space;
+        const auto vModificateurs = vTouche->modifiers() & ~Qt::KeypadModifier;
+        if (FActivable && vValide && vModificateurs == Qt::NoModifier) {
+            if (!vTouche->isAutoRepeat())
+                Q_EMIT clicked();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        // A click gives the focus too, but only the keyboard needs to see where it is.
+        if (FActivable && static_cast<QFocusEvent *>(pEvent)->reason() != Qt::MouseFocusReason)
+            placeAnneau();
+        break;
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        if (FAnneau)
+            FAnneau->hide();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (FAnneau && FAnneau->isVisible())
+            placeAnneau();
+        break;
     default: break;
     }
     return false;
@@ -40,10 +224,44 @@ bool TSurveillantClic::eventFilter(QObject *pObjet, QEvent *pEvent)
 
 TSurveillantClic *clics(QWidget *pControle)
 {
-    if (auto *vExistant =
-            pControle->findChild<TSurveillantClic *>(QStringLiteral("zelvoClics"), Qt::FindDirectChildrenOnly))
+    if (auto *vExistant = surveillantDe(pControle))
         return vExistant;
     return new TSurveillantClic(pControle);
+}
+
+void nommeControle(QWidget *pControle, std::function<QString()> pNom)
+{
+    clics(pControle)->setNom(std::move(pNom));
+}
+
+namespace {
+
+class TNomSelonLaLangue : public QObject
+{
+public:
+    TNomSelonLaLangue(QWidget *pControle, std::function<QString()> pNom) : QObject(pControle), FNom(std::move(pNom))
+    {
+        pControle->installEventFilter(this);
+        pControle->setAccessibleName(FNom());
+    }
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::LanguageChange || pEvent->type() == QEvent::Show)
+            static_cast<QWidget *>(pObjet)->setAccessibleName(FNom());
+        return false;
+    }
+
+private:
+    std::function<QString()> FNom;
+};
+
+} // namespace
+
+void nommeSelonLaLangue(QWidget *pControle, std::function<QString()> pNom)
+{
+    new TNomSelonLaLangue(pControle, std::move(pNom));
 }
 
 void TTexte::setElision(bool pElision)

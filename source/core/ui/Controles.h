@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 // The few kinds of control the hub's design is drawn with. Each carries a Tag, as the design's
 // navigation reads page numbers from the clicked control, and reports clicks and hovering.
@@ -18,13 +21,28 @@ private:
     int FTag = 0;
 };
 
-// Reports the clicks and the hovering of one widget (see clics()).
+// Reports the clicks and the hovering of one widget (see clics()). A control whose click is
+// listened to is a button for the keyboard too: it takes the focus, shows a ring while it has it,
+// answers Enter, Return and Space with the same click, and is named for assistive tools.
 class TSurveillantClic : public QObject
 {
     Q_OBJECT
 
 public:
     explicit TSurveillantClic(QWidget *pControle);
+    ~TSurveillantClic() override;
+
+    QWidget *controle() const { return static_cast<QWidget *>(parent()); }
+
+    // A backdrop that only swallows clicks, or closes its pop-up when clicked beside it, is no
+    // button: Escape does that from the keyboard.
+    void setActivable(bool pActivable);
+    bool activable() const { return FActivable; }
+
+    // The name assistive tools read, asked each time so it follows the language; without one, the
+    // control's text, or the first text inside it.
+    void setNom(std::function<QString()> pNom);
+    QString nom() const;
 
 Q_SIGNALS:
     void clicked();
@@ -33,10 +51,24 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
+    void connectNotify(const QMetaMethod &pSignal) override;
+
+private:
+    void placeAnneau();
+
+    bool FActivable = false;
+    bool FChoisi = false; // setActivable() was called: connections no longer decide
+    std::function<QString()> FNom;
+    QPointer<QWidget> FAnneau;
 };
 
 // The click and hover signals of a widget (created on first use, owned by the widget).
 TSurveillantClic *clics(QWidget *pControle);
+// Names a clickable control that shows no text (a picture), from a translated text read when asked.
+void nommeControle(QWidget *pControle, std::function<QString()> pNom);
+// Names any other control (a list, a button whose text comes and goes) for assistive tools, from a
+// translated text read again when the control shows and when the language changes.
+void nommeSelonLaLangue(QWidget *pControle, std::function<QString()> pNom);
 
 // A layout: an invisible container.
 class TCalque : public QWidget, public TAvecTag

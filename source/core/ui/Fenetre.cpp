@@ -3,6 +3,7 @@
 #include "Controles.h"
 #include "RegistreFenetres.h"
 
+#include <QApplication>
 #include <QGridLayout>
 
 TFenetre::TFenetre(const QString &pNom, const QString &pNomFond, QWidget *pParent) : QWidget(pParent)
@@ -32,9 +33,31 @@ void TFenetre::reprend()
 {
     if (!estPrete())
         return;
+    QWidget *vFocus = QApplication::focusWidget();
+    const bool vFocusDedans = vFocus && FFond->isAncestorOf(vFocus);
     if (QWidget *vHote = FFond->parentWidget(); vHote && vHote->layout())
         vHote->layout()->removeWidget(FFond);
     FFond->setParent(this);
+    if (vFocusDedans && FFocusAvant && FFocusAvant->isVisible() && FFocusAvant->isEnabled())
+        FFocusAvant->setFocus(Qt::OtherFocusReason);
+    FFocusAvant = nullptr;
+}
+
+void TFenetre::prendLeFocus()
+{
+    if (!estPrete() || !FFond->isVisible())
+        return;
+    QWidget *vFocus = QApplication::focusWidget();
+    if (!vFocus || !FFond->isAncestorOf(vFocus))
+        FFocusAvant = vFocus;
+    for (QWidget *vControle = FFond->nextInFocusChain(); vControle && vControle != FFond;
+         vControle = vControle->nextInFocusChain()) {
+        if (FFond->isAncestorOf(vControle) && (vControle->focusPolicy() & Qt::TabFocus) && vControle->isVisible() &&
+            vControle->isEnabled()) {
+            vControle->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 QGridLayout *TFenetre::dispositionFond() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QGridLayout;
@@ -18,8 +19,12 @@ public:
     QWidget *fond() const { return FFond; }
     // True while the background panel is lent to another window: the page is on screen.
     bool estPrete() const;
-    // Takes the background panel back from wherever it is lent.
+    // Takes the background panel back from wherever it is lent; the keyboard's focus, when it was
+    // inside, goes back where it was before prendLeFocus().
     void reprend();
+    // A pop-up put in front takes the keyboard's focus on its first control, so that Tab and
+    // Enter act in it and not on the window it covers.
+    void prendLeFocus();
     // False for a window whose page has nothing to show yet (an empty background panel): it is
     // never lent, so an empty panel can never lie over the main window and swallow its clicks.
     bool aUnContenu() const;
@@ -35,4 +40,5 @@ protected:
 
 private:
     QWidget *FFond = nullptr;
+    QPointer<QWidget> FFocusAvant;
 };

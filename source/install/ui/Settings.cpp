@@ -6,6 +6,7 @@
 #include "DemarrageAutomatique.h"
 #include "Design.h"
 #include "Globaux.h"
+#include "MessagesCatalogue.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
 #include "PositionPays.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
@@ -62,14 +62,7 @@ TfrmSettings::TfrmSettings() : TFenetre(QStringLiteral("frmSettings"), QStringLi
     FCarte->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     dispositionFond()->addWidget(FCarte, 0, 0, Qt::AlignCenter);
     construitCarte(FCarte);
-
-    auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), fond());
-    vEchap->setContext(Qt::WindowShortcut);
-    connect(vEchap, &QShortcut::activated, this, [this] {
-        // Escape leaves only the panel in front: a window over it answers Escape itself.
-        if (estDevant())
-            closeClick();
-    });
+    // Escape is the main window's: it closes whichever panel is in front through its own close.
 }
 
 void TfrmSettings::construitCarte(QWidget *pCarte)
@@ -90,6 +83,7 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     auto *imgClose = nouvelleImage(pCarte, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 30, 30);
     imgClose->setCursor(Qt::PointingHandCursor);
     connect(clics(imgClose), &TSurveillantClic::clicked, this, &TfrmSettings::closeClick);
+    nommeControle(imgClose, [] { return lb_fermer; });
     vLigneTitre->addWidget(imgClose, 0, Qt::AlignTop);
     vColonne->addLayout(vLigneTitre);
 
@@ -145,6 +139,8 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     FCbPays->setFont(design::police(16));
     FCbPays->setMinimumWidth(240);
     FCbPays->setCursor(Qt::PointingHandCursor);
+    // Named by its label for assistive tools.
+    lbLangue->setBuddy(FCbPays);
     vLigneLangue->addWidget(FCbPays);
     vLigneLangue->addStretch();
     vOptions->addLayout(vLigneLangue);
@@ -311,18 +307,4 @@ void TfrmSettings::btCloseClick()
 void TfrmSettings::afficheZoneMaj(bool pVisible)
 {
     FLyZoneMaj->setVisible(pVisible);
-}
-
-bool TfrmSettings::estDevant() const
-{
-    QWidget *vHote = estPrete() ? fond()->parentWidget() : nullptr;
-    if (!vHote || !fond()->isVisible())
-        return false;
-    // Raising a widget moves it last among its siblings.
-    const QObjectList &vEnfants = vHote->children();
-    for (auto vIterateur = vEnfants.crbegin(); vIterateur != vEnfants.crend(); ++vIterateur) {
-        if (auto *vWidget = qobject_cast<QWidget *>(*vIterateur); vWidget && vWidget->isVisible())
-            return vWidget == fond();
-    }
-    return false;
 }

@@ -52,7 +52,7 @@ public:
     bool tacheEnCours() const { return FTacheEnCours; }
 
 Q_SIGNALS:
-    // The user leaves the page (its close picture, or Escape).
+    // The user leaves the page (its close picture; Escape goes through the main window).
     void fermeDemandee();
     // The saved language differs from the one shown: every text must follow it.
     void langueChangee(int pLangue);
@@ -66,8 +66,6 @@ private:
     void remplitLesLangues();
     void termineTache(int pCode, bool pAuLancement, bool pMini);
     void activeLesOptions(bool pActives);
-    // The panel is on screen and nothing lies over it.
-    bool estDevant() const;
 
     bool fOldLancementAnDemarrage = false;
     bool fOldMini = false;
