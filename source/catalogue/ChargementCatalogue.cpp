@@ -75,7 +75,10 @@ TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCo
     const QByteArray vSignature = litCopie(vDossier.filePath(signatureliste::NOM_FICHIER_SIGNATURE));
     if (!vXml.isEmpty() && !vCharge.liste.chargeDepuisXml(*vCharge.catalogue, vXml, vSignature)) {
         qCWarning(lcCatalogue) << "the kept copy of the release list is ignored:" << vCharge.liste.erreur();
-        QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
+        // A copy refused on its signature stays: at start a fresh load may be replacing it at this
+        // very moment (and raising the counter past it), and the next good load overwrites it.
+        if (!vCharge.liste.signatureRefusee())
+            QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
     }
     vCharge.catalogue->releveVersionsInstallees();
     return vCharge;

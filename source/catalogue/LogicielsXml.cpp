@@ -144,6 +144,7 @@ bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray
 
 bool TLogicielsXml::verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray &pXml, const QByteArray &pSignature)
 {
+    FSignatureRefusee = false;
     const QByteArray vCle = signatureliste::clePublique();
     if (vCle.isEmpty()) {
         if (!parseXml(pCatalogue, pXml))
@@ -157,6 +158,7 @@ bool TLogicielsXml::verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray 
         signatureliste::verifie(pXml, pSignature, vCle, signatureliste::dernierCompteur());
     if (!vVerification.ok) {
         FErreur = QStringLiteral("release list refused: %1").arg(vVerification.erreur);
+        FSignatureRefusee = true;
         return false;
     }
     if (!parseXml(pCatalogue, pXml))

@@ -45,6 +45,8 @@ public:
 
     // Why the last load failed; empty after a load that succeeded.
     const QString &erreur() const { return FErreur; }
+    // The last load failed on the signature (or its counter), not on the list's text.
+    bool signatureRefusee() const { return FSignatureRefusee; }
 
 private:
     bool verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray &pXml, const QByteArray &pSignature);
@@ -53,4 +55,5 @@ private:
     QString FErreur;
     QByteArray FXml;
     QByteArray FSignature;
+    bool FSignatureRefusee = false;
 };

@@ -249,16 +249,20 @@ void TestSignatureListe::copiesGardeesVerifiees()
     };
     QCOMPARE(vVersionDesCopies(), VERSION_LISTE);
 
-    // A kept list changed on disk: refused, and dropped.
+    // A kept list changed on disk: refused (and left for the next good load to replace).
     QFile vCopieListe(vDossier.filePath(chargementcatalogue::FICHIER_COPIE_LISTE));
     QVERIFY(vCopieListe.open(QIODevice::ReadWrite));
     QByteArray vTexte = vCopieListe.readAll();
     vTexte.replace(VERSION_LISTE.toLatin1(), "9.9.9.9");
+    const auto contenuCopie = [&vDossier] {
+        QFile vCopie(vDossier.filePath(chargementcatalogue::FICHIER_COPIE_LISTE));
+        return vCopie.open(QIODevice::ReadOnly) ? vCopie.readAll() : QByteArray();
+    };
     QVERIFY(vCopieListe.seek(0) && vCopieListe.write(vTexte) == vTexte.size());
     vCopieListe.close();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept copy.*refused: bad signature")));
     QCOMPARE(vVersionDesCopies(), VERSION_CATALOGUE);
-    QVERIFY(!vCopieListe.exists());
+    QCOMPARE(contenuCopie(), vTexte);
 
     // A fresh list signed by another key: said in the log, and no copy of it kept.
     QVERIFY(FServeur->ecrit(SIGNATURE, fichierSignature(FAutreCle.get(), 4, vListe)));
@@ -266,7 +270,7 @@ void TestSignatureListe::copiesGardeesVerifiees()
     const TCatalogueCharge vRefusee =
         surUnFil([&] { return chargementcatalogue::telecharge(vFichier, vCopies.path()); });
     QVERIFY(vRefusee.catalogueLu);
-    QVERIFY(!vCopieListe.exists());
+    QCOMPARE(contenuCopie(), vTexte);
     QCOMPARE(signatureliste::dernierCompteur(), quint64(3));
 }
 
