@@ -1,6 +1,7 @@
 #include "ChargementCatalogue.h"
 
 #include "LogCatalogue.h"
+#include "SignatureListe.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +46,12 @@ TCatalogueCharge telecharge(const QString &pNomFichier, const QString &pDossierC
         qCWarning(lcCatalogue) << vCharge.liste.erreur();
     if (vCharge.catalogueLu && nomSur(pNomFichier))
         gardeCopie(pDossierCopies, pNomFichier, vCharge.catalogue->texteRecu());
-    if (vCharge.liste.erreur().isEmpty())
+    if (vCharge.liste.erreur().isEmpty()) {
+        // The signature first: a copy of the list is never kept without the one that vouches for it.
+        if (!vCharge.liste.signatureRecue().isEmpty())
+            gardeCopie(pDossierCopies, signatureliste::NOM_FICHIER_SIGNATURE, vCharge.liste.signatureRecue());
         gardeCopie(pDossierCopies, FICHIER_COPIE_LISTE, vCharge.liste.texteRecu());
+    }
     vCharge.catalogue->releveVersionsInstallees();
     return vCharge;
 }
@@ -67,9 +72,13 @@ TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCo
         return vCharge;
     }
     const QByteArray vXml = litCopie(vDossier.filePath(FICHIER_COPIE_LISTE));
-    if (!vXml.isEmpty() && !vCharge.liste.chargeDepuisXml(*vCharge.catalogue, vXml)) {
-        qCWarning(lcCatalogue) << "the kept copy of the release list does not read; ignored";
-        QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
+    const QByteArray vSignature = litCopie(vDossier.filePath(signatureliste::NOM_FICHIER_SIGNATURE));
+    if (!vXml.isEmpty() && !vCharge.liste.chargeDepuisXml(*vCharge.catalogue, vXml, vSignature)) {
+        qCWarning(lcCatalogue) << "the kept copy of the release list is ignored:" << vCharge.liste.erreur();
+        // A copy refused on its signature stays: at start a fresh load may be replacing it at this
+        // very moment (and raising the counter past it), and the next good load overwrites it.
+        if (!vCharge.liste.signatureRefusee())
+            QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
     }
     vCharge.catalogue->releveVersionsInstallees();
     return vCharge;

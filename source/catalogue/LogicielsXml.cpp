@@ -3,6 +3,7 @@
 #include "Http.h"
 #include "LogCatalogue.h"
 #include "LogicielsJson.h"
+#include "SignatureListe.h"
 #include "platform/Plateforme.h"
 
 #include <QHash>
@@ -104,7 +105,20 @@ bool TLogicielsXml::loadAndParse(TLogicielsJson &pCatalogue, bool pConnected)
     FErreur.clear();
     if (!pConnected)
         return true;
-    return applique(pCatalogue, http::get(urlListe()));
+    const http::TReponse vListe = http::get(urlListe());
+    if (!vListe.ok() || !signatureliste::active())
+        return applique(pCatalogue, vListe);
+    // The signature file is a few lines: anything larger is not one.
+    http::TOptions vOptions;
+    vOptions.tailleMax = 4096;
+    const http::TReponse vSignature = http::get(urlSignature(), vOptions);
+    return applique(pCatalogue, vListe, vSignature.ok() ? vSignature.corps : QByteArray());
+}
+
+QUrl TLogicielsXml::urlSignature()
+{
+    return QUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/") +
+                signatureliste::NOM_FICHIER_SIGNATURE);
 }
 
 QUrl TLogicielsXml::urlListe()
@@ -112,20 +126,46 @@ QUrl TLogicielsXml::urlListe()
     return QUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/live.xml"));
 }
 
-bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse)
+bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse, const QByteArray &pSignature)
 {
     FErreur.clear();
     if (!pReponse.ok()) {
         FErreur = QStringLiteral("release list not received: %1").arg(pReponse.erreur);
         return false;
     }
-    return parseXml(pCatalogue, pReponse.corps);
+    return verifieEtParse(pCatalogue, pReponse.corps, pSignature);
 }
 
-bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)
+bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray &pXml, const QByteArray &pSignature)
 {
     FErreur.clear();
-    return parseXml(pCatalogue, pXml);
+    return verifieEtParse(pCatalogue, pXml, pSignature);
+}
+
+bool TLogicielsXml::verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray &pXml, const QByteArray &pSignature)
+{
+    FSignatureRefusee = false;
+    const QByteArray vCle = signatureliste::clePublique();
+    if (vCle.isEmpty()) {
+        if (!parseXml(pCatalogue, pXml))
+            return false;
+        FSignature.clear();
+        return true;
+    }
+    // Nothing of a list that is not signed by the publisher reaches the catalogue: no release to
+    // offer, no installer address, no digest.
+    const signatureliste::TVerification vVerification =
+        signatureliste::verifie(pXml, pSignature, vCle, signatureliste::dernierCompteur());
+    if (!vVerification.ok) {
+        FErreur = QStringLiteral("release list refused: %1").arg(vVerification.erreur);
+        FSignatureRefusee = true;
+        return false;
+    }
+    if (!parseXml(pCatalogue, pXml))
+        return false;
+    FSignature = pSignature;
+    (void)signatureliste::retientCompteur(vVerification.compteur);
+    return true;
 }
 
 bool TLogicielsXml::parseXml(TLogicielsJson &pCatalogue, const QByteArray &pXml)

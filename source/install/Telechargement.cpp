@@ -58,6 +58,17 @@ void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, con
     FErreur.clear();
     FTailleTotale = -1;
     FTailleEnCours = 0;
+    if (FEmpreinteExigee && pSha256.trimmed().isEmpty()) {
+        qCWarning(lcInstall) << "installer not fetched: no signed digest to check it against";
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                surFin(TIssueTelechargement::Echoue, 0,
+                       QStringLiteral("no signed digest to check the installer against"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     FTransfert->reinitialiseArret();
     QMetaObject::invokeMethod(
         FTransfert,

@@ -45,6 +45,9 @@ public:
     // Why the last transfer failed; empty after a success or a cancel.
     QString erreur() const { return FErreur; }
     void setDelaiMs(int pDelaiMs) { FDelaiMs = pDelaiMs; }
+    // A build that signs its release list trusts only the digests that list brings: an installer
+    // without one is then not fetched at all (termine(Echoue) at once).
+    void setEmpreinteExigee(bool pExigee) { FEmpreinteExigee = pExigee; }
 
 Q_SIGNALS:
     // The server accepted the request; pTailleTotale is -1 when it announced no size.
@@ -66,4 +69,5 @@ private:
     int FDelaiMs = DELAI_MS;
     bool FEnCours = false;
     bool FAnnuleDemande = false;
+    bool FEmpreinteExigee = false;
 };

@@ -16,6 +16,7 @@
 #include "JournalInterface.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
+#include "SignatureListe.h"
 #include "Installations.h"
 #include "MainWindow.h"
 #include "News.h"
@@ -457,6 +458,7 @@ void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel)
     if (!vDownload || vDownload->transfert().enCours())
         return;
     vDownload->initForm();
+    vDownload->transfert().setEmpreinteExigee(signatureliste::active());
     placeDevant(vDownload);
     // A path the hub folder refuses stays empty: the transfer then reports the failure.
     const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));

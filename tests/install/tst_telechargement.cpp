@@ -43,6 +43,10 @@ private Q_SLOTS:
     void limiteDeTailleDeFichier();
     void aucunCookie_data();
     void aucunCookie();
+    void matriceDeFautes_data();
+    void matriceDeFautes();
+    void empreinteExigee_data();
+    void empreinteExigee();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -437,6 +441,109 @@ void TestTelechargement::aucunCookie()
     QVERIFY(FServeur->requetesRecues().size() >= 3);
     for (const auto &vRequete : FServeur->requetesRecues())
         QVERIFY2(vRequete.entete("Cookie").isEmpty(), vRequete.chemin.constData());
+}
+
+void TestTelechargement::matriceDeFautes_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<bool>("reinitialise"); // the connection is reset rather than closed
+    QTest::addColumn<QString>("sha256");    // "ok": the installer's own
+    QTest::addColumn<bool>("reussi");
+
+    // The installer is 70000 bytes; the server cuts it at several points, lies about its size,
+    // or sends something else in its place.
+    const int vTaille = 70000;
+    const QByteArray vInstalleur = corpsDeTest(vTaille);
+    const QByteArray vEntete = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const QByteArray vLongueur = vEntete + "Content-Length: " + QByteArray::number(vTaille) + "\r\n\r\n";
+    for (const int vCoupure : {0, 1, 4096, vTaille / 2, vTaille - 1}) {
+        for (const bool vReinitialise : {false, true}) {
+            const QByteArray vNom = "coupé à " + QByteArray::number(vCoupure) + (vReinitialise ? ", rompu" : ", fermé");
+            QTest::newRow(vNom.constData()) << vLongueur + vInstalleur.left(vCoupure) << vReinitialise << "ok" << false;
+        }
+    }
+    QTest::newRow("entier, empreinte juste") << vLongueur + vInstalleur << false << "ok" << true;
+    QTest::newRow("annoncé plus court, empreinte juste")
+        << vEntete + "Content-Length: 69000\r\n\r\n" + vInstalleur << false << "ok" << false;
+    QTest::newRow("annoncé plus long, empreinte juste")
+        << vEntete + "Content-Length: 70001\r\n\r\n" + vInstalleur << false << "ok" << false;
+    QTest::newRow("sans longueur, entier")
+        << vEntete + "Connection: close\r\n\r\n" + vInstalleur << false << "ok" << true;
+    QTest::newRow("sans longueur, rompu à mi-chemin")
+        << vEntete + "Connection: close\r\n\r\n" + vInstalleur.left(vTaille / 2) << true << "ok" << false;
+    QTest::newRow("sans longueur, fermé à mi-chemin")
+        << vEntete + "Connection: close\r\n\r\n" + vInstalleur.left(vTaille / 2) << false << "ok" << false;
+    QTest::newRow("un octet changé") << vLongueur + QByteArray(vInstalleur).replace(500, 1, "#") << false << "ok"
+                                     << false;
+    const QByteArray vPage = "<!DOCTYPE html><html><body>Maintenance</body></html>\n";
+    QTest::newRow("page HTML avec statut 200")
+        << "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(vPage.size()) +
+               "\r\n\r\n" + vPage
+        << false << "ok" << false;
+    const QByteArray vIntrouvable = "Not found";
+    QTest::newRow("404 avec un corps") << "HTTP/1.1 404 Not Found\r\nContent-Length: " +
+                                              QByteArray::number(vIntrouvable.size()) + "\r\n\r\n" + vIntrouvable
+                                       << false << "" << false;
+}
+
+// Whatever the server does, the target holds the verified installer or nothing, no temporary is
+// left, and a failure says why.
+void TestTelechargement::matriceDeFautes()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(bool, reinitialise);
+    QFETCH(QString, sha256);
+    QFETCH(bool, reussi);
+
+    const QByteArray vInstalleur = corpsDeTest(70000);
+    if (sha256 == "ok")
+        sha256 = ::sha256(vInstalleur);
+    TServeurBrut vServeur(reponse, reinitialise);
+    QVERIFY(vServeur.demarre());
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(3000);
+    QCOMPARE(telecharge(vTransfert, vServeur.url(), sha256),
+             reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    QCOMPARE(vTransfert.erreur().isEmpty(), reussi);
+    QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
+    if (reussi)
+        QCOMPARE(contenu(), vInstalleur);
+}
+
+void TestTelechargement::empreinteExigee_data()
+{
+    QTest::addColumn<bool>("exigee");
+    QTest::addColumn<bool>("avecEmpreinte");
+    QTest::addColumn<bool>("reussi");
+
+    QTest::newRow("non exigée, sans empreinte") << false << false << true;
+    QTest::newRow("exigée, avec empreinte") << true << true << true;
+    QTest::newRow("exigée, sans empreinte") << true << false << false;
+}
+
+// A build that signs its release list fetches no installer the signed list did not vouch for.
+void TestTelechargement::empreinteExigee()
+{
+    QFETCH(bool, exigee);
+    QFETCH(bool, avecEmpreinte);
+    QFETCH(bool, reussi);
+
+    const QByteArray vCorps = corpsDeTest(5000);
+    FServeur->ajoute("/setup.bin", TServeurHttpTest::reponse(200, vCorps));
+    TTelechargement vTransfert;
+    vTransfert.setEmpreinteExigee(exigee);
+    QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin"), avecEmpreinte ? sha256(vCorps) : QString()),
+             reussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    QCOMPARE(vTransfert.erreur().isEmpty(), reussi);
+    QVERIFY(!vTransfert.enCours());
+    QCOMPARE(fichiers(), reussi ? QStringList{"setup.exe"} : QStringList{});
+    // Refused before any byte was asked for.
+    QCOMPARE(FServeur->requetesRecues().size(), reussi ? 1 : 0);
+    // The same object fetches normally once allowed again.
+    if (!reussi) {
+        vTransfert.setEmpreinteExigee(false);
+        QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin")), TIssueTelechargement::Reussi);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)

@@ -5,11 +5,15 @@ The output is committed, so the hub and the tests never need this script; run it
 changing the programs below. Addresses use the marker @URL_SERVEUR@, which the server replaces
 with its own base address.
 """
+import base64
 import hashlib
 import json
 import os
 import shutil
 import struct
+import subprocess
+import sys
+import tempfile
 import zlib
 
 ICI = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +26,14 @@ URL = "@URL_SERVEUR@"
 URL_IMAGES = URL + "/logiciel/zelvoSoftwareHub/images/"
 
 HUB_VERSION = "1.0.0.0"
+
+# The demo's release-signing key pair (a demo key: its private half is public, so it proves nothing
+# outside the demo). scripts/run builds the hub with the public half, so the demo runs signed.
+CLE_DEMO = os.path.join(ICI, "cle-demo")
+CLE_PRIVEE = os.path.join(CLE_DEMO, "privee.pem")
+CLE_PUBLIQUE = os.path.join(CLE_DEMO, "publique.hex")
+# Publication counter of the demo list; raise it with each new demo list.
+COMPTEUR_PUBLICATION = 1
 
 FAMILLES = {
     "calcul": {"FR": "Calcul", "EN": "Calculation", "ES": "Cálculo"},
@@ -345,5 +357,32 @@ def principal():
         ecrit(os.path.join(IMAGES, "tutoriel_%s_%d.png" % (code.lower(), i)), png(160, 90, couleur, "bandes"))
 
 
+def openssl(*arguments, entree=None):
+    return subprocess.run(["openssl", *arguments], input=entree, capture_output=True, check=True).stdout
+
+
+def signe_liste():
+    """Writes live.xml.sig: an Ed25519 signature of the prefix, the counter and the list's exact
+    bytes, with the counter, as the hub checks it. Makes the demo key pair when it is missing."""
+    if not os.path.exists(CLE_PRIVEE):
+        os.makedirs(CLE_DEMO, exist_ok=True)
+        openssl("genpkey", "-algorithm", "ed25519", "-out", CLE_PRIVEE)
+    # The raw public key is the last 32 bytes of its DER form.
+    publique = openssl("pkey", "-in", CLE_PRIVEE, "-pubout", "-outform", "DER")[-32:]
+    ecrit(CLE_PUBLIQUE, publique.hex() + "\n")
+    with open(os.path.join(LOGICIEL, "live.xml"), "rb") as fichier:
+        liste = fichier.read()
+    message = b"zelvo-live-xml\ncompteur %d\n" % COMPTEUR_PUBLICATION + liste
+    with tempfile.NamedTemporaryFile() as temporaire:
+        temporaire.write(message)
+        temporaire.flush()
+        signature = openssl("pkeyutl", "-sign", "-rawin", "-inkey", CLE_PRIVEE, "-in", temporaire.name)
+    ecrit(os.path.join(LOGICIEL, "live.xml.sig"),
+          "compteur %d\nsignature %s\n" % (COMPTEUR_PUBLICATION, base64.b64encode(signature).decode("ascii")))
+
+
 if __name__ == "__main__":
-    principal()
+    # --signe-seulement signs the committed list again without writing the rest of the demo data.
+    if "--signe-seulement" not in sys.argv[1:]:
+        principal()
+    signe_liste()

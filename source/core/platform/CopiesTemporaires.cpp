@@ -65,10 +65,12 @@ QStringList nettoieLesCopiesTemporairesDuHub()
     if (vDonnees.isEmpty())
         return {};
     // The writers: the settings store (QSaveFile), the installer download (QTemporaryFile with
-    // ".part"), the profile's INI writer and the account cache (QSaveFile).
-    QStringList vSupprimes = supprimeLesCopiesTemporaires(
-        vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
-        {{QStringLiteral("params.dat"), {}}, {QStringLiteral("setup.exe"), QStringLiteral(".part")}});
+    // ".part"), the release list's publication counter, the profile's INI writer and the account
+    // cache (QSaveFile).
+    QStringList vSupprimes = supprimeLesCopiesTemporaires(vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
+                                                          {{QStringLiteral("params.dat"), {}},
+                                                           {QStringLiteral("setup.exe"), QStringLiteral(".part")},
+                                                           {QStringLiteral("live.xml.compteur"), {}}});
     vSupprimes += supprimeLesCopiesTemporaires(
         vDonnees + QStringLiteral("/Zelvo"),
         {{QStringLiteral("Zelvo.dat"), {}}, {QStringLiteral("ZelvoClientUnicode.json"), {}}});

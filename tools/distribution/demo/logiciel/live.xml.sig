@@ -1,0 +1,2 @@
+compteur 1
+signature 36htbbz3WRlwJYtWydbFoHw/SjrIfWUiXheWftQdC0UDF4bLOEL5MoZVL8txO1a4XXQ60gZlqMTgtsNOJx9RCA==
