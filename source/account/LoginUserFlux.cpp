@@ -544,6 +544,10 @@ void TLoginUser::afficheMesInformationsDeCompte()
 void TLoginUser::deconnexion()
 {
     FLogicielLocal->Valide = false;
+    // Signed out for good: the stored session goes too, so that the next start does not sign
+    // the user back in with it.
+    FLogicielLocal->Serie.clear();
+    ecrireInformationsLogiciel();
     FDeconnexionAPartirDeLInterface = true;
     protect();
 }

@@ -592,6 +592,12 @@ void TestLoginUserFlux::deconnexionRouvreLaFenetre()
     vLogin.deconnexion();
     QVERIFY(vLogin.deconnexionAPartirDeLInterface());
     QVERIFY(!vLogin.logicielLocal()->Valide);
+    {
+        // A start after the sign-out finds no session to sign in with.
+        TLoginUser vApres(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
+        QVERIFY(!vApres.logicielLocal()->Valide);
+        QVERIFY(vApres.clientLocal()->Valide);
+    }
     QVERIFY(FVue->ouverte);
     QCOMPARE(FVue->page, std::optional(TPageLogin::Connexion));
     // The stored account is valid: its look-up runs.
