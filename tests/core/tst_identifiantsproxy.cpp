@@ -59,6 +59,10 @@ void TestIdentifiantsProxy::initTestCase()
     for (const char *vNom : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qputenv(vNom, FDossier.filePath(QString::fromLatin1(vNom)).toUtf8());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The test's proxy and servers are on this machine: whatever the caller exempts (the scripts
+    // exempt 127.0.0.1) must not send them around it.
+    for (const char *vNom : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY", "HTTP_PROXY", "HTTPS_PROXY"})
+        qunsetenv(vNom);
     proxy::utiliseLaConfigurationDuSysteme();
 }
 
