@@ -52,6 +52,15 @@ struct TLoginUser::TFlux {
     bool vTestBooleen = false;
     bool vMdp = false;
     QString vMessage;
+
+    // A call's value into its field, or "HorsConnexion" when the call failed.
+    template <typename T, typename TChamp> void retiens(const TResultatCloud<T> &pResultat, TChamp &pChamp)
+    {
+        if (pResultat)
+            pChamp = pResultat.valeur;
+        else
+            vMessage = pResultat.motDeStatut();
+    }
 };
 
 TDSRestConnection *TLoginUser::connexionCloud()
@@ -303,10 +312,7 @@ void TLoginUser::connexionDirecteDuClient()
             const QString vSession = f.vLogiciel->Serie;
             const auto vVerdict =
                 vServeur.SetLoginClient(PAYS_SERVICE, QString(), vSession, f.vClient, f.vLogiciel.get());
-            if (!vVerdict)
-                f.vMessage = vVerdict.motDeStatut();
-            else
-                f.vTestTexte = vVerdict.valeur;
+            f.retiens(vVerdict, f.vTestTexte);
         },
         [this](TFlux &f) {
             if (f.vMessage == statutcloud::HorsConnexion) {
@@ -395,10 +401,7 @@ void TLoginUser::motDePasseDuClientOublie(const QString &pMail)
             }
             const auto vEnvoi =
                 vServeur.ResetMotDePasse(PAYS_SERVICE, f.vLangue, f.vAdresse, f.vClient->Mail, f.vLogiciel.get());
-            if (!vEnvoi)
-                f.vMessage = vEnvoi.motDeStatut();
-            else
-                f.vTestBooleen = vEnvoi.valeur;
+            f.retiens(vEnvoi, f.vTestBooleen);
         },
         [this](TFlux &f) {
             if (f.vMessage == statutcloud::HorsConnexion) {
@@ -446,10 +449,7 @@ void TLoginUser::inscriptionDuClient()
             TServerMethods1Client vServeur(f.connexion);
             const auto vResultat =
                 vServeur.SetInscriptionClient(PAYS_SERVICE, f.vMotDePasse, f.vClient.get(), f.vLogiciel.get());
-            if (!vResultat)
-                f.vMessage = vResultat.motDeStatut();
-            else
-                f.vTestEntier = vResultat.valeur;
+            f.retiens(vResultat, f.vTestEntier);
         },
         [this](TFlux &f) {
             if (f.vMessage == statutcloud::HorsConnexion) {
@@ -483,10 +483,7 @@ void TLoginUser::miseAJourDesDonneesDuClient()
         [](TFlux &f) {
             TServerMethods1Client vServeur(f.connexion);
             const auto vResultat = vServeur.setDonneesFromClient(f.vClient.get(), f.vLogiciel.get());
-            if (!vResultat)
-                f.vMessage = vResultat.motDeStatut();
-            else
-                f.vTestEntier = vResultat.valeur;
+            f.retiens(vResultat, f.vTestEntier);
         },
         [this](TFlux &f) {
             if (!f.vMessage.isEmpty() || f.vTestEntier < 0) {
@@ -526,10 +523,7 @@ void TLoginUser::afficheMesInformationsDeCompte()
         [](TFlux &f) {
             TServerMethods1Client vServeur(f.connexion);
             const auto vAdresse = vServeur.getUrlDesInformationsClient(f.vLangue, f.vAdresse, f.vClient->Mail);
-            if (!vAdresse)
-                f.vMessage = vAdresse.motDeStatut();
-            else
-                f.vTestTexte = vAdresse.valeur;
+            f.retiens(vAdresse, f.vTestTexte);
         },
         [this](TFlux &f) {
             if (!f.vMessage.isEmpty() || f.vTestTexte.isEmpty()) {
