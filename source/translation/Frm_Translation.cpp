@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -655,6 +656,15 @@ void TFrm_Translation::closeEvent(QCloseEvent *pEvent)
     // The window hides once the save question is answered.
     pEvent->ignore();
     demandeFermeture();
+}
+
+void TFrm_Translation::keyPressEvent(QKeyEvent *pEvent)
+{
+    if (pEvent->key() == Qt::Key_Escape && pEvent->modifiers() == Qt::NoModifier) {
+        demandeFermeture();
+        return;
+    }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void TFrm_Translation::demandeFermeture()

@@ -64,6 +64,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
+    // Escape that no control took (a cell's editor cancels its edit first) closes the window.
+    void keyPressEvent(QKeyEvent *pEvent) override;
 
 private:
     void construitFenetre();

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void motDePasseOublieRefuse_data();
     void motDePasseOublieRefuse();
     void champsDeConnexionEtDOubli();
+    void echap_data();
+    void echap();
     void jeuDIcones_data();
     void jeuDIcones();
     void informationsSeulementAvecLaConnexion();
@@ -284,6 +286,59 @@ void TestFenetresLoginUser::motDePasseOublieRefuse()
     QCOMPARE(FBoites.at(1).texte, texteMessage(QStringLiteral("lb_userLogin_Adressemailinvalide")));
     QVERIFY(!FLogin->busyFlux());
     QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin::MotDePasseOublie));
+}
+
+void TestFenetresLoginUser::echap_data()
+{
+    QTest::addColumn<int>("depart");
+    QTest::addColumn<bool>("fermerFinitLeProgramme");
+    QTest::addColumn<int>("arrivee");
+    QTest::addColumn<bool>("fenetreOuverte");
+
+    const auto vPage = [](TPageLogin pPage) { return int(pPage); };
+    QTest::newRow("oubli: retour à la connexion")
+        << vPage(TPageLogin::MotDePasseOublie) << true << vPage(TPageLogin::Connexion) << true;
+    QTest::newRow("étape 1: retour à la connexion")
+        << vPage(TPageLogin::InscriptionEtape1) << true << vPage(TPageLogin::Connexion) << true;
+    QTest::newRow("étape 3: retour à l'étape 2")
+        << vPage(TPageLogin::InscriptionEtape3) << true << vPage(TPageLogin::InscriptionEtape2) << true;
+    QTest::newRow("SIREN: retour à la connexion")
+        << vPage(TPageLogin::SaisieSiren) << true << vPage(TPageLogin::Connexion) << true;
+    // Closing the gate before signing in would end the program: the key does nothing there.
+    QTest::newRow("connexion, avant d'entrer")
+        << vPage(TPageLogin::Connexion) << true << vPage(TPageLogin::Connexion) << true;
+    QTest::newRow("connexion, compte déjà ouvert")
+        << vPage(TPageLogin::Connexion) << false << vPage(TPageLogin::Connexion) << false;
+}
+
+void TestFenetresLoginUser::echap()
+{
+    QFETCH(int, depart);
+    QFETCH(bool, fermerFinitLeProgramme);
+    QFETCH(int, arrivee);
+    QFETCH(bool, fenetreOuverte);
+
+    ouvreSurConnexion();
+    FLogin->setCanTerminateOnClosing(fermerFinitLeProgramme);
+    FVue->montrePage(TPageLogin(depart));
+    QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin(depart)));
+
+    // From the control that has the focus, as a user presses it.
+    QWidget *vCible = hote()->focusWidget() ? hote()->focusWidget() : hote();
+    QTest::keyClick(vCible, Qt::Key_Escape);
+    QCOMPARE(FVue->estOuverte(), fenetreOuverte);
+    if (fenetreOuverte)
+        QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin(arrivee)));
+    QCOMPARE(FFins, 0);
+    QVERIFY(FBoites.isEmpty());
+
+    // While the service answers, the overlay takes the key as it takes the clicks.
+    if (fenetreOuverte && depart != arrivee) {
+        FVue->montrePage(TPageLogin(depart));
+        FVue->afficheLoading();
+        QTest::keyClick(hote(), Qt::Key_Escape);
+        QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin(depart)));
+    }
 }
 
 void TestFenetresLoginUser::champsDeConnexionEtDOubli()

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void copieDeLaColonneNative_data();
     void copieDeLaColonneNative();
     void fermetureSansPuisAvecSauvegarde();
+    void echap();
     void rechercheMessages_data();
     void rechercheMessages();
     void rechercheControls_data();
@@ -448,6 +449,35 @@ void TestFrmTranslation::fermetureSansPuisAvecSauvegarde()
     QCOMPARE(vRelues->Messages()[0]->texte(LANGUE_FR), QString("Un"));
     QCOMPARE(vRelues->Controls().size(), std::size_t(3));
     QCOMPARE(vRelues->Controls()[1]->textefiche, QString("Natif X"));
+}
+
+void TestFrmTranslation::echap()
+{
+    QSignalSpy vFermetures(FEditeur.get(), &TFrm_Translation::ferme);
+    FEditeur->activateWindow();
+
+    // In a cell's editor, Escape cancels the edit and the window stays.
+    QTableWidget *vGrille = sgMessage();
+    vGrille->setFocus();
+    vGrille->setCurrentCell(0, COLONNE_FR);
+    vGrille->editItem(vGrille->item(0, COLONNE_FR));
+    auto *vEditeur = vGrille->findChild<QLineEdit *>();
+    QVERIFY(vEditeur);
+    QTRY_VERIFY(vEditeur->hasFocus());
+    QTest::keyClicks(vEditeur, "Abandon");
+    QTest::keyClick(vEditeur, Qt::Key_Escape);
+    QCOMPARE(vGrille->item(0, COLONNE_FR)->text(), QString("Un"));
+    QVERIFY(FQuestions.isEmpty());
+    QVERIFY(FEditeur->isVisible());
+
+    // From a search field, Escape asks the closing question as the close button does.
+    auto *vRecherche = controle<QLineEdit>("EditSearchMessage");
+    vRecherche->setFocus();
+    FReponses = {false};
+    QTest::keyClick(vRecherche, Qt::Key_Escape);
+    QCOMPARE(FQuestions, QStringList{"Sauvegarder les modifications ?"});
+    QVERIFY(!FEditeur->isVisible());
+    QCOMPARE(vFermetures.size(), 1);
 }
 
 void TestFrmTranslation::rechercheMessages_data()

@@ -1,5 +1,6 @@
 #include "FenetresLoginUser.h"
 
+#include "Controles.h"
 #include "FrmChoixDesDonnees.h"
 #include "FrmInscription.h"
 #include "FrmInscriptionEtapeFinale.h"
@@ -52,6 +53,7 @@ void TFenetresLoginUser::creationDesForms()
     libereLesFenetres();
     FHote = std::make_unique<TfrmLoginUser>(FLogin);
     FHote->setSurFermeture([this] { FLogin.fermetureDemandee(); });
+    FHote->setSurEchap([this] { echap(); });
     FConnexion = std::make_unique<TfrmLoginUserConnexion>(FLogin);
     FMotDePasseOublie = std::make_unique<TfrmMotDePasseOublie>(FLogin);
     FEtape1 = std::make_unique<TfrmInscriptionEtape1>(FLogin);
@@ -60,6 +62,23 @@ void TFenetresLoginUser::creationDesForms()
     FEtapeFinale = std::make_unique<TfrmInscriptionEtapeFinale>(FLogin);
     FSaisieSiren = std::make_unique<TfrmSaisieSiren>(FLogin);
     FChoixDesDonnees = std::make_unique<TfrmChoixDesDonnees>(FLogin);
+}
+
+void TFenetresLoginUser::echap()
+{
+    // While the service answers, the overlay takes the keyboard as it takes the clicks.
+    if (!FHote || FHote->loadingAffiche())
+        return;
+    const TPageLoginUser *vPage = pageAffichee();
+    const pagesLogin::TBouton *vBouton = vPage ? vPage->boutonEchap() : nullptr;
+    if (vBouton && !vBouton->fond->isHidden() && vBouton->texte->isEnabled()) {
+        Q_EMIT clics(vBouton->fond)->clicked();
+        return;
+    }
+    // Without a way back, Escape closes the window only where closing does not end the program:
+    // a key pressed by habit must not quit the hub.
+    if (!FLogin.canTerminateOnClosing())
+        FHote->close();
 }
 
 TPageLoginUser *TFenetresLoginUser::page(TPageLogin pPage) const

@@ -53,6 +53,8 @@ public:
 
 private:
     void libereLesFenetres();
+    // Escape: the page's cancel or back button, as if clicked.
+    void echap();
     void placeSurLaFenetrePrincipale();
     void placeAuDessus();
 

@@ -18,6 +18,7 @@ public:
 
     void initForm() override;
     int margeHaute() const override { return -50; }
+    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     int choix() const { return FChoix; }
 

@@ -23,6 +23,7 @@ class TfrmInscriptionEtape : public TPageLoginUser
 public:
     void initForm() override;
     void demarreAnimations() override;
+    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     // Missing or wrong input: the error label stands where the primary button was.
     void afficheErreur();

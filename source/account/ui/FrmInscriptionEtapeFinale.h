@@ -13,6 +13,7 @@ public:
 
     void initForm() override;
     int margeHaute() const override { return -40; }
+    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     void succes();
     void echec();

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -243,6 +244,16 @@ void TfrmLoginUser::showEvent(QShowEvent *pEvent)
     QWidget::showEvent(pEvent);
     FLyFond->ajusteA(size());
     placeInformations();
+}
+
+void TfrmLoginUser::keyPressEvent(QKeyEvent *pEvent)
+{
+    if (pEvent->key() == Qt::Key_Escape && pEvent->modifiers() == Qt::NoModifier) {
+        if (FSurEchap)
+            FSurEchap();
+        return;
+    }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void TfrmLoginUser::closeEvent(QCloseEvent *pEvent)

@@ -51,11 +51,14 @@ public:
 
     // Called once the window has closed, whoever closed it.
     void setSurFermeture(std::function<void()> pSurFermeture) { FSurFermeture = std::move(pSurFermeture); }
+    // Called on Escape that no control of the page took.
+    void setSurEchap(std::function<void()> pSurEchap) { FSurEchap = std::move(pSurEchap); }
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;
     void paintEvent(QPaintEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
+    void keyPressEvent(QKeyEvent *pEvent) override;
     void showEvent(QShowEvent *pEvent) override;
 
 private:
@@ -77,4 +80,5 @@ private:
     QPropertyAnimation *FFloatAnimation1 = nullptr;
     double FXInformations = 1000;
     std::function<void()> FSurFermeture;
+    std::function<void()> FSurEchap;
 };

@@ -15,6 +15,7 @@ public:
     void initForm() override;
     int margeHaute() const override { return -120; }
     QWidget *focusInitial() const override;
+    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     void btValiderClick();
     void btAnnulerClick();

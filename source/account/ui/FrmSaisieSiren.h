@@ -13,6 +13,7 @@ public:
     void initForm() override;
     int margeHaute() const override { return -120; }
     QWidget *focusInitial() const override;
+    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     QString siren() const;
 

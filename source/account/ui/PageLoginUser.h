@@ -105,6 +105,8 @@ public:
     virtual int margeHaute() const = 0;
     // The control that has the focus once the page is shown; none by default.
     virtual QWidget *focusInitial() const { return nullptr; }
+    // The button Escape presses on this page: its cancel or back button, if it has one.
+    virtual const pagesLogin::TBouton *boutonEchap() const { return nullptr; }
     // The page's entrance: the root layout fades in unless the page animates otherwise.
     virtual void demarreAnimations();
 
