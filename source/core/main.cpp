@@ -4,6 +4,7 @@
 #include "IdentifiantsProxy.h"
 #include "JournalCore.h"
 #include "MainWindow.h"
+#include "MessagesCatalogue.h"
 #include "Proxy.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     // Firms often reach the Internet only through a proxy: every request follows the system's.
     proxy::utiliseLaConfigurationDuSysteme();
     // A proxy that wants credentials gets them from the secret store or from the user.
-    TGardienProxy vGardienProxy;
+    TGardienProxy vGardienProxy(texteDuMessage);
 
     // The workers belong to the program: declared before the windows, the pool outlives them, and
     // its destruction waits only a bounded time for what still runs.

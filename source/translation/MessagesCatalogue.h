@@ -14,7 +14,7 @@
 
 // clang-format off
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
-// the picture buttons for assistive tools, the empty software page).
+// the picture buttons for assistive tools, the empty software page, the proxy's credentials).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -41,7 +41,12 @@
     X(lb_retour) \
     X(lb_compte) \
     X(lb_logiciels) \
-    X(lb_aucunLogiciel)
+    X(lb_aucunLogiciel) \
+    X(lb_proxy) \
+    X(lb_proxyDemandeIdentification) \
+    X(lb_proxyIdentifiantsRefuses) \
+    X(lb_nomDUtilisateur) \
+    X(lb_memoriser)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

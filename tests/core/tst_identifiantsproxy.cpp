@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void questionsAuxFenetres();
+    void textesDuCatalogue_data();
+    void textesDuCatalogue();
     void dialogueUneFoisPuisLesRequetesPassent_data();
     void dialogueUneFoisPuisLesRequetesPassent();
 
@@ -48,6 +51,12 @@ int dialoguesOuverts()
     for (QWidget *vFenetre : QApplication::topLevelWidgets())
         vNombre += qobject_cast<TfrmIdentifiantsProxy *>(vFenetre) && vFenetre->isVisible() ? 1 : 0;
     return vNombre;
+}
+
+// Stands for the message catalogue: every text names its key.
+QString texteDeTest(const QString &pCle)
+{
+    return QStringLiteral("«%1»").arg(pCle);
 }
 
 } // namespace
@@ -100,6 +109,39 @@ void TestIdentifiantsProxy::questionsAuxFenetres()
     QCOMPARE(vQuestions.size(), 2);
 }
 
+void TestIdentifiantsProxy::textesDuCatalogue_data()
+{
+    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<QString>("cle");
+
+    QTest::newRow("première demande") << false << QStringLiteral("lb_proxyDemandeIdentification");
+    QTest::newRow("identifiants refusés") << true << QStringLiteral("lb_proxyIdentifiantsRefuses");
+}
+
+void TestIdentifiantsProxy::textesDuCatalogue()
+{
+    QFETCH(bool, refuses);
+    QFETCH(QString, cle);
+
+    TfrmIdentifiantsProxy vDialogue(QStringLiteral("proxy.chantier.fr"), 3128, refuses, texteDeTest);
+    vDialogue.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(vDialogue.windowTitle(), texteDeTest("lb_proxy"));
+    QCOMPARE(vDialogue.findChild<QLabel *>(QStringLiteral("lbTexte"))->text(),
+             texteDeTest(cle) + QStringLiteral("\nproxy.chantier.fr:3128"));
+    QCOMPARE(vDialogue.findChild<QCheckBox *>(QStringLiteral("cbMemoriser"))->text(), texteDeTest("lb_memoriser"));
+    QCOMPARE(vDialogue.findChild<QPushButton *>(QStringLiteral("btValider"))->text(),
+             texteDeTest("lb_userLogin_Valider"));
+    QCOMPARE(vDialogue.findChild<QPushButton *>(QStringLiteral("btAnnuler"))->text(), texteDeTest("lb_annuler"));
+    // The fields' labels, read through the form as assistive tools read them.
+    QStringList vLibelles;
+    for (const QLabel *vLibelle : vDialogue.findChildren<QLabel *>()) {
+        if (vLibelle->buddy())
+            vLibelles.append(vLibelle->text());
+    }
+    vLibelles.sort();
+    QCOMPARE(vLibelles, (QStringList{texteDeTest("lb_nomDUtilisateur"), texteDeTest("lb_userLogin_Motdepasse")}));
+}
+
 void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent_data()
 {
     QTest::addColumn<bool>("memoriser");
@@ -112,7 +154,7 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
 {
     QFETCH(bool, memoriser);
 
-    TGardienProxy vGardien;
+    TGardienProxy vGardien(texteDeTest);
     TServeurHttpTest vServeur;
     QVERIFY(vServeur.demarre());
     vServeur.ajoute("/logiciel/live.xml", TServeurHttpTest::reponse(200, "<Logiciels/>"));

@@ -22,20 +22,25 @@ const QString SERVICE_SECRET = QStringLiteral("zelvo-hub-proxy");
 
 } // namespace
 
-TfrmIdentifiantsProxy::TfrmIdentifiantsProxy(const QString &pHote, quint16 pPort, bool pRefuses, QWidget *pParent)
+TfrmIdentifiantsProxy::TfrmIdentifiantsProxy(const QString &pHote, quint16 pPort, bool pRefuses,
+                                             const TTexteProxy &pTexte, QWidget *pParent)
     : QDialog(pParent)
 {
+    const auto vTexte = [&pTexte](const char *pCle) {
+        const QString vCle = QString::fromLatin1(pCle);
+        return pTexte ? pTexte(vCle) : vCle;
+    };
     setObjectName(QStringLiteral("frmIdentifiantsProxy"));
-    setWindowTitle(QStringLiteral("Proxy"));
+    setWindowTitle(vTexte("lb_proxy"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *vColonne = new QVBoxLayout(this);
     auto *lbTexte = new QLabel(this);
     lbTexte->setObjectName(QStringLiteral("lbTexte"));
     lbTexte->setWordWrap(true);
-    const QString vProxy = pHote + QLatin1Char(':') + QString::number(pPort);
-    lbTexte->setText(pRefuses ? QStringLiteral("Le proxy %1 a refusé ces identifiants.").arg(vProxy)
-                              : QStringLiteral("Le proxy %1 demande une identification.").arg(vProxy));
+    // The proxy's address on a line of its own: a translation needs no place for it.
+    lbTexte->setText(vTexte(pRefuses ? "lb_proxyIdentifiantsRefuses" : "lb_proxyDemandeIdentification") +
+                     QLatin1Char('\n') + pHote + QLatin1Char(':') + QString::number(pPort));
     vColonne->addWidget(lbTexte);
 
     auto *vChamps = new QFormLayout;
@@ -44,17 +49,19 @@ TfrmIdentifiantsProxy::TfrmIdentifiantsProxy(const QString &pHote, quint16 pPort
     edMotDePasse = new QLineEdit(this);
     edMotDePasse->setObjectName(QStringLiteral("edMotDePasse"));
     edMotDePasse->setEchoMode(QLineEdit::Password);
-    vChamps->addRow(QStringLiteral("Nom d'utilisateur"), edUtilisateur);
-    vChamps->addRow(QStringLiteral("Mot de passe"), edMotDePasse);
+    vChamps->addRow(vTexte("lb_nomDUtilisateur"), edUtilisateur);
+    vChamps->addRow(vTexte("lb_userLogin_Motdepasse"), edMotDePasse);
     vColonne->addLayout(vChamps);
 
-    cbMemoriser = new QCheckBox(QStringLiteral("Mémoriser"), this);
+    cbMemoriser = new QCheckBox(vTexte("lb_memoriser"), this);
     cbMemoriser->setObjectName(QStringLiteral("cbMemoriser"));
     vColonne->addWidget(cbMemoriser);
 
     auto *vBoutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     vBoutons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btValider"));
     vBoutons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btAnnuler"));
+    vBoutons->button(QDialogButtonBox::Ok)->setText(vTexte("lb_userLogin_Valider"));
+    vBoutons->button(QDialogButtonBox::Cancel)->setText(vTexte("lb_annuler"));
     connect(vBoutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(vBoutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     vColonne->addWidget(vBoutons);
@@ -75,7 +82,7 @@ bool TfrmIdentifiantsProxy::memoriser() const
     return cbMemoriser->isChecked();
 }
 
-TGardienProxy::TGardienProxy(QObject *pParent) : QObject(pParent)
+TGardienProxy::TGardienProxy(TTexteProxy pTexte, QObject *pParent) : QObject(pParent), FTexte(std::move(pTexte))
 {
     connect(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDemandes, this,
             &TGardienProxy::demande);
@@ -111,7 +118,7 @@ void TGardienProxy::demande(const QString &pHote, quint16 pPort, bool pRefuses)
 
 void TGardienProxy::afficheLeDialogue(const QString &pHote, quint16 pPort, bool pRefuses)
 {
-    auto *vDialogue = new TfrmIdentifiantsProxy(pHote, pPort, pRefuses);
+    auto *vDialogue = new TfrmIdentifiantsProxy(pHote, pPort, pRefuses, FTexte);
     connect(vDialogue, &QDialog::accepted, this, [this, vDialogue, pHote, pPort] {
         proxy::retiensIdentifiants(pHote, pPort, vDialogue->utilisateur(), vDialogue->motDePasse());
         if (vDialogue->memoriser())

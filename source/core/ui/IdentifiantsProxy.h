@@ -3,8 +3,14 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
+
+// The current text of a message key, in the user's language (the message catalogue's lookup,
+// given by the program: this library sits below the translation engine).
+using TTexteProxy = std::function<QString(const QString &pCle)>;
 
 // Asks the user for a proxy's credentials. Opened without waiting (the window's thread goes on);
 // its answer comes back through the accepted signal.
@@ -13,7 +19,8 @@ class TfrmIdentifiantsProxy : public QDialog
     Q_OBJECT
 
 public:
-    TfrmIdentifiantsProxy(const QString &pHote, quint16 pPort, bool pRefuses, QWidget *pParent = nullptr);
+    TfrmIdentifiantsProxy(const QString &pHote, quint16 pPort, bool pRefuses, const TTexteProxy &pTexte,
+                          QWidget *pParent = nullptr);
 
     QString utilisateur() const;
     QString motDePasse() const;
@@ -33,7 +40,7 @@ class TGardienProxy : public QObject
     Q_OBJECT
 
 public:
-    explicit TGardienProxy(QObject *pParent = nullptr);
+    explicit TGardienProxy(TTexteProxy pTexte, QObject *pParent = nullptr);
 
     // The secret store's entry for a proxy.
     static QString cleSecrete(const QString &pHote, quint16 pPort);
@@ -42,4 +49,6 @@ private:
     void demande(const QString &pHote, quint16 pPort, bool pRefuses);
     void afficheLeDialogue(const QString &pHote, quint16 pPort, bool pRefuses);
     void memorise(const QString &pHote, quint16 pPort, const QString &pUtilisateur, const QString &pMotDePasse);
+
+    TTexteProxy FTexte;
 };
