@@ -240,6 +240,9 @@ QStringList TRepriseTelechargement::nettoieHorsCatalogue(const QString &pDossier
         if (!vAdresse.trimmed().isEmpty())
             vCles.insert(cle(QUrl(vAdresse)));
     }
+    // A catalogue without a single installer is one that did not load, not one that dropped them all.
+    if (vCles.isEmpty())
+        return vSupprimes;
     const QDir vDossier(pDossier);
     for (const auto &[vCle, vFichiers] : repertorie(vDossier, pNomCible)) {
         // Only what a side file ties to an address: a download starting meanwhile has its partial

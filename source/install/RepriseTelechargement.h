@@ -53,7 +53,8 @@ public:
     static QStringList nettoieAuDemarrage(const QString &pDossier, const QString &pNomCible,
                                           const QDateTime &pMaintenant);
     // Once the catalogue is known: removes the interrupted downloads into pNomCible whose address
-    // is none of pAdresses (the installers the current catalogue offers). Returns the names removed.
+    // is none of pAdresses (the installers the current catalogue offers); nothing when pAdresses
+    // names none. Returns the names removed.
     static QStringList nettoieHorsCatalogue(const QString &pDossier, const QString &pNomCible,
                                             const QStringList &pAdresses);
 };
