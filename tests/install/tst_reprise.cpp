@@ -35,11 +35,10 @@ class TServeurPlages : public QObject
 public:
     enum class TMode {
         Normal,
-        SansPlages,          // answers 200 to a Range request
-        Refus416,            // refuses every range
-        MauvaisePlage,       // sends another range than the one asked for
-        IfRangeIgnore,       // sends the range whatever the validator
-        SansValidateurEn206, // a 206 that names no validator
+        SansPlages,    // answers 200 to a Range request
+        Refus416,      // refuses every range
+        MauvaisePlage, // sends another range than the one asked for
+        IfRangeIgnore, // sends the range whatever the validator
     };
 
     QByteArray corps;
