@@ -17,6 +17,8 @@
 #include <deque>
 #include <vector>
 
+#include <unistd.h>
+
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
 namespace {
@@ -353,8 +355,12 @@ QString TTransfertFichier::repartDeZero()
 
 void TTransfertFichier::laisseLePartiel(const QUrl &pUrl, bool pGarde)
 {
-    // Closed first: a partial file that became the target is no longer there to remove.
     FFichier->flush();
+    // What is kept must be on the disk as it was received: a part spoiled by a system crash would
+    // only be caught by the digest, and not every installer has one. Once, never per byte.
+    if (pGarde && FFichier->handle() >= 0)
+        ::fsync(FFichier->handle());
+    // Closed first: a partial file that became the target is no longer there to remove.
     FFichier->close();
     FFichier.reset();
     if (pGarde)
