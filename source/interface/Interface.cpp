@@ -49,6 +49,9 @@ void nettoieLesTelechargementsInterrompus(QObject *pContexte)
     QStringList vAdresses{vCatalogue->urlDeTelechargement()};
     for (const auto &vLogiciel : vCatalogue->listeLogicielsJson)
         vAdresses.append(vLogiciel->urlDeTelechargement());
+    // A download started from the copies shown before may be of an address the fresh catalogue changed.
+    if (TfrmDownload *vDownload = lesFenetres().frmDownload; vDownload && vDownload->transfert().enCours())
+        vAdresses.append(vDownload->logiciel().urlDeTelechargement);
     lanceEnFond(
         pContexte,
         [vAdresses] {

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void rienGardeSansValidateurFort();
     void annulationEffaceTout();
     void finDuHubGardeLaPartie();
+    void finDuHubApresAnnulation();
     void empreinteFausseEffaceTout();
     void etatIllisible_data();
     void etatIllisible();
@@ -384,6 +385,23 @@ void TestReprise::finDuHubGardeLaPartie()
     QCOMPARE(vServeur.requetes.last().value("range"), "bytes=" + QByteArray::number(vGarde) + '-');
     QCOMPARE(contenu(), vServeur.corps);
     QCOMPARE(fichiers(), QStringList{"setup.exe"});
+}
+
+// The user cancelled, and the hub ends before the transfer has stopped: still nothing is kept.
+void TestReprise::finDuHubApresAnnulation()
+{
+    TServeurPlages vServeur;
+    vServeur.corps = corpsDeTest(200 * 1024);
+    vServeur.etag = "\"v1\"";
+    vServeur.lent = true;
+    QVERIFY(vServeur.demarre());
+    auto vTransfert = std::make_unique<TTelechargement>();
+    QSignalSpy vProgression(vTransfert.get(), &TTelechargement::progression);
+    vTransfert->demarre(vServeur.url(), destination(), sha256(vServeur.corps));
+    QTRY_VERIFY(vProgression.size() >= 2);
+    vTransfert->annule();
+    vTransfert.reset();
+    QCOMPARE(fichiers(), QStringList{});
 }
 
 // A part spoiled on the disk makes the digest fail: everything goes, nothing is continued again.
