@@ -6,12 +6,15 @@
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
 #include "Proxy.h"
+#include "RepriseTelechargement.h"
 #include "RunElevatedSupport.h"
 #include "TachesDeFond.h"
 #include "TutorielsVideo.h"
+#include "Utilitaires.h"
 #include "platform/ArretSurSignal.h"
 #include "platform/CopiesTemporaires.h"
 #include "platform/InstanceUnique.h"
+#include "platform/Plateforme.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,6 +58,11 @@ int main(int argc, char **argv)
     }
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
+    // Interrupted installer downloads too old, or too broken, to be continued go as well.
+    if (const QString vDonnees = plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication);
+        !vDonnees.isEmpty())
+        TRepriseTelechargement::nettoieAuDemarrage(vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
+                                                   QStringLiteral("setup.exe"), QDateTime::currentDateTime());
 
     // The web engine's sandbox refuses to start as root; the tutorial player then runs without it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

@@ -14,9 +14,12 @@ TTelechargement::~TTelechargement()
 {
     if (!FFil)
         return;
-    // The running transfer stops within a few tens of milliseconds; its object is freed on its own
-    // thread once it has.
-    FTransfert->annule();
+    // The running transfer stops within a few tens of milliseconds, keeping what can be continued
+    // unless the user had cancelled it; its object is freed on its own thread once it has.
+    if (FAnnuleDemande)
+        FTransfert->annule();
+    else
+        FTransfert->interromps();
     QMetaObject::invokeMethod(
         FTransfert,
         [vTransfert = FTransfert] {
@@ -87,10 +90,11 @@ void TTelechargement::annule()
     FTransfert->annule();
 }
 
-void TTelechargement::surDebut(qint64 pTailleTotale)
+void TTelechargement::surDebut(qint64 pTailleTotale, qint64 pDejaRecus)
 {
     FTailleTotale = pTailleTotale;
-    Q_EMIT debut(pTailleTotale);
+    FTailleEnCours = pDejaRecus;
+    Q_EMIT debut(pTailleTotale, pDejaRecus);
 }
 
 void TTelechargement::surProgression(qint64 pRecus, qint64 pTotal)

@@ -22,7 +22,8 @@ public:
     static constexpr int DELAI_MS = 30000;
 
     explicit TTelechargement(QObject *pParent = nullptr);
-    // Destroyed mid-transfer (the hub ends): the transfer stops and its partial file goes.
+    // Destroyed mid-transfer (the hub ends): the transfer stops; its partial file stays for the next
+    // download of the address when that can continue it, and goes otherwise.
     ~TTelechargement() override;
 
     // The Accept header of installer downloads.
@@ -34,13 +35,14 @@ public:
     // letter case) is checked when not empty. Every start ends with exactly one termine(), also
     // when it cannot even begin. Ignored while a transfer runs.
     void demarre(const QUrl &pUrl, const QString &pDestination, const QString &pSha256 = {});
-    // Asks the running transfer to stop; termine(Annule) follows, and no file is left.
+    // Asks the running transfer to stop; termine(Annule) follows, and no file is left, not even the
+    // part of an interrupted download it was continuing.
     void annule();
 
     // True from demarre() until termine() has been delivered.
     bool enCours() const { return FEnCours; }
-    qint64 tailleTotale() const { return FTailleTotale; } // announced size, -1 when unknown
-    qint64 tailleEnCours() const { return FTailleEnCours; }
+    qint64 tailleTotale() const { return FTailleTotale; }   // announced size, -1 when unknown
+    qint64 tailleEnCours() const { return FTailleEnCours; } // the part already on the disk included
     QString destination() const { return FDestination; }
     // Why the last transfer failed; empty after a success or a cancel.
     QString erreur() const { return FErreur; }
@@ -50,13 +52,14 @@ public:
     void setEmpreinteExigee(bool pExigee) { FEmpreinteExigee = pExigee; }
 
 Q_SIGNALS:
-    // The server accepted the request; pTailleTotale is -1 when it announced no size.
-    void debut(qint64 pTailleTotale);
+    // The server accepted the request; pTailleTotale is -1 when it announced no size. A download
+    // that continues an interrupted one starts with pDejaRecus bytes.
+    void debut(qint64 pTailleTotale, qint64 pDejaRecus);
     void progression(qint64 pRecus, qint64 pTotal);
     void termine(TIssueTelechargement pIssue);
 
 private:
-    void surDebut(qint64 pTailleTotale);
+    void surDebut(qint64 pTailleTotale, qint64 pDejaRecus);
     void surProgression(qint64 pRecus, qint64 pTotal);
     void surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
 

@@ -3,19 +3,21 @@
 #include "ConnexionHttp.h"
 #include "EmpreinteSha256.h"
 #include "Http.h"
+#include "RepriseTelechargement.h"
 #include "Telechargement.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <vector>
+
+#include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
@@ -141,6 +143,37 @@ struct TEntetes {
     }
 };
 
+// "bytes first-last/complete" of a 206 answer; false for anything else (several ranges, an
+// unknown complete length, a broken value).
+bool litPlage(const QList<QByteArray> &pValeurs, qint64 &pPremier, qint64 &pDernier, qint64 &pComplet)
+{
+    if (pValeurs.size() != 1 || !pValeurs.constFirst().trimmed().startsWith("bytes "))
+        return false;
+    const QByteArray vPlage = pValeurs.constFirst().trimmed().mid(6).trimmed();
+    const qsizetype vTiret = vPlage.indexOf('-');
+    const qsizetype vBarre = vPlage.indexOf('/');
+    if (vTiret <= 0 || vBarre <= vTiret + 1)
+        return false;
+    const auto vNombre = [](const QByteArray &pTexte, qint64 &pValeur) {
+        bool vOk = !pTexte.isEmpty() && pTexte.size() <= 18;
+        for (const char vChiffre : pTexte)
+            vOk = vOk && std::isdigit(static_cast<unsigned char>(vChiffre));
+        pValeur = vOk ? pTexte.toLongLong(&vOk) : -1;
+        return vOk;
+    };
+    return vNombre(vPlage.left(vTiret), pPremier) && vNombre(vPlage.mid(vTiret + 1, vBarre - vTiret - 1), pDernier) &&
+           vNombre(vPlage.mid(vBarre + 1), pComplet) && pPremier <= pDernier && pDernier < pComplet;
+}
+
+QByteArray premiereValeur(const QList<QPair<QByteArray, QByteArray>> &pChamps, const QByteArray &pNom)
+{
+    for (const auto &[vNom, vValeur] : pChamps) {
+        if (vNom == pNom)
+            return vValeur;
+    }
+    return {};
+}
+
 bool litEntetes(const QByteArray &pBloc, TEntetes &pEntetes)
 {
     QList<QByteArray> vLignes = pBloc.split('\n');
@@ -224,6 +257,10 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
     FSha256Attendu = pSha256.trimmed().toLower().toLatin1();
     FTailleTotale = -1;
     FTailleEnCours = 0;
+    FDejaSurDisque = 0;
+    FValidateur.clear();
+    FReprenable = false;
+    FCoupe = false;
     FDerniereProgression.start();
 
     QString vErreur;
@@ -239,20 +276,24 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
                                                .match(QString::fromLatin1(FSha256Attendu))
                                                .hasMatch())
         vErreur = QStringLiteral("the expected SHA-256 is not valid: %1").arg(pSha256);
-    if (vErreur.isEmpty()) {
-        FFichier = std::make_unique<QTemporaryFile>(modeleTemporaire(pDestination));
-        if (!FFichier->open())
-            vErreur = QStringLiteral("cannot create %1: %2").arg(FFichier->fileTemplate(), FFichier->errorString());
-    }
+    if (vErreur.isEmpty())
+        vErreur = preparePartiel(pUrl);
+    bool vComplet = false;
     if (vErreur.isEmpty()) {
         FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
         vErreur = telecharge(pUrl);
-        if (vErreur.isEmpty() && !FArret.load())
+        if (vErreur.isEmpty() && !FArret.load()) {
             vErreur = termineLeFichier();
+            vComplet = vErreur.isEmpty();
+        }
     }
     FEmpreinte.reset();
-    // The temporary file goes away with its object unless it became the target.
-    FFichier.reset();
+    if (FFichier) {
+        // Kept for the next download of the address only when the network or the hub's end cut
+        // it; a cancel, a broken answer or a wrong digest leave nothing.
+        const bool vCoupe = FArret.load() ? FGardeSurArret.load() : FCoupe;
+        laisseLePartiel(pUrl, !vComplet && vCoupe && FReprenable && FTailleEnCours > 0);
+    }
 
     const bool vAnnule = FArret.load() && !QFileInfo::exists(pDestination);
     const TIssueTelechargement vIssue =
@@ -266,27 +307,118 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
     Q_EMIT fin(vIssue, FTailleEnCours, vErreur);
 }
 
+QString TTransfertFichier::preparePartiel(const QUrl &pUrl)
+{
+    const QString vChemin = TRepriseTelechargement::cheminPartiel(FDestination, pUrl);
+    FCheminEtat = TRepriseTelechargement::cheminEtat(FDestination, pUrl);
+    const std::optional<TRepriseTelechargement> vEtat = TRepriseTelechargement::lit(FCheminEtat, pUrl);
+    const QFileInfo vPartiel(vChemin);
+    const bool vContinue = vEtat && vPartiel.isFile() && !vPartiel.isSymLink() && vPartiel.size() > 0 &&
+                           vPartiel.size() < vEtat->tailleTotale;
+    // Anything else found there (a side file broken or of another address, a partial file without
+    // its side file or larger than the file) is not to be continued.
+    if (!vContinue && !TRepriseTelechargement::supprime(FDestination, pUrl))
+        return QStringLiteral("the interrupted download %1 cannot be removed").arg(vChemin);
+    FFichier = std::make_unique<QFile>(vChemin);
+    const QIODevice::OpenMode vMode = QIODevice::ReadWrite | (vContinue ? QIODevice::NotOpen : QIODevice::Truncate);
+    if (!FFichier->open(vMode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QStringLiteral("cannot create %1: %2").arg(vChemin, FFichier->errorString());
+    if (vContinue) {
+        FDejaSurDisque = FFichier->size();
+        if (FDejaSurDisque <= 0 || FDejaSurDisque >= vEtat->tailleTotale || !FFichier->seek(FDejaSurDisque))
+            return repartDeZero();
+        FTailleEnCours = FDejaSurDisque;
+        FTailleTotale = vEtat->tailleTotale;
+        FValidateur = vEtat->validateur;
+        FReprenable = true;
+        qCInfo(lcInstall) << "continuing an interrupted download at" << FDejaSurDisque << "bytes of" << FTailleTotale;
+    }
+    return {};
+}
+
+QString TTransfertFichier::repartDeZero()
+{
+    FDejaSurDisque = 0;
+    FTailleEnCours = 0;
+    FTailleTotale = -1;
+    FValidateur.clear();
+    FReprenable = false;
+    if (QFileInfo::exists(FCheminEtat) && !QFile::remove(FCheminEtat))
+        return QStringLiteral("the resume data %1 cannot be removed").arg(FCheminEtat);
+    if (!FFichier->resize(0) || !FFichier->seek(0))
+        return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+    // Nothing of the old part may count in the digest.
+    if (FEmpreinte)
+        FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
+    return {};
+}
+
+void TTransfertFichier::laisseLePartiel(const QUrl &pUrl, bool pGarde)
+{
+    FFichier->flush();
+    // What is kept must be on the disk as it was received: a part spoiled by a system crash would
+    // only be caught by the digest, and not every installer has one. Once, never per byte.
+    if (pGarde && FFichier->handle() >= 0)
+        ::fsync(FFichier->handle());
+    // Closed first: a partial file that became the target is no longer there to remove.
+    FFichier->close();
+    FFichier.reset();
+    if (pGarde)
+        qCInfo(lcInstall) << "interrupted download kept to be continued:" << FTailleEnCours << "bytes of"
+                          << FTailleTotale;
+    else
+        TRepriseTelechargement::supprime(FDestination, pUrl);
+}
+
 QString TTransfertFichier::telecharge(const QUrl &pUrl)
 {
+    for (;;) {
+        TSuite vSuite = TSuite::Terminee;
+        const QString vErreur = demande(pUrl, vSuite);
+        FCoupe = vSuite == TSuite::Coupee;
+        if (vSuite != TSuite::Recommencer)
+            return vErreur;
+        // Once at most: the second request asks for the whole file.
+        if (FDejaSurDisque == 0)
+            return vErreur;
+        qCInfo(lcInstall) << "the interrupted download cannot be continued, starting again:" << vErreur;
+        const QString vRepart = repartDeZero();
+        if (!vRepart.isEmpty())
+            return vRepart;
+    }
+}
+
+QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
+{
+    // A failure of the connection itself (the server absent, silent or gone) keeps what is on the
+    // disk for another try.
+    const auto vCoupure = [&pSuite](const QString &pErreur) {
+        pSuite = TSuite::Coupee;
+        return pErreur;
+    };
     QUrl vUrl = pUrl;
     for (int vRedirections = 0;; ++vRedirections) {
         TConnexionHttp vConnexion(FArret, FDelaiMs);
         if (!vConnexion.ouvre(vUrl))
-            return vConnexion.erreur();
+            return vCoupure(vConnexion.erreur());
         QByteArray vChemin = vUrl.path(QUrl::FullyEncoded).toLatin1();
         if (vChemin.isEmpty())
             vChemin = "/";
         if (vUrl.hasQuery())
             vChemin += '?' + vUrl.query(QUrl::FullyEncoded).toLatin1();
+        // Only the rest of an interrupted download, if the file is still the one it began.
+        QByteArray vPlage;
+        if (FDejaSurDisque > 0)
+            vPlage = "Range: bytes=" + QByteArray::number(FDejaSurDisque) + "-\r\nIf-Range: " + FValidateur + "\r\n";
         // No cookie is sent, and none that the server sets is kept. Each request has its own
         // connection, which the server closes at the end of its answer.
         const QByteArray vRequete =
             "GET " + vChemin +
             " HTTP/1.1\r\nHost: " + vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + TTelechargement::enteteAccept() +
-            "\r\nConnection: close\r\n\r\n";
+            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + TTelechargement::enteteAccept() + "\r\n" +
+            vPlage + "Connection: close\r\n\r\n";
         if (!vConnexion.ecrit(vRequete))
-            return vConnexion.erreur();
+            return vCoupure(vConnexion.erreur());
 
         QByteArray vRecu;
         TEntetes vEntetes;
@@ -298,9 +430,9 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
                 char vTampon[16 * 1024];
                 const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon);
                 if (vLus == TConnexionHttp::FIN)
-                    return QStringLiteral("the server closed the connection without answering");
+                    return vCoupure(QStringLiteral("the server closed the connection without answering"));
                 if (vLus < 0)
-                    return vConnexion.erreur();
+                    return vCoupure(vConnexion.erreur());
                 vRecu.append(vTampon, vLus);
             }
             vEntetes = {};
@@ -323,6 +455,10 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
             vUrl = vSuivante;
             continue;
         }
+        if (vEntetes.statut == 416 && FDejaSurDisque > 0) {
+            pSuite = TSuite::Recommencer;
+            return QStringLiteral("the server refused the range (HTTP status 416)");
+        }
         if (!estUnStatutDeSucces(vEntetes.statut))
             return QStringLiteral("HTTP status %1").arg(vEntetes.statut);
 
@@ -331,6 +467,7 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
                 return QStringLiteral("unexpected content coding \"%1\"").arg(QString::fromLatin1(vCodage));
         }
         TDelimitation vDelimitation = TDelimitation::Fermeture;
+        qint64 vLongueur = -1;
         const QList<QByteArray> vCodages = vEntetes.valeurs("transfer-encoding");
         if (!vCodages.isEmpty()) {
             const QList<QByteArray> vListe = vCodages.join(',').toLower().split(',');
@@ -342,28 +479,118 @@ QString TTransfertFichier::telecharge(const QUrl &pUrl)
             vDelimitation = TDelimitation::Morceaux;
         } else if (vEntetes.statut == 204 || vEntetes.statut == 205) {
             vDelimitation = TDelimitation::Longueur;
-            FTailleTotale = 0;
+            vLongueur = 0;
         } else {
             // Every Content-Length of the answer must give one and the same size.
             for (const QByteArray &vValeur : vEntetes.valeurs("content-length")) {
                 for (const QByteArray &vPartie : vValeur.split(',')) {
                     bool vOk = false;
                     const qint64 vTaille = vPartie.trimmed().toLongLong(&vOk);
-                    if (!vOk || vTaille < 0 || (FTailleTotale >= 0 && vTaille != FTailleTotale))
+                    if (!vOk || vTaille < 0 || (vLongueur >= 0 && vTaille != vLongueur))
                         return QStringLiteral("the server announced an invalid size");
-                    FTailleTotale = vTaille;
+                    vLongueur = vTaille;
                     vDelimitation = TDelimitation::Longueur;
                 }
             }
         }
+        const QString vSuite = continueOuRepart(pUrl, vEntetes.champs, vEntetes.statut, vLongueur, pSuite);
+        if (!vSuite.isEmpty())
+            return vSuite;
         if (FTailleTotale >= 0) {
-            const QString vPlace = verifieLaPlace(FTailleTotale);
+            const QString vPlace = verifieLaPlace(FTailleTotale - FTailleEnCours);
             if (!vPlace.isEmpty())
                 return vPlace;
         }
-        Q_EMIT debut(FTailleTotale);
-        return litCorps(vConnexion, vRecu, vDelimitation);
+        Q_EMIT debut(FTailleTotale, FTailleEnCours);
+        const QString vHachage = hacheLaPartieRecue();
+        if (!vHachage.isEmpty())
+            return vHachage;
+        const QString vErreur = litCorps(vConnexion, vRecu, vDelimitation, pSuite);
+        if (vErreur.isEmpty() && FTailleTotale >= 0 && FTailleEnCours != FTailleTotale)
+            return vCoupure(
+                QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale));
+        return vErreur;
     }
+}
+
+QString TTransfertFichier::continueOuRepart(const QUrl &pUrl, const QList<QPair<QByteArray, QByteArray>> &pChamps,
+                                            int pStatut, qint64 pLongueur, TSuite &pSuite)
+{
+    const QByteArray vEtag = premiereValeur(pChamps, "etag");
+    const QByteArray vDate = premiereValeur(pChamps, "last-modified");
+    if (pStatut == 206) {
+        if (FDejaSurDisque == 0)
+            return QStringLiteral("the server sent a part of the file, not the whole");
+        QList<QByteArray> vPlages;
+        for (const auto &[vNom, vValeur] : pChamps) {
+            if (vNom == "content-range")
+                vPlages.append(vValeur);
+        }
+        qint64 vPremier = -1;
+        qint64 vDernier = -1;
+        qint64 vComplet = -1;
+        const bool vPlageJuste = litPlage(vPlages, vPremier, vDernier, vComplet) && vPremier == FDejaSurDisque &&
+                                 vDernier == FTailleTotale - 1 && vComplet == FTailleTotale &&
+                                 (pLongueur < 0 || pLongueur == vComplet - vPremier);
+        // A server that ignores If-Range still names the file it sends: another file is no continuation.
+        const bool vMemeFichier = TRepriseTelechargement::estUnEtag(FValidateur)
+                                      ? (vEtag.isEmpty() || vEtag == FValidateur)
+                                      : (vDate.isEmpty() || vDate == FValidateur);
+        if (!vPlageJuste || !vMemeFichier) {
+            pSuite = TSuite::Recommencer;
+            return QStringLiteral("the server's part does not continue the file (%1, validator %2)")
+                .arg(QString::fromLatin1(vPlages.value(0)), QString::fromLatin1(vEtag.isEmpty() ? vDate : vEtag));
+        }
+        return {};
+    }
+    // The whole file: what was on the disk is of no use any more.
+    if (FDejaSurDisque > 0) {
+        qCInfo(lcInstall) << "the server sent the whole file again; the interrupted download starts from zero";
+        const QString vErreur = repartDeZero();
+        if (!vErreur.isEmpty())
+            return vErreur;
+    }
+    FTailleTotale = pLongueur;
+    // What a later continuation needs: the size, and a validator that tells the same file.
+    const QByteArray vValidateur = vEtag.isEmpty() ? vDate : vEtag;
+    bool vPlages = true;
+    for (const auto &[vNom, vValeur] : pChamps) {
+        if (vNom == "accept-ranges" && vValeur.trimmed().toLower() == "none")
+            vPlages = false;
+    }
+    if (FTailleTotale > 0 && vPlages && TRepriseTelechargement::validateurUtilisable(vValidateur)) {
+        TRepriseTelechargement vEtat;
+        vEtat.url = pUrl;
+        vEtat.validateur = vValidateur;
+        vEtat.tailleTotale = FTailleTotale;
+        FReprenable = vEtat.ecrit(FCheminEtat);
+    }
+    return {};
+}
+
+QString TTransfertFichier::hacheLaPartieRecue()
+{
+    // The digest covers the whole file: the part already on the disk goes first.
+    if (FDejaSurDisque <= 0 || FSha256Attendu.isEmpty())
+        return {};
+    if (!FFichier->seek(0))
+        return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+    qint64 vReste = FDejaSurDisque;
+    while (vReste > 0) {
+        if (FArret.load(std::memory_order_relaxed))
+            return QStringLiteral("cancelled");
+        const int vTampon = FEmpreinte->prend();
+        const qint64 vLus = FFichier->read(FEmpreinte->tampon(vTampon), std::min(vReste, TAILLE_TAMPON));
+        if (vLus <= 0) {
+            FEmpreinte->rend(vTampon);
+            return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        }
+        FEmpreinte->confie(vTampon, vLus);
+        vReste -= vLus;
+    }
+    if (!FFichier->seek(FDejaSurDisque))
+        return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+    return {};
 }
 
 QString TTransfertFichier::verifieLaPlace(qint64 pTaille) const
@@ -401,8 +628,13 @@ QString TTransfertFichier::ecrit(char *pDonnees, qint64 pTaille, int pTampon)
     return {};
 }
 
-QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation)
+QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation,
+                                    TSuite &pSuite)
 {
+    const auto vCoupure = [&pSuite](const QString &pErreur) {
+        pSuite = TSuite::Coupee;
+        return pErreur;
+    };
     TDecodeurMorceaux vMorceaux;
     // One piece as received: decoded, measured against what was announced, then written.
     const auto vTraite = [&](int pTampon, qint64 pTaille) -> QString {
@@ -415,7 +647,9 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
                 FEmpreinte->rend(pTampon);
                 return vErreur;
             }
-        } else if (pDelimitation == TDelimitation::Longueur && FTailleEnCours + pTaille > FTailleTotale) {
+        }
+        // A size is known from Content-Length, or from Content-Range when a download continues.
+        if (FTailleTotale >= 0 && FTailleEnCours + vUtiles > FTailleTotale) {
             FEmpreinte->rend(pTampon);
             return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
         }
@@ -446,16 +680,17 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         }
         FEmpreinte->rend(vTampon);
         if (vLus < 0)
-            return pConnexion.erreur();
+            return vCoupure(pConnexion.erreur());
         switch (pDelimitation) {
         case TDelimitation::Longueur:
-            return QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale);
+            return vCoupure(
+                QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale));
         case TDelimitation::Morceaux:
-            return QStringLiteral("the connection closed before the last chunk (%1 bytes received)")
-                .arg(FTailleEnCours);
+            return vCoupure(
+                QStringLiteral("the connection closed before the last chunk (%1 bytes received)").arg(FTailleEnCours));
         case TDelimitation::Fermeture:
             if (!pConnexion.finPropre())
-                return QStringLiteral("the secure connection was cut after %1 bytes").arg(FTailleEnCours);
+                return vCoupure(QStringLiteral("the secure connection was cut after %1 bytes").arg(FTailleEnCours));
             return {};
         }
     }
@@ -485,6 +720,5 @@ QString TTransfertFichier::termineLeFichier()
     if (std::rename(QFile::encodeName(FFichier->fileName()).constData(), QFile::encodeName(FDestination).constData()) !=
         0)
         return QStringLiteral("cannot rename %1 to %2").arg(FFichier->fileName(), FDestination);
-    FFichier->setAutoRemove(false);
     return {};
 }

@@ -2,14 +2,16 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
 #include <atomic>
 #include <memory>
 
-class QTemporaryFile;
+class QFile;
 class TConnexionHttp;
 class TEmpreinteEnFond;
 
@@ -17,11 +19,16 @@ class TEmpreinteEnFond;
 enum class TIssueTelechargement { Reussi, Annule, Echoue };
 
 // One file fetched over HTTP(S) into a fixed place, on the worker thread this object lives on,
-// which the transfer occupies until it ends. The bytes go to a temporary file beside the target,
+// which the transfer occupies until it ends. The bytes go to a partial file beside the target,
 // which takes the target's name only once it is complete (an announced size reached exactly, a
 // chunked answer to its last chunk, a connection closed normally; the expected SHA-256 matched):
-// the target never holds half a file. The digest is computed on a thread of its own while the
-// next pieces arrive. Installer downloads send and keep no cookies.
+// the target never holds half a file. The digest is computed as the pieces arrive. Installer
+// downloads send and keep no cookies.
+//
+// A download cut by the network (a lost connection, a time-out) or by the hub's end keeps its
+// partial file when the server gave what a continuation needs (a size, a strong validator; see
+// TRepriseTelechargement); the next download of the same address then asks only for the rest,
+// and starts from zero when the server does not continue the same file.
 class TTransfertFichier : public QObject
 {
     Q_OBJECT
@@ -36,11 +43,6 @@ public:
     static constexpr qint64 TAILLE_MAX = 8LL * 1024 * 1024 * 1024;
     // Redirects followed at most.
     static constexpr int REDIRECTIONS_MAX = 10;
-    // The temporary file's name beside the target, QTemporaryFile's template.
-    static QString modeleTemporaire(const QString &pDestination)
-    {
-        return pDestination + QStringLiteral(".XXXXXX.part");
-    }
 
     explicit TTransfertFichier(QObject *pParent = nullptr);
     ~TTransfertFichier() override;
@@ -48,14 +50,29 @@ public:
     // Fetches pUrl into pDestination, replacing the file there; pSha256 (hexadecimal, any letter
     // case) is checked when not empty. Returns when the transfer has ended, after exactly one fin().
     void demarre(const QUrl &pUrl, const QString &pDestination, const QString &pSha256, int pDelaiMs);
-    // Any thread: the running transfer stops within a few tens of milliseconds, with fin(Annule).
+    // Any thread: the running transfer stops within a few tens of milliseconds, with fin(Annule),
+    // and nothing of it is kept.
     void annule() { FArret.store(true); }
+    // Any thread, as the hub ends: the same stop, but what was received is kept for the next
+    // download of the address when it can be continued. A stop already asked stays what it was.
+    void interromps()
+    {
+        if (!FArret.load()) {
+            FGardeSurArret.store(true);
+            FArret.store(true);
+        }
+    }
     // Any thread, before demarre() is queued: forgets a stop asked for an earlier transfer.
-    void reinitialiseArret() { FArret.store(false); }
+    void reinitialiseArret()
+    {
+        FGardeSurArret.store(false);
+        FArret.store(false);
+    }
 
 Q_SIGNALS:
-    // The server accepted the request; pTailleTotale is -1 when it announced no size.
-    void debut(qint64 pTailleTotale);
+    // The server accepted the request; pTailleTotale is -1 when it announced no size; pDejaRecus
+    // bytes of an interrupted download are already there.
+    void debut(qint64 pTailleTotale, qint64 pDejaRecus);
     void progression(qint64 pRecus, qint64 pTotal);
     // pErreur: why it failed, empty otherwise.
     void fin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
@@ -63,19 +80,39 @@ Q_SIGNALS:
 private:
     enum class TDelimitation { Longueur, Morceaux, Fermeture };
 
+    // How one request ended, besides its message.
+    enum class TSuite { Terminee, Coupee, Recommencer };
+
+    QString preparePartiel(const QUrl &pUrl);
     QString telecharge(const QUrl &pUrl);
-    QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation);
+    QString demande(const QUrl &pUrl, TSuite &pSuite);
+    QString continueOuRepart(const QUrl &pUrl, const QList<QPair<QByteArray, QByteArray>> &pChamps, int pStatut,
+                             qint64 pLongueur, TSuite &pSuite);
+    QString repartDeZero();
+    QString hacheLaPartieRecue();
+    QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation, TSuite &pSuite);
     QString ecrit(char *pDonnees, qint64 pTaille, int pTampon);
     QString verifieLaPlace(qint64 pTaille) const;
     QString termineLeFichier();
+    void laisseLePartiel(const QUrl &pUrl, bool pGarde);
 
     std::atomic<bool> FArret{false};
-    std::unique_ptr<QTemporaryFile> FFichier;
+    std::atomic<bool> FGardeSurArret{false};
+    std::unique_ptr<QFile> FFichier;
     std::unique_ptr<TEmpreinteEnFond> FEmpreinte;
     QElapsedTimer FDerniereProgression;
     QString FDestination;
+    QString FCheminEtat;
     QByteArray FSha256Attendu;
+    // The validator sent in If-Range while a continuation is asked for, empty otherwise.
+    QByteArray FValidateur;
     qint64 FTailleTotale = -1;
     qint64 FTailleEnCours = 0;
+    // Bytes of an interrupted download found on the disk and asked to be continued.
+    qint64 FDejaSurDisque = 0;
+    // The side file describes the partial file: a cut keeps both.
+    bool FReprenable = false;
+    // The transfer failed because the connection was lost or timed out.
+    bool FCoupe = false;
     int FDelaiMs = 0;
 };

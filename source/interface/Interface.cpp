@@ -27,13 +27,42 @@
 #include "PopupUser.h"
 #include "Projets.h"
 #include "Quitter.h"
+#include "RepriseTelechargement.h"
 #include "Settings.h"
 #include "TachesDeFond.h"
 #include "Tutoriels.h"
 #include "Utilitaires.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QSystemTrayIcon>
+
+namespace {
+
+// Interrupted downloads of installers the catalogue no longer offers are of no use: the download
+// library is given the addresses the catalogue offers, on a worker since it reads the hub folder.
+void nettoieLesTelechargementsInterrompus(QObject *pContexte)
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue || vCatalogue->listeLogicielsJson.empty())
+        return;
+    QStringList vAdresses{vCatalogue->urlDeTelechargement()};
+    for (const auto &vLogiciel : vCatalogue->listeLogicielsJson)
+        vAdresses.append(vLogiciel->urlDeTelechargement());
+    // A download started from the copies shown before may be of an address the fresh catalogue changed.
+    if (TfrmDownload *vDownload = lesFenetres().frmDownload; vDownload && vDownload->transfert().enCours())
+        vAdresses.append(vDownload->logiciel().urlDeTelechargement);
+    lanceEnFond(
+        pContexte,
+        [vAdresses] {
+            const QFileInfo vCible(getCheminImageCache(QStringLiteral("setup.exe")));
+            if (!vCible.fileName().isEmpty())
+                TRepriseTelechargement::nettoieHorsCatalogue(vCible.absolutePath(), vCible.fileName(), vAdresses);
+        },
+        [] {});
+}
+
+} // namespace
 
 TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     : FFenetrePrincipale(pFenetrePrincipale), FInstallations(std::make_unique<TInstallations>())
@@ -302,6 +331,7 @@ void TInterface::termineChargementDemarrage(bool pFrais)
         if (globaux().logicielsJsonSnapshot && globaux().logicielsJson)
             globaux().logicielsJsonSnapshot->Assign(*globaux().logicielsJson);
         afficheChargement();
+        nettoieLesTelechargementsInterrompus(this);
         const auto vSuites = std::move(FSuitesDemarrage);
         FSuitesDemarrage.clear();
         for (const auto &vSuite : vSuites)

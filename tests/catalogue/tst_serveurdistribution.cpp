@@ -5,17 +5,23 @@
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
 #include "Parametres.h"
+#include "RepriseTelechargement.h"
 #include "ServeurDistributionDemo.h"
+#include "Telechargement.h"
 #include "Utilitaires.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,6 +48,38 @@ TReponse envoie(const QByteArray &pMethode, const QUrl &pUrl)
     vReponse.corps = vReply->readAll();
     vReponse.longueur = vReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     vReponse.type = vReply->rawHeader("Content-Type");
+    delete vReply;
+    return vReponse;
+}
+
+// A GET with the headers of a continued download, and what of the answer these concern.
+struct TReponsePlage {
+    int statut = 0;
+    QByteArray corps;
+    QByteArray plage; // Content-Range
+    QByteArray etag;
+    QByteArray plages; // Accept-Ranges
+};
+
+TReponsePlage envoiePlage(const QUrl &pUrl, const QByteArray &pPlage, const QByteArray &pSiPlage)
+{
+    QNetworkAccessManager vClient;
+    QNetworkRequest vRequete(pUrl);
+    if (!pPlage.isEmpty())
+        vRequete.setRawHeader("Range", pPlage);
+    if (!pSiPlage.isEmpty())
+        vRequete.setRawHeader("If-Range", pSiPlage);
+    QNetworkReply *vReply = vClient.get(vRequete);
+    QEventLoop vBoucle;
+    QObject::connect(vReply, &QNetworkReply::finished, &vBoucle, &QEventLoop::quit);
+    if (!vReply->isFinished())
+        vBoucle.exec();
+    TReponsePlage vReponse;
+    vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    vReponse.corps = vReply->readAll();
+    vReponse.plage = vReply->rawHeader("Content-Range");
+    vReponse.etag = vReply->rawHeader("ETag");
+    vReponse.plages = vReply->rawHeader("Accept-Ranges");
     delete vReply;
     return vReponse;
 }
@@ -79,6 +117,10 @@ private Q_SLOTS:
     void serveurMuetAbandonne();
     void fichiersDeToutesTailles_data();
     void fichiersDeToutesTailles();
+    void plages_data();
+    void plages();
+    void repriseDuHub_data();
+    void repriseDuHub();
 
 private:
     QTemporaryDir FCertificats;
@@ -328,6 +370,130 @@ void TestServeurDistribution::fichiersDeToutesTailles()
         QVERIFY(vReponse.corps.isEmpty());
     else
         QVERIFY(vReponse.corps == vContenu);
+    QVERIFY(FServeur.supprime(vChemin));
+}
+
+void TestServeurDistribution::plages_data()
+{
+    QTest::addColumn<QByteArray>("plage");
+    QTest::addColumn<QByteArray>("siPlage"); // @ETAG@: the file's own
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<qint64>("debut"); // of the part sent
+    QTest::addColumn<qint64>("longueur");
+
+    // The file has 1000 bytes.
+    QTest::newRow("sans plage") << QByteArray() << QByteArray() << 200 << qint64(0) << qint64(1000);
+    QTest::newRow("la suite") << QByteArray("bytes=400-") << QByteArray() << 206 << qint64(400) << qint64(600);
+    QTest::newRow("le dernier octet") << QByteArray("bytes=999-") << QByteArray() << 206 << qint64(999) << qint64(1);
+    QTest::newRow("du début") << QByteArray("bytes=0-") << QByteArray() << 206 << qint64(0) << qint64(1000);
+    QTest::newRow("un intervalle") << QByteArray("bytes=100-199") << QByteArray() << 206 << qint64(100) << qint64(100);
+    QTest::newRow("au-delà de la fin, borné")
+        << QByteArray("bytes=900-5000") << QByteArray() << 206 << qint64(900) << qint64(100);
+    QTest::newRow("les derniers octets") << QByteArray("bytes=-50") << QByteArray() << 206 << qint64(950) << qint64(50);
+    QTest::newRow("après la fin") << QByteArray("bytes=1000-") << QByteArray() << 416 << qint64(0) << qint64(0);
+    QTest::newRow("bien après la fin") << QByteArray("bytes=5000-6000") << QByteArray() << 416 << qint64(0)
+                                       << qint64(0);
+    QTest::newRow("plusieurs plages, fichier entier")
+        << QByteArray("bytes=0-5,10-20") << QByteArray() << 200 << qint64(0) << qint64(1000);
+    QTest::newRow("autre unité, fichier entier")
+        << QByteArray("items=0-5") << QByteArray() << 200 << qint64(0) << qint64(1000);
+    QTest::newRow("plage illisible, fichier entier")
+        << QByteArray("bytes=abc-") << QByteArray() << 200 << qint64(0) << qint64(1000);
+    QTest::newRow("If-Range du même fichier")
+        << QByteArray("bytes=400-") << QByteArray("@ETAG@") << 206 << qint64(400) << qint64(600);
+    QTest::newRow("If-Range d'un autre fichier, fichier entier")
+        << QByteArray("bytes=400-") << QByteArray("\"autre\"") << 200 << qint64(0) << qint64(1000);
+    QTest::newRow("If-Range faible, fichier entier")
+        << QByteArray("bytes=400-") << QByteArray("W/@ETAG@") << 200 << qint64(0) << qint64(1000);
+}
+
+// Parts of a file as an ordinary web server sends them.
+void TestServeurDistribution::plages()
+{
+    QFETCH(QByteArray, plage);
+    QFETCH(QByteArray, siPlage);
+    QFETCH(int, statut);
+    QFETCH(qint64, debut);
+    QFETCH(qint64, longueur);
+
+    QByteArray vContenu(1000, Qt::Uninitialized);
+    for (int vIndex = 0; vIndex < vContenu.size(); ++vIndex)
+        vContenu[vIndex] = static_cast<char>(vIndex * 13);
+    const QString vChemin = QStringLiteral("logiciel/installeurs/plages.bin");
+    QVERIFY(FServeur.ecrit(vChemin, vContenu));
+    const QUrl vUrl(FServeur.url() + QLatin1Char('/') + vChemin);
+    const TReponsePlage vEntier = envoiePlage(vUrl, {}, {});
+    QVERIFY(vEntier.etag.startsWith('"') && vEntier.etag.endsWith('"') && vEntier.etag.size() > 2);
+    QCOMPARE(vEntier.plages, QByteArray("bytes"));
+
+    const TReponsePlage vReponse = envoiePlage(vUrl, plage, QByteArray(siPlage).replace("@ETAG@", vEntier.etag));
+    QCOMPARE(vReponse.statut, statut);
+    QCOMPARE(vReponse.etag, vEntier.etag);
+    if (statut == 416) {
+        QCOMPARE(vReponse.plage, QByteArray("bytes */1000"));
+        QVERIFY(vReponse.corps.isEmpty());
+        return;
+    }
+    QCOMPARE(vReponse.corps, vContenu.mid(debut, longueur));
+    if (statut == 206)
+        QCOMPARE(vReponse.plage,
+                 "bytes " + QByteArray::number(debut) + '-' + QByteArray::number(debut + longueur - 1) + "/1000");
+    else
+        QVERIFY(vReponse.plage.isEmpty());
+}
+
+void TestServeurDistribution::repriseDuHub_data()
+{
+    QTest::addColumn<bool>("fichierChange");
+    QTest::newRow("même fichier, la suite seule") << false;
+    QTest::newRow("fichier remplacé, tout depuis le début") << true;
+}
+
+// The hub continues an interrupted download from the demo server, or starts again when the
+// installer there was replaced meanwhile.
+void TestServeurDistribution::repriseDuHub()
+{
+    QFETCH(bool, fichierChange);
+    QByteArray vContenu(300000, Qt::Uninitialized);
+    for (int vIndex = 0; vIndex < vContenu.size(); ++vIndex)
+        vContenu[vIndex] = static_cast<char>(vIndex * 7 + vIndex / 251);
+    const QString vChemin = QStringLiteral("logiciel/installeurs/reprise.bin");
+    QVERIFY(FServeur.ecrit(vChemin, vContenu));
+    const QUrl vUrl(FServeur.url() + QLatin1Char('/') + vChemin);
+
+    // What an interrupted download left: the first bytes, and what the server said of the file.
+    QTemporaryDir vDossier;
+    const QString vDestination = vDossier.filePath(QStringLiteral("setup.exe"));
+    const qint64 vDejaLa = 123457;
+    QFile vPartiel(TRepriseTelechargement::cheminPartiel(vDestination, vUrl));
+    QVERIFY(vPartiel.open(QIODevice::WriteOnly));
+    vPartiel.write(vContenu.left(vDejaLa));
+    vPartiel.close();
+    TRepriseTelechargement vEtat;
+    vEtat.url = vUrl;
+    vEtat.validateur = envoiePlage(vUrl, {}, {}).etag;
+    vEtat.tailleTotale = vContenu.size();
+    QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(vDestination, vUrl)));
+    if (fichierChange) {
+        // Another size, so another validator whatever the clock's resolution.
+        vContenu = vContenu.left(250000);
+        std::reverse(vContenu.begin(), vContenu.end());
+        QVERIFY(FServeur.ecrit(vChemin, vContenu));
+    }
+
+    TTelechargement vTransfert;
+    QSignalSpy vDebut(&vTransfert, &TTelechargement::debut);
+    QSignalSpy vFin(&vTransfert, &TTelechargement::termine);
+    const QString vSha256 = QString::fromLatin1(QCryptographicHash::hash(vContenu, QCryptographicHash::Sha256).toHex());
+    vTransfert.demarre(vUrl, vDestination, vSha256);
+    QVERIFY(vFin.wait(20000));
+    QCOMPARE(vFin.first().first().value<TIssueTelechargement>(), TIssueTelechargement::Reussi);
+    QCOMPARE(vDebut.size(), 1);
+    QCOMPARE(vDebut.first().at(1).toLongLong(), fichierChange ? qint64(0) : vDejaLa);
+    QFile vResultat(vDestination);
+    QVERIFY(vResultat.open(QIODevice::ReadOnly));
+    QVERIFY(vResultat.readAll() == vContenu);
+    QCOMPARE(QDir(vDossier.path()).entryList(QDir::Files), QStringList{"setup.exe"});
     QVERIFY(FServeur.supprime(vChemin));
 }
 

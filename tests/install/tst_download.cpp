@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
+#include "RepriseTelechargement.h"
 #include "ServeurHttpTest.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ private Q_SLOTS:
 
     void progressionPuisTermine();
     void annulation();
+    void repriseMontreLaPartieDejaLa();
     void echecs_data();
     void echecs();
     void secondTelechargementRemplaceLeFichier();
@@ -173,6 +175,44 @@ void TestDownload::annulation()
 
     clique(btAnnuler());
     QVERIFY(!download()->estPrete());
+}
+
+// A download that continues an interrupted one: the bar starts at the part already there.
+void TestDownload::repriseMontreLaPartieDejaLa()
+{
+    QByteArray vCorps(96 * 1024, Qt::Uninitialized);
+    for (int vIndex = 0; vIndex < vCorps.size(); ++vIndex)
+        vCorps[vIndex] = static_cast<char>(vIndex % 251);
+    const qint64 vDejaLa = 64 * 1024;
+    const QUrl vUrl = FServeur->url("/lent.bin");
+    QFile vPartiel(TRepriseTelechargement::cheminPartiel(hub("setup.exe"), vUrl));
+    QVERIFY(vPartiel.open(QIODevice::WriteOnly));
+    vPartiel.write(vCorps.left(vDejaLa));
+    vPartiel.close();
+    TRepriseTelechargement vEtat;
+    vEtat.url = vUrl;
+    vEtat.validateur = "\"v1\"";
+    vEtat.tailleTotale = vCorps.size();
+    QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(hub("setup.exe"), vUrl)));
+    TServeurHttpTest::TReponse vSuite = TServeurHttpTest::reponse(206, vCorps.mid(vDejaLa));
+    vSuite.entetes = {{"Content-Range", "bytes 65536-98303/98304"}, {"ETag", "\"v1\""}};
+    FServeur->ajoute("/lent.bin", vSuite, {4 * 1024, 40});
+
+    int vValeurAuDebut = -1;
+    connect(&download()->transfert(), &TTelechargement::debut, this,
+            [this, &vValeurAuDebut] { vValeurAuDebut = progressBar()->value(); });
+    globaux().interface->donwloadLogiciel(
+        {"SELECTOR", "Selector", vUrl.toString(),
+         QString::fromLatin1(QCryptographicHash::hash(vCorps, QCryptographicHash::Sha256).toHex())});
+    QTRY_VERIFY(vValeurAuDebut >= 0);
+    QCOMPARE(vValeurAuDebut, int(vDejaLa));
+    QCOMPARE(progressBar()->maximum(), vCorps.size());
+    QTRY_VERIFY(termineAffiche());
+    QCOMPARE(FServeur->requetesRecues().last().entete("Range"), QByteArray("bytes=65536-"));
+    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
+    QFile vFichier(hub("setup.exe"));
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QVERIFY(vFichier.readAll() == vCorps);
 }
 
 void TestDownload::echecs_data()

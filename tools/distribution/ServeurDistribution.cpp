@@ -1,5 +1,6 @@
 #include "ServeurDistribution.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpServerRequest>
@@ -10,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,8 +27,10 @@ constexpr qint64 MORCEAUX_EN_ATTENTE = 4;
 class TEnvoiFichier : public QObject
 {
 public:
-    TEnvoiFichier(std::unique_ptr<QFile> pFichier, QTcpSocket *pSocket)
-        : QObject(pSocket), FFichier(std::move(pFichier)), FSocket(pSocket), FSsl(qobject_cast<QSslSocket *>(pSocket))
+    // pReste bytes are sent from the file's current position.
+    TEnvoiFichier(std::unique_ptr<QFile> pFichier, qint64 pReste, QTcpSocket *pSocket)
+        : QObject(pSocket), FFichier(std::move(pFichier)), FSocket(pSocket), FSsl(qobject_cast<QSslSocket *>(pSocket)),
+          FReste(pReste)
     {
         connect(pSocket, &QTcpSocket::bytesWritten, this, &TEnvoiFichier::remplit);
         if (FSsl)
@@ -40,11 +44,12 @@ private:
     void remplit()
     {
         while (FFichier && enAttente() < MORCEAUX_EN_ATTENTE * TAILLE_MORCEAU) {
-            const QByteArray vMorceau = FFichier->read(TAILLE_MORCEAU);
+            const QByteArray vMorceau = FReste > 0 ? FFichier->read(std::min(FReste, TAILLE_MORCEAU)) : QByteArray();
+            FReste -= vMorceau.size();
             if (vMorceau.isEmpty()) {
                 // The end, or the file cannot be read any more: the connection is closed, so the
                 // client sees an answer shorter than announced rather than a whole one.
-                const bool vComplet = FFichier->atEnd();
+                const bool vComplet = FReste == 0;
                 FFichier.reset();
                 if (!vComplet)
                     FSocket->disconnectFromHost();
@@ -58,7 +63,78 @@ private:
     std::unique_ptr<QFile> FFichier;
     QTcpSocket *FSocket;
     QSslSocket *FSsl;
+    qint64 FReste;
 };
+
+// The first value of a request header, its name in any letter case.
+QByteArray entete(const QHttpServerRequest &pRequete, const QByteArray &pNom)
+{
+    const auto vEntetes = pRequete.headers();
+    for (const auto &[vNom, vValeur] : vEntetes) {
+        if (vNom.compare(pNom, Qt::CaseInsensitive) == 0)
+            return vValeur.trimmed();
+    }
+    return {};
+}
+
+// The part of a file that a Range header asks for, as ordinary web servers read it: one range
+// "bytes=first-last", "bytes=first-" or "bytes=-suffix". Anything else (several ranges, another
+// unit, a broken value) is ignored, and the whole file is sent.
+struct TPlage {
+    enum class TSorte { Entier, Partie, Insatisfiable };
+    TSorte sorte = TSorte::Entier;
+    qint64 debut = 0;
+    qint64 fin = -1; // included
+};
+
+TPlage litPlage(const QByteArray &pValeur, qint64 pTaille)
+{
+    TPlage vPlage;
+    if (!pValeur.startsWith("bytes=") || pValeur.contains(','))
+        return vPlage;
+    const QByteArray vTexte = pValeur.mid(6).trimmed();
+    const qsizetype vTiret = vTexte.indexOf('-');
+    if (vTiret < 0)
+        return vPlage;
+    const QByteArray vPremier = vTexte.left(vTiret).trimmed();
+    const QByteArray vDernier = vTexte.mid(vTiret + 1).trimmed();
+    const auto vNombre = [](const QByteArray &pTexte, qint64 &pValeur) {
+        bool vOk = !pTexte.isEmpty() && pTexte.size() <= 18;
+        for (const char vChiffre : pTexte)
+            vOk = vOk && vChiffre >= '0' && vChiffre <= '9';
+        pValeur = vOk ? pTexte.toLongLong(&vOk) : -1;
+        return vOk;
+    };
+    qint64 vDebut = -1;
+    qint64 vFin = -1;
+    if (vPremier.isEmpty()) {
+        // The last bytes of the file.
+        qint64 vSuffixe = -1;
+        if (!vNombre(vDernier, vSuffixe))
+            return vPlage;
+        if (vSuffixe == 0) {
+            vPlage.sorte = TPlage::TSorte::Insatisfiable;
+            return vPlage;
+        }
+        vDebut = std::max<qint64>(0, pTaille - vSuffixe);
+        vFin = pTaille - 1;
+    } else {
+        if (!vNombre(vPremier, vDebut) || (!vDernier.isEmpty() && !vNombre(vDernier, vFin)))
+            return vPlage;
+        if (vDernier.isEmpty() || vFin >= pTaille)
+            vFin = pTaille - 1;
+        if (!vDernier.isEmpty() && vFin < vDebut && vFin != pTaille - 1)
+            return vPlage; // "bytes=9-5" is not a range at all
+    }
+    if (vDebut >= pTaille || pTaille == 0) {
+        vPlage.sorte = TPlage::TSorte::Insatisfiable;
+        return vPlage;
+    }
+    vPlage.sorte = TPlage::TSorte::Partie;
+    vPlage.debut = vDebut;
+    vPlage.fin = vFin;
+    return vPlage;
+}
 
 QByteArray typeDeContenu(const QString &pChemin)
 {
@@ -201,10 +277,47 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
                remplaceDates(vFichier->readAll().replace(MARQUEUR_URL, FUrlBase), QDate::currentDate()));
         return true;
     }
-    ecritEntete(vResponder, QHttpServerResponder::StatusCode::Ok, vType, vFichier->size());
+    // A file of the folder is served as a web server serves a static file: with validators, and
+    // a part of it on request, so that an interrupted download can be continued.
+    const qint64 vTaille = vFichier->size();
+    const QDateTime vModifie = QFileInfo(vChemin).lastModified().toUTC();
+    const QByteArray vEtag =
+        '"' + QByteArray::number(vTaille, 16) + '-' + QByteArray::number(vModifie.toMSecsSinceEpoch(), 16) + '"';
+    const QByteArray vDate =
+        QLocale::c().toString(vModifie, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+    TPlage vPlage = litPlage(entete(pRequete, "Range"), vTaille);
+    // If-Range: a part only of the very file the client began; another one is sent whole.
+    const QByteArray vSiPlage = entete(pRequete, "If-Range");
+    if (!vSiPlage.isEmpty() && vSiPlage != vEtag && vSiPlage != vDate)
+        vPlage = {};
+    const auto vValidateurs = [&] {
+        vResponder.writeHeader("ETag", vEtag);
+        vResponder.writeHeader("Last-Modified", vDate);
+        vResponder.writeHeader("Accept-Ranges", "bytes");
+    };
+    if (vPlage.sorte == TPlage::TSorte::Insatisfiable) {
+        journal(pRequete, 416);
+        vResponder.writeStatusLine(QHttpServerResponder::StatusCode::RequestRangeNotSatisfiable);
+        vResponder.writeHeader("Content-Range", "bytes */" + QByteArray::number(vTaille));
+        vResponder.writeHeader("Content-Length", "0");
+        vValidateurs();
+        vResponder.writeBody(QByteArray());
+        return true;
+    }
+    const bool vPartie = vPlage.sorte == TPlage::TSorte::Partie;
+    const qint64 vDebut = vPartie ? vPlage.debut : 0;
+    const qint64 vLongueur = vPartie ? vPlage.fin - vPlage.debut + 1 : vTaille;
+    journal(pRequete, vPartie ? 206 : 200);
+    ecritEntete(vResponder,
+                vPartie ? QHttpServerResponder::StatusCode::PartialContent : QHttpServerResponder::StatusCode::Ok,
+                vType, vLongueur);
+    if (vPartie)
+        vResponder.writeHeader("Content-Range", "bytes " + QByteArray::number(vPlage.debut) + '-' +
+                                                    QByteArray::number(vPlage.fin) + '/' + QByteArray::number(vTaille));
+    vValidateurs();
     vResponder.writeBody(QByteArray());
-    if (vMethode == QHttpServerRequest::Method::Get && vFichier->size() > 0)
-        new TEnvoiFichier(std::move(vFichier), pSocket);
+    if (vMethode == QHttpServerRequest::Method::Get && vLongueur > 0 && vFichier->seek(vDebut))
+        new TEnvoiFichier(std::move(vFichier), vLongueur, pSocket);
     return true;
 }
 

@@ -8,7 +8,10 @@
 // Serves the files of a folder read-only, as the maker's distribution server does: GET and HEAD,
 // a success status with Content-Type and Content-Length, 404 for anything that is not a file of
 // the folder. Files of any size are streamed from the disk as the client reads them (only the
-// feeds are read whole). The feeds cannot know the port the server gets, so in the JSON and XML files the
+// feeds are read whole). Files other than the feeds carry a strong ETag (from their size and
+// modification time) and Last-Modified, and are served in part on a Range request (206 with
+// Content-Range; If-Range naming another version gets the whole file; 416 for a range beyond the
+// end), as ordinary web servers do. The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
 // file holds, so that tests can check how the hub follows redirects. The news feed's dates are

@@ -64,9 +64,10 @@ QStringList nettoieLesCopiesTemporairesDuHub()
     const QString vDonnees = dossierSpecial(DossierSpecial::DonneesApplication);
     if (vDonnees.isEmpty())
         return {};
-    // The writers: the settings store (QSaveFile), the installer download (QTemporaryFile with
-    // ".part"), the release list's publication counter, the profile's INI writer and the account
-    // cache (QSaveFile).
+    // The writers: the settings store (QSaveFile), the installer download of earlier releases
+    // (QTemporaryFile with ".part"; interrupted downloads are now the download library's to clean),
+    // the release list's publication counter, the profile's INI writer and the account cache
+    // (QSaveFile).
     QStringList vSupprimes = supprimeLesCopiesTemporaires(vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
                                                           {{QStringLiteral("params.dat"), {}},
                                                            {QStringLiteral("setup.exe"), QStringLiteral(".part")},

@@ -154,11 +154,13 @@ bool TfrmDownload::DownloadFichier()
     return FTransfert.enCours();
 }
 
-void TfrmDownload::IdHTTPWorkBegin(qint64 pTailleTotale)
+void TfrmDownload::IdHTTPWorkBegin(qint64 pTailleTotale, qint64 pDejaRecus)
 {
     FEnCoursDeTelechargement = true;
     FTailleTotale = std::max<qint64>(pTailleTotale, 0);
-    afficheProgression(0);
+    // A download that continues an interrupted one shows the part already there from the start.
+    FTailleEnCours = std::max<qint64>(pDejaRecus, 0);
+    afficheProgression(FTailleEnCours);
 }
 
 void TfrmDownload::IdHTTPWork(qint64 pTailleEnCours)

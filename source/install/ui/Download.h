@@ -48,7 +48,7 @@ Q_SIGNALS:
     void installationDemandee(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
 
 private:
-    void IdHTTPWorkBegin(qint64 pTailleTotale);
+    void IdHTTPWorkBegin(qint64 pTailleTotale, qint64 pDejaRecus);
     void IdHTTPWork(qint64 pTailleEnCours);
     void IdHTTPWorkEnd(TIssueTelechargement pIssue);
     void afficheProgression(qint64 pOctets);
