@@ -24,4 +24,25 @@ function(zelvo_ajoute_test nom source)
     set_tests_properties(${nom} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVO_NETWORK=offline;QT_LOGGING_RULES=qt.qpa.*=false"
         TIMEOUT 120)
+    zelvo_exceptions_sanitizer(${nom})
+endfunction()
+
+# Under the sanitizers, adds to the test's ASAN_OPTIONS what scripts/sanitizers/exceptions-asan.txt lists for
+# it: faults inside third-party libraries, each with its reason there.
+set(ZELVO_EXCEPTIONS_ASAN "${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers/exceptions-asan.txt")
+if(ZELVO_SANITIZE)
+    if(CMAKE_VERSION VERSION_LESS 3.22)
+        message(FATAL_ERROR "ZELVO_SANITIZE needs CMake 3.22 (per-test ASan options)")
+    endif()
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZELVO_EXCEPTIONS_ASAN}")
+endif()
+function(zelvo_exceptions_sanitizer nom)
+    if(NOT ZELVO_SANITIZE)
+        return()
+    endif()
+    file(STRINGS "${ZELVO_EXCEPTIONS_ASAN}" vLignes REGEX "^${nom}[ \t]")
+    foreach(vLigne IN LISTS vLignes)
+        string(REGEX REPLACE "^[^ \t]+[ \t]+([^ \t#]+).*$" "\\1" vOption "${vLigne}")
+        set_property(TEST ${nom} APPEND PROPERTY ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${vOption}")
+    endforeach()
 endfunction()
