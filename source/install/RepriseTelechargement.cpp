@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
@@ -153,6 +154,25 @@ bool TRepriseTelechargement::validateurUtilisable(const QByteArray &pValidateur)
                !pValidateur.contains(' ');
     // A date ("Sun, 06 Nov 1994 08:49:37 GMT"): at least it must not look like an entity tag.
     return !pValidateur.contains('"') && pValidateur.trimmed() == pValidateur;
+}
+
+bool TRepriseTelechargement::dateDeModificationForte(const QByteArray &pDerniereModification,
+                                                     const QByteArray &pDateDeLaReponse)
+{
+    // The one form servers send today ("Fri, 06 Nov 2026 08:49:37 GMT"), its day name aside; the
+    // obsolete ones are not worth the risk of a mixed file.
+    const auto vDate = [](const QByteArray &pTexte) {
+        const qsizetype vVirgule = pTexte.indexOf(", ");
+        if (vVirgule != 3)
+            return QDateTime();
+        QDateTime vMoment = QLocale::c().toDateTime(QString::fromLatin1(pTexte.mid(5).trimmed()),
+                                                    QStringLiteral("dd MMM yyyy hh:mm:ss 'GMT'"));
+        vMoment.setTimeSpec(Qt::UTC);
+        return vMoment;
+    };
+    const QDateTime vModification = vDate(pDerniereModification);
+    const QDateTime vReponse = vDate(pDateDeLaReponse);
+    return vModification.isValid() && vReponse.isValid() && vModification.secsTo(vReponse) >= 1;
 }
 
 QString TRepriseTelechargement::cheminPartiel(const QString &pDestination, const QUrl &pUrl)

@@ -33,6 +33,10 @@ public:
     // break the request's header block.
     static bool validateurUtilisable(const QByteArray &pValidateur);
     static bool estUnEtag(const QByteArray &pValidateur) { return pValidateur.startsWith('"'); }
+    // True when a Last-Modified date tells the very same bytes: the answer's Date is at least a
+    // second later. A file written twice within one second keeps the same date, so a date that
+    // close to the answer, or an answer without a Date, cannot vouch for a continuation.
+    static bool dateDeModificationForte(const QByteArray &pDerniereModification, const QByteArray &pDateDeLaReponse);
 
     // The files of pUrl's interrupted download beside pDestination.
     static QString cheminPartiel(const QString &pDestination, const QUrl &pUrl);

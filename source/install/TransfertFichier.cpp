@@ -552,7 +552,10 @@ QString TTransfertFichier::continueOuRepart(const QUrl &pUrl, const QList<QPair<
     }
     FTailleTotale = pLongueur;
     // What a later continuation needs: the size, and a validator that tells the same file.
-    const QByteArray vValidateur = vEtag.isEmpty() ? vDate : vEtag;
+    const QByteArray vValidateur =
+        !vEtag.isEmpty()                                                                          ? vEtag
+        : TRepriseTelechargement::dateDeModificationForte(vDate, premiereValeur(pChamps, "date")) ? vDate
+                                                                                                  : QByteArray();
     bool vPlages = true;
     for (const auto &[vNom, vValeur] : pChamps) {
         if (vNom == "accept-ranges" && vValeur.trimmed().toLower() == "none")

@@ -42,8 +42,9 @@ public:
     };
 
     QByteArray corps;
-    QByteArray etag;      // sent when not empty
-    QByteArray dateModif; // Last-Modified, sent when not empty
+    QByteArray etag;                                   // sent when not empty
+    QByteArray dateModif;                              // Last-Modified, sent when not empty
+    QByteArray date = "Mon, 07 Dec 2026 10:00:00 GMT"; // the answer's Date, sent when not empty
     TMode mode = TMode::Normal;
     qint64 coupure = -1;                           // the next answer stops after this many bytes of its body
     bool lent = false;                             // the body goes out 4 KiB every 30 ms
@@ -114,6 +115,8 @@ private:
             vEntete += "ETag: " + etag + "\r\n";
         if (!dateModif.isEmpty())
             vEntete += "Last-Modified: " + dateModif + "\r\n";
+        if (!date.isEmpty())
+            vEntete += "Date: " + date + "\r\n";
         if (mode != TMode::SansPlages)
             vEntete += "Accept-Ranges: bytes\r\n";
         vEntete += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
@@ -167,6 +170,8 @@ private Q_SLOTS:
     void etatIllisible();
     void validateurs_data();
     void validateurs();
+    void datesDeModification_data();
+    void datesDeModification();
     void nettoyageAuDemarrage();
     void nettoyageHorsCatalogue();
 
@@ -240,7 +245,7 @@ void TestReprise::repriseApresCoupure()
     if (parEtag)
         vServeur.etag = "\"70000-1733000000\"";
     else
-        vServeur.dateModif = "Sun, 06 Nov 2026 08:49:37 GMT";
+        vServeur.dateModif = "Fri, 06 Nov 2026 08:49:37 GMT";
     QVERIFY(vServeur.demarre());
     coupeApres(vServeur, coupure);
     if (QTest::currentTestFailed())
@@ -313,9 +318,18 @@ void TestReprise::rienGardeSansValidateurFort_data()
 {
     QTest::addColumn<QByteArray>("etag");
     QTest::addColumn<QByteArray>("dateModif");
-    QTest::newRow("ETag faible") << QByteArray("W/\"v1\"") << QByteArray();
-    QTest::newRow("ETag faible et date") << QByteArray("W/\"v1\"") << QByteArray("Sun, 06 Nov 2026 08:49:37 GMT");
-    QTest::newRow("aucun validateur") << QByteArray() << QByteArray();
+    QTest::addColumn<QByteArray>("date"); // of the answer
+
+    const QByteArray vDate = "Mon, 07 Dec 2026 10:00:00 GMT";
+    QTest::newRow("ETag faible") << QByteArray("W/\"v1\"") << QByteArray() << vDate;
+    QTest::newRow("ETag faible et date") << QByteArray("W/\"v1\"") << QByteArray("Fri, 06 Nov 2026 08:49:37 GMT")
+                                         << vDate;
+    QTest::newRow("aucun validateur") << QByteArray() << QByteArray() << vDate;
+    // The file may have been written again within the same second.
+    QTest::newRow("date de la seconde de la réponse") << QByteArray() << vDate << vDate;
+    QTest::newRow("date sans Date de réponse")
+        << QByteArray() << QByteArray("Fri, 06 Nov 2026 08:49:37 GMT") << QByteArray();
+    QTest::newRow("date illisible") << QByteArray() << QByteArray("le 6 novembre") << vDate;
 }
 
 // Nothing tells that the server would send the same file: nothing is kept, and the next
@@ -324,10 +338,12 @@ void TestReprise::rienGardeSansValidateurFort()
 {
     QFETCH(QByteArray, etag);
     QFETCH(QByteArray, dateModif);
+    QFETCH(QByteArray, date);
     TServeurPlages vServeur;
     vServeur.corps = corpsDeTest(70000);
     vServeur.etag = etag;
     vServeur.dateModif = dateModif;
+    vServeur.date = date;
     vServeur.coupure = 20000;
     QVERIFY(vServeur.demarre());
     TTelechargement vTransfert;
@@ -496,6 +512,31 @@ void TestReprise::validateurs()
     QFETCH(QByteArray, validateur);
     QFETCH(bool, utilisable);
     QCOMPARE(TRepriseTelechargement::validateurUtilisable(validateur), utilisable);
+}
+
+void TestReprise::datesDeModification_data()
+{
+    QTest::addColumn<QByteArray>("modification");
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<bool>("forte");
+
+    const QByteArray vReponse = "Mon, 07 Dec 2026 10:00:00 GMT";
+    QTest::newRow("un mois avant") << QByteArray("Fri, 06 Nov 2026 08:49:37 GMT") << vReponse << true;
+    QTest::newRow("une seconde avant") << QByteArray("Mon, 07 Dec 2026 09:59:59 GMT") << vReponse << true;
+    QTest::newRow("la même seconde") << vReponse << vReponse << false;
+    QTest::newRow("après la réponse") << QByteArray("Mon, 07 Dec 2026 10:00:01 GMT") << vReponse << false;
+    QTest::newRow("pas de Date") << QByteArray("Fri, 06 Nov 2026 08:49:37 GMT") << QByteArray() << false;
+    QTest::newRow("forme ancienne (RFC 850)") << QByteArray("Friday, 06-Nov-26 08:49:37 GMT") << vReponse << false;
+    QTest::newRow("forme asctime") << QByteArray("Fri Nov  6 08:49:37 2026") << vReponse << false;
+    QTest::newRow("heure impossible") << QByteArray("Fri, 06 Nov 2026 25:49:37 GMT") << vReponse << false;
+}
+
+void TestReprise::datesDeModification()
+{
+    QFETCH(QByteArray, modification);
+    QFETCH(QByteArray, reponse);
+    QFETCH(bool, forte);
+    QCOMPARE(TRepriseTelechargement::dateDeModificationForte(modification, reponse), forte);
 }
 
 namespace {

@@ -290,7 +290,14 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
     const QByteArray vSiPlage = entete(pRequete, "If-Range");
     if (!vSiPlage.isEmpty() && vSiPlage != vEtag && vSiPlage != vDate)
         vPlage = {};
+    // The answer's Date tells the client whether the modification date is old enough to vouch
+    // for the same bytes.
+    const QByteArray vMaintenant =
+        QLocale::c()
+            .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+            .toLatin1();
     const auto vValidateurs = [&] {
+        vResponder.writeHeader("Date", vMaintenant);
         vResponder.writeHeader("ETag", vEtag);
         vResponder.writeHeader("Last-Modified", vDate);
         vResponder.writeHeader("Accept-Ranges", "bytes");
