@@ -5,7 +5,9 @@
 #include "MainWindow.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
+#include "RepriseTelechargement.h"
 #include "ServeurHttpTest.h"
+#include "Utilitaires.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void copiesIllisiblesIgnorees_data();
     void copiesIllisiblesIgnorees();
     void serveurSilencieuxNeRetientRien();
+    void telechargementsInterrompusHorsCatalogue();
 
 private:
     // Waits for the start-up load of a main window just created.
@@ -256,6 +259,42 @@ void TestMainWindowCatalogue::serveurSilencieuxNeRetientRien()
         QVERIFY(globaux().interface->chargementEnCours());
     }
     QVERIFY2(vChrono.elapsed() < 5000, qPrintable(QString::number(vChrono.elapsed())));
+}
+
+// Once the catalogue is known, the interrupted downloads of installers it no longer offers go; the
+// others stay to be continued.
+void TestMainWindowCatalogue::telechargementsInterrompusHorsCatalogue()
+{
+    QUrl vOffert;
+    {
+        TfrmMain vFenetre({});
+        QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+        QVERIFY(attendDemarrage(vDemarrage));
+        QVERIFY(!globaux().logicielsJson->listeLogicielsJson.empty());
+        vOffert = QUrl(globaux().logicielsJson->listeLogicielsJson.front()->urlDeTelechargement());
+    }
+    QVERIFY(vOffert.isValid() && !vOffert.isEmpty());
+    const QUrl vRetire(FServeur->url() + QStringLiteral("/logiciel/retire_setup.exe"));
+    const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));
+    for (const QUrl &vUrl : {vOffert, vRetire}) {
+        QFile vPartiel(TRepriseTelechargement::cheminPartiel(vDestination, vUrl));
+        QVERIFY(vPartiel.open(QIODevice::WriteOnly));
+        vPartiel.write(QByteArray(1000, 'x'));
+        vPartiel.close();
+        TRepriseTelechargement vEtat;
+        vEtat.url = vUrl;
+        vEtat.validateur = "\"v1\"";
+        vEtat.tailleTotale = 5000;
+        QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(vDestination, vUrl)));
+    }
+
+    TfrmMain vFenetre({});
+    QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+    QVERIFY(attendDemarrage(vDemarrage));
+    QTRY_VERIFY(!QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination, vRetire)));
+    QVERIFY(!QFile::exists(TRepriseTelechargement::cheminEtat(vDestination, vRetire)));
+    QVERIFY(QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination, vOffert)));
+    QVERIFY(TRepriseTelechargement::lit(TRepriseTelechargement::cheminEtat(vDestination, vOffert), vOffert));
 }
 
 QTEST_MAIN(TestMainWindowCatalogue)
