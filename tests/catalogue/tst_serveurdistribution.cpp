@@ -144,6 +144,8 @@ void TestServeurDistribution::initTestCase()
 void TestServeurDistribution::cleanupTestCase()
 {
     FEnvironnement.reset();
+    // After every kind of request above, the server still ends cleanly (and, under the sanitizers, leak-free).
+    QVERIFY(FServeur.arrete());
 }
 
 void TestServeurDistribution::reponses_data()
@@ -261,6 +263,7 @@ void TestServeurDistribution::httpsAvecUnCertificatDeConfiance()
     chargeCatalogue(vCatalogue);
     QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
     QVERIFY(vCatalogue.listeLogicielsJson.front()->icone().startsWith(vServeur.url()));
+    QVERIFY(vServeur.arrete());
 }
 
 void TestServeurDistribution::httpsAvecUnCertificatInconnuRefuse()

@@ -71,15 +71,20 @@ QStringList TServeurDistributionDemo::requetes() const
     return vChemins;
 }
 
-void TServeurDistributionDemo::arrete()
+bool TServeurDistributionDemo::arrete()
 {
     if (FProcessus.state() == QProcess::NotRunning)
-        return;
+        return false;
+    // A signal would end the server before its own end-of-process checks; a closed input lets it return.
+    FProcessus.closeWriteChannel();
+    if (FProcessus.waitForFinished(10000))
+        return FProcessus.exitStatus() == QProcess::NormalExit && FProcessus.exitCode() == 0;
     FProcessus.terminate();
     if (!FProcessus.waitForFinished(5000)) {
         FProcessus.kill();
         FProcessus.waitForFinished(5000);
     }
+    return false;
 }
 
 void TServeurDistributionDemo::devientLeServeurDuHub() const

@@ -18,7 +18,9 @@ public:
 
     // pArguments are added to the server's command line (--certificat, --cle).
     bool demarre(const QStringList &pArguments = {});
-    void arrete();
+    // Closes the server's input, which ends it the way a closed hub ends it; true when it then ended by
+    // itself with status 0 (under the sanitizers, a leak or other fault of the server makes it false).
+    bool arrete();
 
     // "http://127.0.0.1:port" (or https), without final slash.
     const QString &url() const { return FUrl; }
