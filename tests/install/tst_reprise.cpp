@@ -1,3 +1,4 @@
+#include "CorpsDeTest.h"
 #include "RepriseTelechargement.h"
 #include "Telechargement.h"
 
@@ -14,19 +15,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray corpsDeTest(int pTaille, char pGraine = 'a')
-{
-    QByteArray vCorps(pTaille, Qt::Uninitialized);
-    for (int vIndex = 0; vIndex < pTaille; ++vIndex)
-        vCorps[vIndex] = static_cast<char>(pGraine + vIndex % 23);
-    return vCorps;
-}
-
-QString sha256(const QByteArray &pDonnees)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(pDonnees, QCryptographicHash::Sha256).toHex());
-}
 
 // Serves one file as a web server does, Range and If-Range included, or as a server that gets
 // them wrong; the next answer can be cut after some bytes of its body, or trickled.

@@ -1,3 +1,4 @@
+#include "CorpsDeTest.h"
 #include "ServeurHttpTest.h"
 #include "Telechargement.h"
 #include "platform/ArretSurSignal.h"
@@ -60,19 +61,6 @@ private:
 };
 
 namespace {
-
-QByteArray corpsDeTest(int pTaille, char pGraine = 'a')
-{
-    QByteArray vCorps(pTaille, Qt::Uninitialized);
-    for (int vIndex = 0; vIndex < pTaille; ++vIndex)
-        vCorps[vIndex] = static_cast<char>(pGraine + vIndex % 23);
-    return vCorps;
-}
-
-QString sha256(const QByteArray &pDonnees)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(pDonnees, QCryptographicHash::Sha256).toHex());
-}
 
 // Answers every request with bytes written as they are, then closes the connection, politely or
 // with a reset: the answers a broken or hostile server gives, which the test server cannot shape.
