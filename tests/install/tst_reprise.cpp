@@ -151,8 +151,8 @@ private Q_SLOTS:
     void rienGardeSansValidateurFort_data();
     void rienGardeSansValidateurFort();
     void annulationEffaceTout();
-    void finDuHubGardeLaPartie();
-    void finDuHubApresAnnulation();
+    void finDuHub_data();
+    void finDuHub();
     void empreinteFausseEffaceTout();
     void etatIllisible_data();
     void etatIllisible();
@@ -366,9 +366,19 @@ void TestReprise::annulationEffaceTout()
     QCOMPARE(fichiers(), QStringList{});
 }
 
-// The hub ending mid-transfer keeps what came; the next start continues it.
-void TestReprise::finDuHubGardeLaPartie()
+void TestReprise::finDuHub_data()
 {
+    QTest::addColumn<bool>("annuleAvant");
+    QTest::newRow("en plein transfert") << false;
+    // The user cancelled, and the hub ends before the transfer has stopped.
+    QTest::newRow("juste après une annulation") << true;
+}
+
+// The hub ending mid-transfer keeps what came, and the next start continues it; unless the user
+// had cancelled, and then nothing is kept.
+void TestReprise::finDuHub()
+{
+    QFETCH(bool, annuleAvant);
     TServeurPlages vServeur;
     vServeur.corps = corpsDeTest(200 * 1024);
     vServeur.etag = "\"v1\"";
@@ -378,7 +388,13 @@ void TestReprise::finDuHubGardeLaPartie()
     QSignalSpy vProgression(vTransfert.get(), &TTelechargement::progression);
     vTransfert->demarre(vServeur.url(), destination(), sha256(vServeur.corps));
     QTRY_VERIFY(vProgression.size() >= 2);
+    if (annuleAvant)
+        vTransfert->annule();
     vTransfert.reset();
+    if (annuleAvant) {
+        QCOMPARE(fichiers(), QStringList{});
+        return;
+    }
     const qint64 vGarde = QFileInfo(TRepriseTelechargement::cheminPartiel(destination(), vServeur.url())).size();
     QVERIFY(vGarde > 0);
     QVERIFY(QFileInfo::exists(TRepriseTelechargement::cheminEtat(destination(), vServeur.url())));
@@ -389,23 +405,6 @@ void TestReprise::finDuHubGardeLaPartie()
     QCOMPARE(vServeur.requetes.last().value("range"), "bytes=" + QByteArray::number(vGarde) + '-');
     QCOMPARE(contenu(), vServeur.corps);
     QCOMPARE(fichiers(), QStringList{"setup.exe"});
-}
-
-// The user cancelled, and the hub ends before the transfer has stopped: still nothing is kept.
-void TestReprise::finDuHubApresAnnulation()
-{
-    TServeurPlages vServeur;
-    vServeur.corps = corpsDeTest(200 * 1024);
-    vServeur.etag = "\"v1\"";
-    vServeur.lent = true;
-    QVERIFY(vServeur.demarre());
-    auto vTransfert = std::make_unique<TTelechargement>();
-    QSignalSpy vProgression(vTransfert.get(), &TTelechargement::progression);
-    vTransfert->demarre(vServeur.url(), destination(), sha256(vServeur.corps));
-    QTRY_VERIFY(vProgression.size() >= 2);
-    vTransfert->annule();
-    vTransfert.reset();
-    QCOMPARE(fichiers(), QStringList{});
 }
 
 // A part spoiled on the disk makes the digest fail: everything goes, nothing is continued again.
