@@ -27,6 +27,11 @@ function(zelvo_ajoute_test nom source)
     zelvo_exceptions_sanitizer(${nom})
 endfunction()
 
+# Marks a test that drives windows, so that it runs on a real X11 display as well as offscreen.
+function(zelvo_test_fenetres nom)
+    set_property(TEST ${nom} APPEND PROPERTY LABELS fenetres)
+endfunction()
+
 # Under the sanitizers, adds to the test's ASAN_OPTIONS what scripts/sanitizers/exceptions-asan.txt lists for
 # it: faults inside third-party libraries, each with its reason there.
 set(ZELVO_EXCEPTIONS_ASAN "${CMAKE_CURRENT_LIST_DIR}/../scripts/sanitizers/exceptions-asan.txt")
