@@ -100,12 +100,6 @@ bool uneColonneContient(const QTableWidget *pGrille, int pLigne, int pPremiere, 
     return false;
 }
 
-// The window a control key belongs to: its part before the first ".".
-QString fenetreDeLaCle(const QString &pCle)
-{
-    return pCle.section(QLatin1Char('.'), 0, 0);
-}
-
 // The window filter keeps the rows of that window only (a bare name such as frmApplications
 // must not also keep the rows of frmApplicationsDesktop).
 bool estDeLaFenetre(const QTableWidget *pGrille, int pLigne, const QString &pFenetre)

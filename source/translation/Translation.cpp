@@ -123,6 +123,7 @@ void TTranslation::GetTextesDesFiches()
 
 void TTranslation::GetTextesDesComponents(QObject *pMycontrol, const QString &pFormName)
 {
+    noteFenetreCollectee(pFormName);
     parcoursLesControles(pMycontrol, pFormName, [this](QObject *pControle, const QString &pCle) {
         AddLigneControl(pCle, pCle, texteDuControle(pControle), false);
     });

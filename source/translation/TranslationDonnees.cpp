@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTraduction, "zelvo.translation")
 
@@ -133,6 +134,11 @@ QString majusculesAscii(const QString &pTexte)
     return vTexte;
 }
 
+QString fenetreDeLaCle(const QString &pCle)
+{
+    return pCle.section(QLatin1Char('.'), 0, 0);
+}
+
 TTranslationDonnees::TTranslationDonnees() = default;
 TTranslationDonnees::~TTranslationDonnees() = default;
 
@@ -177,7 +183,11 @@ void TTranslationDonnees::AddLigneControl(const QString &pOldid, const QString &
     vLigne->oldid = pOldid;
     vLigne->id = pId;
     vLigne->textefiche = pTextefiche;
+    if (!pIscsv)
+        vLigne->texteCollecte = pTextefiche;
     FControls.push_back(std::move(vLigne));
+    if (!pIscsv)
+        noteFenetreCollectee(fenetreDeLaCle(pId));
 }
 
 TTranslationLigne *TTranslationDonnees::TIndexControls::cherche(const QString &pCle) const
@@ -206,16 +216,75 @@ TTranslationDonnees::TIndexControls TTranslationDonnees::indexeLesControls(bool 
 void TTranslationDonnees::SynchroniseControls()
 {
     const TIndexControls vCollectees = indexeLesControls(true);
+    // The first file row of each collected control: where the control stays in the list.
+    QHash<const TTranslationLigne *, const TTranslationLigne *> vPremiereLigne;
     // File rows in file order, so that of two rows with one key the later one wins.
     for (const auto &vLigne : FControls) {
         if (!vLigne->isCsv)
             continue;
-        if (TTranslationLigne *vCollectee = vCollectees.cherche(vLigne->id))
+        if (TTranslationLigne *vCollectee = vCollectees.cherche(vLigne->id)) {
             vCollectee->tabtexte = vLigne->tabtexte;
+            // The file's native text is the translators' reference, and the one saved: the control
+            // may show a translated text by now, or one the program filled in (a name, an address).
+            vCollectee->textefiche = vLigne->textefiche;
+            if (!vPremiereLigne.contains(vCollectee))
+                vPremiereLigne.insert(vCollectee, vLigne.get());
+        }
     }
-    std::erase_if(FControls, [](const auto &pLigne) { return pLigne->isCsv; });
-    for (const auto &vLigne : FControls)
+
+    // A new control goes after the control collected before it that has a row; before the first
+    // one that has a row when none before has; at the end when none has.
+    QHash<const TTranslationLigne *, std::vector<TTranslationLigne *>> vAvant;
+    QHash<const TTranslationLigne *, std::vector<TTranslationLigne *>> vApres;
+    std::vector<TTranslationLigne *> vALaFin;
+    const TTranslationLigne *vPrecedente = nullptr;
+    std::vector<TTranslationLigne *> vNouvelles;
+    for (const auto &vLigne : FControls) {
+        if (vLigne->isCsv)
+            continue;
+        if (!vPremiereLigne.contains(vLigne.get())) {
+            vNouvelles.push_back(vLigne.get());
+            continue;
+        }
+        auto &vPlace = vPrecedente ? vApres[vPrecedente] : vAvant[vLigne.get()];
+        vPlace.insert(vPlace.end(), vNouvelles.cbegin(), vNouvelles.cend());
+        vNouvelles.clear();
+        vPrecedente = vLigne.get();
+    }
+    auto &vPlaceDesDernieres = vPrecedente ? vApres[vPrecedente] : vALaFin;
+    vPlaceDesDernieres.insert(vPlaceDesDernieres.end(), vNouvelles.cbegin(), vNouvelles.cend());
+
+    std::vector<TTranslationLigne *> vOrdre;
+    vOrdre.reserve(FControls.size());
+    for (const auto &vLigne : FControls) {
+        if (!vLigne->isCsv)
+            continue;
+        if (TTranslationLigne *vCollectee = vCollectees.cherche(vLigne->id)) {
+            if (vPremiereLigne.value(vCollectee) != vLigne.get())
+                continue;
+            const auto &vAvantElle = vAvant.value(vCollectee);
+            vOrdre.insert(vOrdre.end(), vAvantElle.cbegin(), vAvantElle.cend());
+            vOrdre.push_back(vCollectee);
+            const auto &vApresElle = vApres.value(vCollectee);
+            vOrdre.insert(vOrdre.end(), vApresElle.cbegin(), vApresElle.cend());
+        } else if (!FFenetresCollectees.contains(fenetreDeLaCle(vLigne->id))) {
+            vOrdre.push_back(vLigne.get());
+        }
+    }
+    vOrdre.insert(vOrdre.end(), vALaFin.cbegin(), vALaFin.cend());
+
+    // The rows move to their new places; the file rows left out are freed.
+    QHash<const TTranslationLigne *, std::size_t> vPositions;
+    vPositions.reserve(static_cast<qsizetype>(FControls.size()));
+    for (std::size_t vPosition = 0; vPosition < FControls.size(); ++vPosition)
+        vPositions.insert(FControls[vPosition].get(), vPosition);
+    TListeTranslation vAvantSynchronisation = std::exchange(FControls, {});
+    FControls.reserve(vOrdre.size());
+    for (TTranslationLigne *vLigne : vOrdre) {
         vLigne->isCsv = true;
+        FControls.push_back(std::move(vAvantSynchronisation[vPositions.value(vLigne)]));
+    }
+    FFenetresCollectees.clear();
 }
 
 void TTranslationDonnees::AddFormToNoTranslate(const QString &pNomForme)
@@ -272,7 +341,7 @@ QString TTranslationDonnees::TranslateControl(const QString &pTexte, bool &pOk) 
 QString TTranslationDonnees::texteDuControl(const TTranslationLigne *pLigne, bool &pOk) const
 {
     pOk = pLigne != nullptr;
-    if (!pOk || pLigne->textefiche.isEmpty())
+    if (!pOk || pLigne->texteCollecte.value_or(pLigne->textefiche).isEmpty())
         return {};
     return texteDansLaLangue(*pLigne);
 }
@@ -299,4 +368,5 @@ void TTranslationDonnees::videLesListes()
     FMessages.clear();
     FControls.clear();
     FListeLibrary.clear();
+    FFenetresCollectees.clear();
 }

@@ -4,11 +4,13 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTraduction)
@@ -24,8 +26,12 @@ struct TTranslationLigne {
     QString id;
     // Control rows: the key under which the row was collected; empty for rows read from a file.
     QString oldid;
-    // Control rows: the text the control showed when collected, or the "Native" column.
+    // Control rows: the "Native" column, or for a control without a file row the text it showed
+    // when collected.
     QString textefiche;
+    // Control rows collected from a live window: the text the control showed then. A control is
+    // given a text only when it showed one of its own.
+    std::optional<QString> texteCollecte;
     // The translations, by language number (see texte()).
     std::array<QString, LANGUE_MAX> tabtexte;
 
@@ -58,9 +64,13 @@ public:
     // any file could not be written.
     bool SaveCsv() const;
 
+    // A row collected from a live window (pIscsv false) also notes its window as collected.
     void AddLigneControl(const QString &pOldid, const QString &pId, const QString &pTextefiche, bool pIscsv);
-    // Gives every collected row the translations of the file row with the same key, then keeps
-    // only the collected rows: one row per live control, in collection order.
+    // Merges the collected rows with the file rows, in the file's order: a collected control takes
+    // the translations and the native text of its file row (the later one of a key wins); a new
+    // control comes after the control collected before it, with its text as native text.
+    // A file row is dropped only when its window was collected and the control is not in it:
+    // windows are made when first needed, and the rows of one not made yet stay as read.
     void SynchroniseControls();
 
     // Leaves a window out of collection and translation; up to 20 names. Naming a window that is
@@ -73,7 +83,8 @@ public:
     // Keys are compared with only the ASCII letters made case-insensitive; the first row wins.
     QString TranslateMessage(const QString &pTexte) const;
     // The text of the control key in the current language, else in English; empty when the
-    // row's native text is empty. pOk tells whether the key has a row.
+    // control showed no text when collected (for a row not collected: when its native text is
+    // empty). pOk tells whether the key has a row.
     QString TranslateControl(const QString &pTexte, bool &pOk) const;
     // Sets the language and fills every message of the catalogue.
     void TranslateLesMessages(int pLang);
@@ -111,6 +122,8 @@ protected:
     TIndexControls indexeLesControls(bool pCollecteesSeulement) const;
     // TranslateControl once the row is found (none: the key has no row).
     QString texteDuControl(const TTranslationLigne *pLigne, bool &pOk) const;
+    // The window whose controls are being collected, even when none of them bears a text.
+    void noteFenetreCollectee(const QString &pNomFenetre) { FFenetresCollectees.insert(pNomFenetre); }
 
 private:
     // The text of a row for the current language, English when that one is empty.
@@ -124,7 +137,12 @@ private:
     TListeTranslation FMessages;
     TListeTranslation FControls;
     QStringList FListeLibrary;
+    // The windows collected since the last synchronisation.
+    QSet<QString> FFenetresCollectees;
 };
+
+// The window of a control key: its part before the first ".".
+QString fenetreDeLaCle(const QString &pCle);
 
 // The key with only its ASCII letters upper-cased, so that "é" never matches "É".
 QString majusculesAscii(const QString &pTexte);

@@ -1,3 +1,4 @@
+#include "CsvTraduction.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Frm_Translation.h"
@@ -8,11 +9,14 @@
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
 #include "RegistreFenetres.h"
+#include "TablesDEssai.h"
 #include "Translation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -147,6 +152,8 @@ private Q_SLOTS:
     void retourDeLaZoneDeNotificationSansTraduction();
     void controleSansTraductionSignale();
     void tablesLivreesCouvrentLesFenetres();
+    void sauvegardeSansLesFenetresDeConnexion_data();
+    void sauvegardeSansLesFenetresDeConnexion();
     void boutonTraductions_data();
     void boutonTraductions();
 
@@ -226,7 +233,9 @@ void TestTranslation::fenetreExclue()
     TTranslation vTranslation;
     vTranslation.rechargeLesTables(FDossier->path());
     QVERIFY(vTranslation.estFormeExclue("FRM_TRANSLATION"));
-    QCOMPARE(cles(vTranslation), prefixees("frmPage", CLES_DE_LA_FENETRE_DESSAI));
+    // The editor's row is neither collected nor dropped: it stays as read.
+    QCOMPARE(cles(vTranslation),
+             QStringList{"Frm_Translation.lbTitre.Text"} + prefixees("frmPage", CLES_DE_LA_FENETRE_DESSAI));
     vTranslation.TranslateLesControls(LANGUE_ES);
     QCOMPARE(vEditeur->findChild<QLabel *>("lbTitre")->text(), QString("Titre"));
     QCOMPARE(vPage->findChild<QLabel *>("lbTitre")->text(), QString("Página"));
@@ -318,7 +327,7 @@ void TestTranslation::panneauPreteGardeSesCles()
                   ligneControl("frmMain.lbCompte.Text", "Compte FR", "Account", "Cuenta"));
     TTranslation vTranslation;
     vTranslation.rechargeLesTables(FDossier->path());
-    QCOMPARE(cles(vTranslation), (QStringList{"frmMain.lbCompte.Text", "frmApplications.lbTitre.Text"}));
+    QCOMPARE(cles(vTranslation), (QStringList{"frmApplications.lbTitre.Text", "frmMain.lbCompte.Text"}));
     vTranslation.TranslateLesControls(LANGUE_EN);
     QCOMPARE(lbTitre->text(), QString("Software"));
     QCOMPARE(lbCompte->text(), QString("Account"));
@@ -326,7 +335,7 @@ void TestTranslation::panneauPreteGardeSesCles()
     // Back in its window, nothing changes.
     vPage->fond()->setParent(vPage.get());
     vTranslation.rechargeLesTables(FDossier->path());
-    QCOMPARE(cles(vTranslation), (QStringList{"frmMain.lbCompte.Text", "frmApplications.lbTitre.Text"}));
+    QCOMPARE(cles(vTranslation), (QStringList{"frmApplications.lbTitre.Text", "frmMain.lbCompte.Text"}));
 }
 
 void TestTranslation::demarrageTraduitDansLaLangueDesParametres()
@@ -411,6 +420,69 @@ void TestTranslation::tablesLivreesCouvrentLesFenetres()
     QVERIFY(QFile::exists(dossierDesTablesLivrees() + "Controls.csv"));
     const QStringList vManquants = controlesSansTraduction(vCollecte, vFichier);
     QVERIFY2(vManquants.isEmpty(), qPrintable("no French and English row in Controls.csv: " + vManquants.join(", ")));
+}
+
+void TestTranslation::sauvegardeSansLesFenetresDeConnexion_data()
+{
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("rien de modifié") << QString() << 0 << QString();
+    QTest::newRow("contrôle d'une fenêtre du programme")
+        << "frmMain.btApplications.Text" << int(LANGUE_ES) << "Aplicaciones";
+    QTest::newRow("contrôle d'une fenêtre jamais ouverte")
+        << "frmLoginUserConnexion.btCreer.Text" << int(LANGUE_DE) << "Konto erstellen";
+}
+
+// The program's windows are there, the sign-in windows have never been opened: saving the tables
+// changes the one cell edited and nothing else, byte for byte.
+void TestTranslation::sauvegardeSansLesFenetresDeConnexion()
+{
+    QFETCH(QString, cle);
+    QFETCH(int, langue);
+    QFETCH(QString, texte);
+
+    using tablesDEssai::contenu;
+    const QString vDossier = FDossier->filePath("traductions/");
+    QVERIFY(QDir().mkpath(vDossier));
+    QVERIFY(tablesDEssai::copieLesTablesLivrees(vDossier));
+    const QByteArray vMessagesAvant = contenu(vDossier + TTranslation::FICHIER_MESSAGES);
+    const QByteArray vControlsAvant = contenu(vDossier + TTranslation::FICHIER_CONTROLS);
+
+    TFenetresDuProgramme vFenetres({});
+    for (const QWidget *vFenetre : QApplication::topLevelWidgets())
+        QVERIFY2(!tablesDEssai::FENETRES_DE_CONNEXION.contains(vFenetre->objectName()),
+                 qPrintable(vFenetre->objectName()));
+    TTranslation vTranslation;
+    vTranslation.rechargeLesTables(vDossier);
+    if (!cle.isEmpty()) {
+        const auto &vControls = vTranslation.Controls();
+        const auto vLigne = std::find_if(vControls.cbegin(), vControls.cend(),
+                                         [&cle](const auto &pLigne) { return pLigne->id == cle; });
+        QVERIFY2(vLigne != vControls.cend(), qPrintable(cle));
+        (*vLigne)->texte(langue) = texte;
+    }
+    QVERIFY(vTranslation.SaveCsv());
+
+    QCOMPARE(contenu(vDossier + TTranslation::FICHIER_MESSAGES), vMessagesAvant);
+    const QByteArray vControlsApres = contenu(vDossier + TTranslation::FICHIER_CONTROLS);
+    const QList<QByteArray> vLignesAvant = vControlsAvant.split('\n');
+    const QList<QByteArray> vLignesApres = vControlsApres.split('\n');
+    QCOMPARE(vLignesApres.size(), vLignesAvant.size());
+    for (qsizetype vIndex = 0; vIndex < vLignesAvant.size(); ++vIndex) {
+        const QString vAvant = QString::fromUtf8(vLignesAvant[vIndex]);
+        const QString vApres = QString::fromUtf8(vLignesApres[vIndex]);
+        QStringList vAttendus = csvTraduction::lisLigne(vAvant.chopped(vAvant.endsWith('\r') ? 1 : 0));
+        if (!cle.isEmpty() && vAttendus.value(0) == cle) {
+            // The languages are the last columns, after the key and the native text.
+            vAttendus[TTranslation::NB_COLONNES_CONTROLS - LANGUE_MAX + langue - 1] = texte;
+            QCOMPARE(csvTraduction::lisLigne(vApres.chopped(1)), vAttendus);
+            QVERIFY(vApres.endsWith('\r'));
+        } else {
+            QCOMPARE(vApres, vAvant);
+        }
+    }
 }
 
 void TestTranslation::boutonTraductions_data()

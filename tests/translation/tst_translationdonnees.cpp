@@ -54,6 +54,8 @@ private Q_SLOTS:
     void rechercheDeControl_data();
     void rechercheDeControl();
     void synchronisation();
+    void synchronisationPlaceLesNouveaux_data();
+    void synchronisationPlaceLesNouveaux();
     void remplissageDesMessages_data();
     void remplissageDesMessages();
     void remplissageDeuxFois();
@@ -357,12 +359,14 @@ void TestTranslationDonnees::synchronisation()
 {
     ecrit("Controls.csv", ENTETE_CONTROLS + ligneControl("frmA.lbTitre.Text", "Titre", "Titre", "Title") +
                               ligneControl("frmA.btOk.Text", "OK", "Valider", "Confirm") +
-                              ligneControl("frmA.btOk.Text", "OK", "D'accord", "Okay") +
+                              ligneControl("frmC.lbJamaisOuverte.Text", "Gardé", "Gardé", "Kept") +
+                              ligneControl("frmA.btOk.Text", "Bouton OK", "D'accord", "Okay") +
                               ligneControl("frmA.lbAncien.Text", "Ancien", "Ancien", "Old") +
-                              ligneControl("frmA.lbRenomme.Text", "Nom", "Nom", "Name"));
+                              ligneControl("frmA.lbRenomme.Text", "Nom", "Nom", "Name") +
+                              ligneControl("frmC.lbVide.Text", "", "", ""));
     FTranslation->LoadCsv(dossier());
     // Collected from the live windows: a control whose key changed since it was collected is
-    // found by its old key first.
+    // found by its old key first. The window frmC has not been made.
     FTranslation->AddLigneControl("frmA.btOk.Text", "frmA.btOk.Text", "OK", false);
     FTranslation->AddLigneControl("frmA.lbRenomme.Text", "frmA.lbNom.Text", "Nom", false);
     FTranslation->AddLigneControl("frmA.lbNouveau.Text", "frmA.lbNouveau.Text", "Nouveau", false);
@@ -370,30 +374,85 @@ void TestTranslationDonnees::synchronisation()
     FTranslation->SynchroniseControls();
 
     const TListeTranslation &vControls = FTranslation->Controls();
-    QCOMPARE(vControls.size(), std::size_t(4));
     QStringList vCles;
     for (const auto &vLigne : vControls) {
         vCles.append(vLigne->id);
         QVERIFY(vLigne->isCsv);
     }
-    // One row per live control, in collection order; the vanished control is dropped.
-    QCOMPARE(vCles, (QStringList{"frmA.btOk.Text", "frmA.lbNom.Text", "frmA.lbNouveau.Text", "frmA.lbTitre.Text"}));
+    // In the file's order, one row per live control, the new one after the control collected
+    // before it; the vanished control of a live window is dropped; the rows of the window not
+    // made stay as read.
+    QCOMPARE(vCles, (QStringList{"frmA.lbTitre.Text", "frmA.btOk.Text", "frmC.lbJamaisOuverte.Text", "frmA.lbNom.Text",
+                                 "frmA.lbNouveau.Text", "frmC.lbVide.Text"}));
+    // Found by its key when no old key matches; the native text is the file's, not what the
+    // control shows now.
+    QCOMPARE(vControls[0]->texte(LANGUE_EN), QString("Title"));
+    QCOMPARE(vControls[0]->textefiche, QString("Titre"));
     // Two file rows with one key: the later one wins.
-    QCOMPARE(vControls[0]->texte(LANGUE_FR), QString("D'accord"));
-    QCOMPARE(vControls[0]->texte(LANGUE_EN), QString("Okay"));
-    QCOMPARE(vControls[1]->texte(LANGUE_EN), QString("Name"));
-    QCOMPARE(vControls[1]->oldid, QString("frmA.lbRenomme.Text"));
-    QCOMPARE(vControls[2]->texte(LANGUE_FR), QString());
-    QCOMPARE(vControls[2]->texte(LANGUE_EN), QString());
-    // Found by its key when no old key matches; the native text stays the live one.
-    QCOMPARE(vControls[3]->texte(LANGUE_EN), QString("Title"));
-    QCOMPARE(vControls[3]->textefiche, QString("Titre en direct"));
+    QCOMPARE(vControls[1]->texte(LANGUE_FR), QString("D'accord"));
+    QCOMPARE(vControls[1]->texte(LANGUE_EN), QString("Okay"));
+    QCOMPARE(vControls[1]->textefiche, QString("Bouton OK"));
+    QCOMPARE(vControls[2]->texte(LANGUE_EN), QString("Kept"));
+    QCOMPARE(vControls[2]->textefiche, QString::fromUtf8("Gardé"));
+    QVERIFY(vControls[2]->oldid.isEmpty());
+    QCOMPARE(vControls[3]->texte(LANGUE_EN), QString("Name"));
+    QCOMPARE(vControls[3]->oldid, QString("frmA.lbRenomme.Text"));
+    // A control without a row: no translation, its live text as native text.
+    QCOMPARE(vControls[4]->texte(LANGUE_FR), QString());
+    QCOMPARE(vControls[4]->texte(LANGUE_EN), QString());
+    QCOMPARE(vControls[4]->textefiche, QString("Nouveau"));
 
     FTranslation->setLanguage(LANGUE_ES);
     bool vOk = false;
     QCOMPARE(FTranslation->TranslateControl("frmA.lbNouveau.Text", vOk), QString());
     QVERIFY(vOk);
     QCOMPARE(FTranslation->TranslateControl("frmA.lbRenomme.Text", vOk), QString("Name"));
+    QCOMPARE(FTranslation->TranslateControl("frmC.lbJamaisOuverte.Text", vOk), QString("Kept"));
+    QVERIFY(vOk);
+
+    // The next synchronisation starts afresh: with nothing collected, every row is kept.
+    FTranslation->SynchroniseControls();
+    QCOMPARE(FTranslation->Controls().size(), std::size_t(6));
+}
+
+void TestTranslationDonnees::synchronisationPlaceLesNouveaux_data()
+{
+    QTest::addColumn<QStringList>("fichier");
+    QTest::addColumn<QStringList>("collectes");
+    QTest::addColumn<QStringList>("attendus");
+
+    QTest::newRow("sans fichier: l'ordre de la collecte")
+        << QStringList{} << QStringList{"frmA.a", "frmA.b", "frmB.c"} << QStringList{"frmA.a", "frmA.b", "frmB.c"};
+    QTest::newRow("nouveaux en tête: avant le premier connu")
+        << QStringList{"frmZ.z", "frmA.c"} << QStringList{"frmA.a", "frmA.b", "frmA.c"}
+        << QStringList{"frmZ.z", "frmA.a", "frmA.b", "frmA.c"};
+    QTest::newRow("nouveau au milieu: après le précédent")
+        << QStringList{"frmA.a", "frmZ.z", "frmA.c"} << QStringList{"frmA.a", "frmA.b", "frmA.c"}
+        << QStringList{"frmA.a", "frmA.b", "frmZ.z", "frmA.c"};
+    QTest::newRow("nouveaux en fin: après le dernier connu")
+        << QStringList{"frmA.a", "frmZ.z"} << QStringList{"frmA.a", "frmB.b"}
+        << QStringList{"frmA.a", "frmB.b", "frmZ.z"};
+    QTest::newRow("ordre du fichier gardé")
+        << QStringList{"frmB.b", "frmA.a"} << QStringList{"frmA.a", "frmB.b"} << QStringList{"frmB.b", "frmA.a"};
+    QTest::newRow("fenêtre collectée: les disparus partent")
+        << QStringList{"frmA.x", "frmA.a", "frmZ.z"} << QStringList{"frmA.a"} << QStringList{"frmA.a", "frmZ.z"};
+}
+
+void TestTranslationDonnees::synchronisationPlaceLesNouveaux()
+{
+    QFETCH(QStringList, fichier);
+    QFETCH(QStringList, collectes);
+    QFETCH(QStringList, attendus);
+
+    for (const QString &vCle : fichier)
+        FTranslation->AddLigneControl({}, vCle, "natif", true);
+    for (const QString &vCle : collectes)
+        FTranslation->AddLigneControl(vCle, vCle, "direct", false);
+    FTranslation->SynchroniseControls();
+    QStringList vCles;
+    for (const auto &vLigne : FTranslation->Controls())
+        vCles.append(vLigne->id);
+    QCOMPARE(vCles, attendus);
 }
 
 void TestTranslationDonnees::remplissageDesMessages_data()
