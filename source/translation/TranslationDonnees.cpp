@@ -58,20 +58,23 @@ int premiereColonneDesLangues(int pNbColonnes)
     return pNbColonnes - LANGUE_MAX;
 }
 
-void ajouteLesLignes(TListeTranslation &pListe, const QString &pChemin, int pNbColonnes)
+// False when the file holds rows that could not be taken: it could not be read, or it has another
+// number of columns.
+bool ajouteLesLignes(TListeTranslation &pListe, const QString &pChemin, int pNbColonnes)
 {
     const std::optional<QByteArray> vContenu = contenuDuFichier(pChemin);
     if (!vContenu) {
         // Without it every text of the hub shows as its key: the log says where it was looked for.
         if (!QFileInfo::exists(pChemin))
             qCWarning(lcTraduction) << "translation table missing:" << pChemin;
-        return;
+        return !QFileInfo::exists(pChemin);
     }
     const csvTraduction::TTableCsv vTable = csvTraduction::lis(*vContenu);
     if (vTable.nbColonnes != pNbColonnes) {
-        if (!vTable.lignes.isEmpty())
-            qCWarning(lcTraduction) << pChemin << "has" << vTable.nbColonnes << "columns instead of" << pNbColonnes;
-        return;
+        if (vTable.lignes.isEmpty())
+            return true;
+        qCWarning(lcTraduction) << pChemin << "has" << vTable.nbColonnes << "columns instead of" << pNbColonnes;
+        return false;
     }
     const int vPremiereLangue = premiereColonneDesLangues(pNbColonnes);
     for (qsizetype vLigne = 1; vLigne < vTable.lignes.size(); ++vLigne) {
@@ -84,6 +87,7 @@ void ajouteLesLignes(TListeTranslation &pListe, const QString &pChemin, int pNbC
             vRangee->texte(vLangue) = vChamps.value(vPremiereLangue + vLangue - 1);
         pListe.push_back(std::move(vRangee));
     }
+    return true;
 }
 
 std::optional<QByteArray> contenuDeLaTable(const TListeTranslation &pListe, int pNbColonnes)
@@ -150,10 +154,15 @@ void TTranslationDonnees::LoadCsv(const QString &pPath)
         return;
     }
     FPathcsv = pPath.endsWith(QLatin1Char('/')) ? pPath : pPath + QLatin1Char('/');
-    ajouteLesLignes(FMessages, FPathcsv + FICHIER_MESSAGES, NB_COLONNES_MESSAGES);
-    ajouteLesLignes(FControls, FPathcsv + FICHIER_CONTROLS, NB_COLONNES_CONTROLS);
+    FTablesNonLues.clear();
+    if (!ajouteLesLignes(FMessages, FPathcsv + FICHIER_MESSAGES, NB_COLONNES_MESSAGES))
+        FTablesNonLues.insert(FICHIER_MESSAGES);
+    if (!ajouteLesLignes(FControls, FPathcsv + FICHIER_CONTROLS, NB_COLONNES_CONTROLS))
+        FTablesNonLues.insert(FICHIER_CONTROLS);
     if (const std::optional<QByteArray> vContenu = contenuDuFichier(FPathcsv + FICHIER_LIBRARY))
         FListeLibrary.append(csvTraduction::lisLignesSimples(*vContenu));
+    else if (QFileInfo::exists(FPathcsv + FICHIER_LIBRARY))
+        FTablesNonLues.insert(FICHIER_LIBRARY);
 }
 
 bool TTranslationDonnees::SaveCsv() const
@@ -165,12 +174,17 @@ bool TTranslationDonnees::SaveCsv() const
     }
     if (!QDir().mkpath(FPathcsv))
         boiteMessage::affiche(boiteMessage::TGenre::Erreur, QStringLiteral("problème création ") + FPathcsv);
-    const bool vMessages =
-        ecritOuSupprime(FPathcsv + FICHIER_MESSAGES, contenuDeLaTable(FMessages, NB_COLONNES_MESSAGES));
-    const bool vControls =
-        ecritOuSupprime(FPathcsv + FICHIER_CONTROLS, contenuDeLaTable(FControls, NB_COLONNES_CONTROLS));
-    const bool vLibrary = ecritOuSupprime(
-        FPathcsv + FICHIER_LIBRARY,
+    // A table whose rows were never read would be written without them: it is left as it is.
+    const auto vEcrit = [this](const QString &pNom, const std::optional<QByteArray> &pContenu) {
+        if (!FTablesNonLues.contains(pNom))
+            return ecritOuSupprime(FPathcsv + pNom, pContenu);
+        qCWarning(lcTraduction) << "not replacing" << FPathcsv + pNom << "whose rows could not be read";
+        return false;
+    };
+    const bool vMessages = vEcrit(FICHIER_MESSAGES, contenuDeLaTable(FMessages, NB_COLONNES_MESSAGES));
+    const bool vControls = vEcrit(FICHIER_CONTROLS, contenuDeLaTable(FControls, NB_COLONNES_CONTROLS));
+    const bool vLibrary = vEcrit(
+        FICHIER_LIBRARY,
         FListeLibrary.isEmpty() ? std::nullopt : std::optional(csvTraduction::ecrisLignesSimples(FListeLibrary)));
     return vMessages && vControls && vLibrary;
 }

@@ -60,8 +60,9 @@ public:
     // count adds nothing. The folder is remembered for SaveCsv.
     void LoadCsv(const QString &pPath);
     // Writes the three files into the folder of the last LoadCsv; a list that is empty leaves no
-    // file. Each file is replaced at once, so a failed write keeps the previous one. False when
-    // any file could not be written.
+    // file. Each file is replaced at once, so a failed write keeps the previous one. A file that
+    // the last LoadCsv found but could not take (unreadable, another number of columns) is left
+    // as it is. False when any file could not be written.
     bool SaveCsv() const;
 
     // A row collected from a live window (pIscsv false) also notes its window as collected.
@@ -139,6 +140,8 @@ private:
     QStringList FListeLibrary;
     // The windows collected since the last synchronisation.
     QSet<QString> FFenetresCollectees;
+    // The files of the last LoadCsv that hold rows it could not take.
+    QSet<QString> FTablesNonLues;
 };
 
 // The window of a control key: its part before the first ".".

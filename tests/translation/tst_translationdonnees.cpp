@@ -65,6 +65,8 @@ private Q_SLOTS:
     void sauvegardeDeListesVides();
     void sauvegardeSansDossierCreable();
     void sauvegardeSansChargement();
+    void sauvegardeGardeUneTableNonLue_data();
+    void sauvegardeGardeUneTableNonLue();
     void tablesLivrees();
     void messagesLivresComplets();
 
@@ -584,6 +586,57 @@ void TestTranslationDonnees::sauvegardeSansChargement()
     FTranslation->LoadCsv(QString());
     QVERIFY(FTranslation->pathcsv().isEmpty());
     QVERIFY(!FTranslation->SaveCsv());
+}
+
+void TestTranslationDonnees::sauvegardeGardeUneTableNonLue_data()
+{
+    QTest::addColumn<QByteArray>("messages");
+    QTest::addColumn<QByteArray>("controls");
+    QTest::addColumn<QString>("gardee");
+
+    const QByteArray vMessages = "\xEF\xBB\xBF" + ENTETE_MESSAGES + ligneMessage("lb_a", "Un", "One");
+    const QByteArray vControls =
+        "\xEF\xBB\xBF" + ENTETE_CONTROLS + ligneControl("frmA.b.Text", "Natif", "Texte", "Text");
+    // A text typed with a bare ";" adds a column to its line, and the whole table is not taken.
+    QTest::newRow("messages: une colonne de trop")
+        << QByteArray(vMessages + "lb_b;Deux;Two;;;;;;;;;;;;;;en trop\r\n") << vControls << "Messages.csv";
+    QTest::newRow("controls: une colonne de trop")
+        << vMessages << QByteArray(vControls + "frmA.c.Text;c;c;c;;;;;;;;;;;;;en trop\r\n") << "Controls.csv";
+    QTest::newRow("controls: une colonne de moins")
+        << vMessages << QByteArray("\xEF\xBB\xBFId;Native;FR\r\nfrmA.b.Text;Natif;Texte\r\n") << "Controls.csv";
+}
+
+// A table the engine could not take keeps its rows through a save; the others are written.
+void TestTranslationDonnees::sauvegardeGardeUneTableNonLue()
+{
+    QFETCH(QByteArray, messages);
+    QFETCH(QByteArray, controls);
+    QFETCH(QString, gardee);
+
+    ecrit("Messages.csv", messages);
+    ecrit("Controls.csv", controls);
+    FTranslation->LoadCsv(dossier());
+    FTranslation->AddLigneControl("frmA.b.Text", "frmA.b.Text", "Natif", false);
+    FTranslation->SynchroniseControls();
+    if (!FTranslation->Messages().empty())
+        FTranslation->Messages().front()->texte(LANGUE_DE) = "Eins";
+    QVERIFY(!FTranslation->SaveCsv());
+    QVERIFY(FBoites.isEmpty());
+    QCOMPARE(lit("Messages.csv") == messages, gardee == "Messages.csv");
+    QCOMPARE(lit("Controls.csv"), controls);
+    if (gardee != "Messages.csv") {
+        TTranslationDonnees vRelues;
+        vRelues.LoadCsv(dossier());
+        QCOMPARE(vRelues.Messages().front()->texte(LANGUE_DE), QString("Eins"));
+    }
+
+    // Once the table can be read again, saves write it.
+    FTranslation->videLesListes();
+    ecrit(gardee, gardee == "Messages.csv"
+                      ? QByteArray("\xEF\xBB\xBF" + ENTETE_MESSAGES + ligneMessage("lb_a", "Un", "One"))
+                      : QByteArray("\xEF\xBB\xBF" + ENTETE_CONTROLS));
+    FTranslation->LoadCsv(dossier());
+    QVERIFY(FTranslation->SaveCsv());
 }
 
 void TestTranslationDonnees::tablesLivrees()
