@@ -72,29 +72,46 @@ TDSRestConnection *TLoginUser::connexionCloud()
     return FRestConnection;
 }
 
-bool TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
+void TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
                            std::function<void(TFlux &)> pSuite)
 {
-    // One request at a time: a second click while the service answers is not a second call.
-    if (FFluxEnCours > 0) {
-        qCInfo(lcAccount) << "a request to the account service is already running; this one is ignored";
-        return false;
-    }
-    pFlux->connexion = connexionCloud();
-    pFlux->module = FClientModule;
-    ++FFluxEnCours;
-    if (pLoading)
+    if (pLoading) {
+        ++FFluxAvecLoading;
         afficheLoading();
+    }
+    TDemandeFlux vDemande{std::move(pFlux), pLoading, std::move(pTravail), std::move(pSuite)};
+    // One call at a time on the shared connection: what the user asks for meanwhile (the account
+    // page while the start-up sign-in waits on a slow service) runs once the current one is done.
+    if (FFluxEnCours > 0) {
+        qCInfo(lcAccount) << "a request to the account service is running; this one waits for its turn";
+        FFluxEnAttente.push_back(std::move(vDemande));
+        return;
+    }
+    demarreFlux(std::move(vDemande));
+}
+
+void TLoginUser::demarreFlux(TDemandeFlux pDemande)
+{
+    const std::shared_ptr<TFlux> vFlux = pDemande.flux;
+    vFlux->connexion = connexionCloud();
+    vFlux->module = FClientModule;
+    ++FFluxEnCours;
     lanceEnFond(
-        this, [pFlux, pTravail] { pTravail(*pFlux); },
-        [this, pFlux, pLoading, pSuite] {
+        this, [vFlux, vTravail = std::move(pDemande.travail)] { vTravail(*vFlux); },
+        [this, vFlux, vLoading = pDemande.loading, vSuite = std::move(pDemande.suite)] {
             --FFluxEnCours;
-            if (pLoading)
+            if (vLoading && --FFluxAvecLoading == 0)
                 fermeLoading();
-            pSuite(*pFlux);
+            // What the answer leads to (the look-up after a refused sign-in) comes before the
+            // requests waiting: it belongs to the same action of the user.
+            vSuite(*vFlux);
             Q_EMIT fluxTermine();
+            if (FFluxEnCours == 0 && !FFluxEnAttente.empty()) {
+                TDemandeFlux vSuivante = std::move(FFluxEnAttente.front());
+                FFluxEnAttente.pop_front();
+                demarreFlux(std::move(vSuivante));
+            }
         });
-    return true;
 }
 
 void TLoginUser::erreur(const QString &pCle, std::function<void()> pSuite) const
@@ -162,8 +179,8 @@ void TLoginUser::navigue(TPageLogin pPage, bool pLoading)
     if (pLoading)
         FVue->afficheLoading();
     FVue->montrePage(pPage);
-    // A flow still running keeps its overlay until it ends.
-    if (pLoading && FFluxEnCours == 0)
+    // A flow running or waiting keeps its overlay until it ends.
+    if (pLoading && FFluxAvecLoading == 0)
         FVue->fermeLoading();
 }
 
@@ -339,7 +356,7 @@ void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
 {
     auto vFlux = std::make_shared<TFlux>();
     vFlux->vEmail = pEmail;
-    const bool vLance = lanceFlux(
+    lanceFlux(
         vFlux, true,
         [](TFlux &f) {
             TServerMethods1Client vServeur(f.connexion);
@@ -373,8 +390,6 @@ void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
                                                   u"lb_userLogin_Votrecompteunifiénestpasfinaliséillui", u"\n\r",
                                                   u"lb_userLogin_MercidecliquersurleboutonMotdepasseou"}));
         });
-    if (!vLance && pApresConnexion)
-        qCWarning(lcAccount) << "the account look-up after a refused sign-in could not start";
 }
 
 void TLoginUser::motDePasseDuClientOublie(const QString &pMail)

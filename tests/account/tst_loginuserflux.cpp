@@ -6,7 +6,9 @@
 #include "BoiteMessage.h"
 #include "FichierIni.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -86,6 +88,18 @@ struct TMessage {
     QString texte;
 };
 
+// Takes the addresses the hub would give the web browser.
+class TBureau : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void ouvre(const QUrl &pUrl) { urls.append(pUrl); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TPageLogin)
@@ -117,7 +131,8 @@ private Q_SLOTS:
     void inscription();
     void sirenEnregistreSurLeService();
     void enregistrementRefuseLaissePageOuverte();
-    void unSeulAppelALaFois();
+    void appelsALaSuite();
+    void compteAfficheApresLaConnexionDirecte();
     void controleurDetruitPendantLAppel();
     void deconnexionRouvreLaFenetre();
     void fermetureAvantConnexion_data();
@@ -547,19 +562,43 @@ void TestLoginUserFlux::enregistrementRefuseLaissePageOuverte()
     QCOMPARE(FLiberations, 0);
 }
 
-void TestLoginUserFlux::unSeulAppelALaFois()
+void TestLoginUserFlux::appelsALaSuite()
 {
     TLoginUser &vLogin = demarre();
     vLogin.creationDesForms();
     vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
     QVERIFY(vLogin.busyFlux());
-    // A second click while the service answers starts nothing.
-    vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
-    vLogin.motDePasseDuClientOublie(MAIL_DEMO);
+    // Asked for while the service answers: each waits for its turn, none is lost.
+    vLogin.connexionDuClient(MAIL_SANS_MOT_DE_PASSE, MOT_DE_PASSE);
+    vLogin.motDePasseDuClientOublie(MAIL_SANS_MOT_DE_PASSE);
+    QVERIFY(FVue->loading);
+    // Each sign-in, the look-up that explains its refusal, then the reset.
+    QVERIFY(attendFlux(5));
+    QCOMPARE(textes(), (QStringList{QStringLiteral("lb_userLogin_Motdepasseincorrect"),
+                                    QStringLiteral("lb_userLogin_Cecompteexistemaisilmanquelemotdepass\r"
+                                                   "lb_userLogin_MercidecliquersurleboutonMotdepasseou"),
+                                    QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle")}));
+    QVERIFY(!vLogin.busyFlux());
+    QVERIFY(!FVue->loading);
+}
+
+// "View account" clicked while the start-up sign-in still waits for the service: the account
+// page opens once the sign-in is through.
+void TestLoginUserFlux::compteAfficheApresLaConnexionDirecte()
+{
+    TBureau vBureau;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &vBureau, "ouvre");
+    const auto vFin = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FCloud->base().nouvelleSession(MAIL_DEMO));
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(vLogin.busyFlux());
+    vLogin.afficheMesInformationsDeCompte();
     QVERIFY(attendFlux(2));
-    QTest::qWait(200);
-    QCOMPARE(FFlux->count(), 2);
-    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Motdepasseincorrect")});
+    QVERIFY(FMessages.isEmpty());
+    QCOMPARE(vLogin.logicielLocal()->CT1, 1);
+    QCOMPARE(vBureau.urls.size(), 1);
+    QCOMPARE(vBureau.urls.constFirst().path().section(QLatin1Char('/'), 1, 1), QStringLiteral("compte"));
     QVERIFY(!vLogin.busyFlux());
 }
 
