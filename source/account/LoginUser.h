@@ -78,7 +78,10 @@ public:
     void getPresenceCloud(const QString &pEmail, bool pApresConnexion);
     void motDePasseDuClientOublie(const QString &pMail);
     void inscriptionDuClient();
+    // Stores the local account on the service.
     void miseAJourDesDonneesDuClient();
+    // Stores pClient on the service; it becomes the local account once the service has taken it.
+    void miseAJourDesDonneesDuClient(const TClient &pClient);
     void enregistrementDesDonneesDeMiseAJour(const QString &pVersionXmlMaj);
     void afficheMesInformationsDeCompte();
     // Signs out and runs the gate again.

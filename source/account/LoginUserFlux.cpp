@@ -271,7 +271,13 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
             if (!f.vTestTexte.isEmpty()) {
                 const QString vMail = f.vClient ? f.vClient->Mail : f.vEmail;
                 auto vInformations = vServeur.GetInformationsClient(PAYS_SERVICE, vMail);
-                if (vInformations && vInformations.valeur)
+                // Without the account as the service holds it, the sign-in cannot go on: what
+                // follows would compare or store a record that is not the account.
+                if (!vInformations) {
+                    f.vMessage = vInformations.motDeStatut();
+                    return;
+                }
+                if (vInformations.valeur)
                     f.vClient = std::move(vInformations.valeur);
                 else
                     f.vClient.reset(); // no record: the previous cloud account is kept
@@ -307,9 +313,17 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                 *FClientCloud = *f.vClient;
             FLogicielLocal->Serie = f.vTestTexte;
             FLogicielLocal->Valide = true;
-            if (FClientLocal->Siren.isEmpty()) {
+            // The SIREN is asked only when neither this machine nor the service knows it.
+            if (FClientLocal->Siren.isEmpty() && FClientCloud->Siren.isEmpty()) {
                 saisieSiren();
                 return;
+            }
+            if (!FClientLocal->nommeUnCompte() && FClientCloud->nommeUnCompte()) {
+                // A machine that holds no account yet takes the service's as it is.
+                *FClientLocal = *FClientCloud;
+                FClientLocal->Valide = true;
+            } else if (FClientLocal->Siren.isEmpty()) {
+                FClientLocal->Siren = FClientCloud->Siren;
             }
             saveClientLogicielToJson(*FClientLocal);
             miseAJourDesCompteurs();
@@ -487,10 +501,16 @@ void TLoginUser::inscriptionDuClient()
 
 void TLoginUser::miseAJourDesDonneesDuClient()
 {
+    miseAJourDesDonneesDuClient(*FClientLocal);
+}
+
+void TLoginUser::miseAJourDesDonneesDuClient(const TClient &pClient)
+{
     auto vFlux = std::make_shared<TFlux>();
-    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
-    if (FVue)
-        vFlux->vClient->Siren = FVue->sirenSaisi();
+    vFlux->vClient = std::make_unique<TClient>(pClient);
+    const QString vSiren = FVue ? FVue->sirenSaisi() : QString();
+    if (!vSiren.isEmpty())
+        vFlux->vClient->Siren = vSiren;
     vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
     vFlux->vTestEntier = -1;
     lanceFlux(
@@ -505,6 +525,8 @@ void TLoginUser::miseAJourDesDonneesDuClient()
                 erreur(ERREUR_CONNEXION);
                 return;
             }
+            // Only now, with the service holding it, does the record become the local account:
+            // a failed store leaves the memory, the profile and the cache as they were.
             *FClientLocal = *f.vClient;
             saveClientLogicielToJson(*FClientLocal);
             miseAJourDesCompteurs();
