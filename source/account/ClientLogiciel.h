@@ -37,6 +37,10 @@ public:
     // compared exactly; the identifier, category, flags and web details are not.
     bool estCeQueCEstLeMemeClient(const TClient &pClientAComparer) const;
 
+    // The record names an account: it has an e-mail or a company. A record without either holds
+    // nothing the user could want to keep.
+    bool nommeUnCompte() const { return !Mail.isEmpty() || !Societe.isEmpty(); }
+
     // "D.J." for Nom "Dupont" and Prenom "Jean"; an empty part is left out.
     QString GetInitiales() const;
 };

@@ -148,7 +148,7 @@ bool TLoginUser::lireInformationsClient()
     FClientLocal->Pays = vLis("Pays", QStringLiteral("France"));
     FClientLocal->Agence = vLis(CLE_AGENCE, QStringLiteral("CLIENT"));
 
-    if (FClientLocal->Mail.isEmpty() && FClientLocal->Societe.isEmpty()) {
+    if (!FClientLocal->nommeUnCompte()) {
         *FClientLocal = TClient();
         FClientLocal->Civilite = QStringLiteral("M.");
         FClientLocal->Pays = QString::number(INDEX_PAYS_FRANCE);

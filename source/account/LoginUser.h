@@ -8,6 +8,7 @@
 #include <QString>
 #include <qwindowdefs.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -70,13 +71,17 @@ public:
     void choixDesDonnees();
 
     // The flows that call the service. Each runs its call on a worker and acts on the answer on
-    // the window's thread; while one runs, another is refused (busyFlux()).
+    // the window's thread. One runs at a time: a flow asked for while another runs waits its
+    // turn, and starts once the running one has acted on its answer.
     void connexionDuClient(const QString &pLogin, const QString &pMotDePasse);
     void connexionDirecteDuClient();
     void getPresenceCloud(const QString &pEmail, bool pApresConnexion);
     void motDePasseDuClientOublie(const QString &pMail);
     void inscriptionDuClient();
+    // Stores the local account on the service.
     void miseAJourDesDonneesDuClient();
+    // Stores pClient on the service; it becomes the local account once the service has taken it.
+    void miseAJourDesDonneesDuClient(const TClient &pClient);
     void enregistrementDesDonneesDeMiseAJour(const QString &pVersionXmlMaj);
     void afficheMesInformationsDeCompte();
     // Signs out and runs the gate again.
@@ -89,8 +94,8 @@ public:
     void afficheLoading();
     void fermeLoading();
 
-    // True while a call to the service runs.
-    bool busyFlux() const { return FFluxEnCours > 0; }
+    // True while a call to the service runs or waits for its turn.
+    bool busyFlux() const { return FFluxEnCours > 0 || !FFluxEnAttente.empty(); }
 
     // The records live as long as the controller; callers may keep these pointers meanwhile.
     TClient *clientLocal() const { return FClientLocal.get(); }
@@ -128,12 +133,21 @@ Q_SIGNALS:
 private:
     friend class TestLoginUser;
     struct TFlux;
+    // A flow asked for: what it works on, its call and what follows the answer.
+    struct TDemandeFlux {
+        std::shared_ptr<TFlux> flux;
+        bool loading = false;
+        std::function<void(TFlux &)> travail;
+        std::function<void(TFlux &)> suite;
+    };
 
     // The connection of the data module, created on first need.
     TDSRestConnection *connexionCloud();
-    // Starts a flow's call on a worker; false (nothing started) while another flow runs.
-    bool lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
+    // Starts a flow's call on a worker, or queues it while another flow runs. With pLoading the
+    // busy overlay shows from now until the flow has acted on its answer.
+    void lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
                    std::function<void(TFlux &)> pSuite);
+    void demarreFlux(TDemandeFlux pDemande);
     void navigue(TPageLogin pPage, bool pLoading = true);
     void erreur(const QString &pCle, std::function<void()> pSuite = {}) const;
 
@@ -172,4 +186,7 @@ private:
     std::unique_ptr<IVueLoginUser> FVue;
     std::function<void()> FFinDuProgramme;
     int FFluxEnCours = 0;
+    std::deque<TDemandeFlux> FFluxEnAttente;
+    // Flows asked for with the busy overlay and not yet through.
+    int FFluxAvecLoading = 0;
 };

@@ -72,29 +72,46 @@ TDSRestConnection *TLoginUser::connexionCloud()
     return FRestConnection;
 }
 
-bool TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
+void TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::function<void(TFlux &)> pTravail,
                            std::function<void(TFlux &)> pSuite)
 {
-    // One request at a time: a second click while the service answers is not a second call.
-    if (FFluxEnCours > 0) {
-        qCInfo(lcAccount) << "a request to the account service is already running; this one is ignored";
-        return false;
-    }
-    pFlux->connexion = connexionCloud();
-    pFlux->module = FClientModule;
-    ++FFluxEnCours;
-    if (pLoading)
+    if (pLoading) {
+        ++FFluxAvecLoading;
         afficheLoading();
+    }
+    TDemandeFlux vDemande{std::move(pFlux), pLoading, std::move(pTravail), std::move(pSuite)};
+    // One call at a time on the shared connection: what the user asks for meanwhile (the account
+    // page while the start-up sign-in waits on a slow service) runs once the current one is done.
+    if (FFluxEnCours > 0) {
+        qCInfo(lcAccount) << "a request to the account service is running; this one waits for its turn";
+        FFluxEnAttente.push_back(std::move(vDemande));
+        return;
+    }
+    demarreFlux(std::move(vDemande));
+}
+
+void TLoginUser::demarreFlux(TDemandeFlux pDemande)
+{
+    const std::shared_ptr<TFlux> vFlux = pDemande.flux;
+    vFlux->connexion = connexionCloud();
+    vFlux->module = FClientModule;
+    ++FFluxEnCours;
     lanceEnFond(
-        this, [pFlux, pTravail] { pTravail(*pFlux); },
-        [this, pFlux, pLoading, pSuite] {
+        this, [vFlux, vTravail = std::move(pDemande.travail)] { vTravail(*vFlux); },
+        [this, vFlux, vLoading = pDemande.loading, vSuite = std::move(pDemande.suite)] {
             --FFluxEnCours;
-            if (pLoading)
+            if (vLoading && --FFluxAvecLoading == 0)
                 fermeLoading();
-            pSuite(*pFlux);
+            // What the answer leads to (the look-up after a refused sign-in) comes before the
+            // requests waiting: it belongs to the same action of the user.
+            vSuite(*vFlux);
             Q_EMIT fluxTermine();
+            if (FFluxEnCours == 0 && !FFluxEnAttente.empty()) {
+                TDemandeFlux vSuivante = std::move(FFluxEnAttente.front());
+                FFluxEnAttente.pop_front();
+                demarreFlux(std::move(vSuivante));
+            }
         });
-    return true;
 }
 
 void TLoginUser::erreur(const QString &pCle, std::function<void()> pSuite) const
@@ -162,8 +179,8 @@ void TLoginUser::navigue(TPageLogin pPage, bool pLoading)
     if (pLoading)
         FVue->afficheLoading();
     FVue->montrePage(pPage);
-    // A flow still running keeps its overlay until it ends.
-    if (pLoading && FFluxEnCours == 0)
+    // A flow running or waiting keeps its overlay until it ends.
+    if (pLoading && FFluxAvecLoading == 0)
         FVue->fermeLoading();
 }
 
@@ -254,7 +271,13 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
             if (!f.vTestTexte.isEmpty()) {
                 const QString vMail = f.vClient ? f.vClient->Mail : f.vEmail;
                 auto vInformations = vServeur.GetInformationsClient(PAYS_SERVICE, vMail);
-                if (vInformations && vInformations.valeur)
+                // Without the account as the service holds it, the sign-in cannot go on: what
+                // follows would compare or store a record that is not the account.
+                if (!vInformations) {
+                    f.vMessage = vInformations.motDeStatut();
+                    return;
+                }
+                if (vInformations.valeur)
                     f.vClient = std::move(vInformations.valeur);
                 else
                     f.vClient.reset(); // no record: the previous cloud account is kept
@@ -290,9 +313,17 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                 *FClientCloud = *f.vClient;
             FLogicielLocal->Serie = f.vTestTexte;
             FLogicielLocal->Valide = true;
-            if (FClientLocal->Siren.isEmpty()) {
+            // The SIREN is asked only when neither this machine nor the service knows it.
+            if (FClientLocal->Siren.isEmpty() && FClientCloud->Siren.isEmpty()) {
                 saisieSiren();
                 return;
+            }
+            if (!FClientLocal->nommeUnCompte() && FClientCloud->nommeUnCompte()) {
+                // A machine that holds no account yet takes the service's as it is.
+                *FClientLocal = *FClientCloud;
+                FClientLocal->Valide = true;
+            } else if (FClientLocal->Siren.isEmpty()) {
+                FClientLocal->Siren = FClientCloud->Siren;
             }
             saveClientLogicielToJson(*FClientLocal);
             miseAJourDesCompteurs();
@@ -339,7 +370,7 @@ void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
 {
     auto vFlux = std::make_shared<TFlux>();
     vFlux->vEmail = pEmail;
-    const bool vLance = lanceFlux(
+    lanceFlux(
         vFlux, true,
         [](TFlux &f) {
             TServerMethods1Client vServeur(f.connexion);
@@ -373,8 +404,6 @@ void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
                                                   u"lb_userLogin_Votrecompteunifiénestpasfinaliséillui", u"\n\r",
                                                   u"lb_userLogin_MercidecliquersurleboutonMotdepasseou"}));
         });
-    if (!vLance && pApresConnexion)
-        qCWarning(lcAccount) << "the account look-up after a refused sign-in could not start";
 }
 
 void TLoginUser::motDePasseDuClientOublie(const QString &pMail)
@@ -472,10 +501,16 @@ void TLoginUser::inscriptionDuClient()
 
 void TLoginUser::miseAJourDesDonneesDuClient()
 {
+    miseAJourDesDonneesDuClient(*FClientLocal);
+}
+
+void TLoginUser::miseAJourDesDonneesDuClient(const TClient &pClient)
+{
     auto vFlux = std::make_shared<TFlux>();
-    vFlux->vClient = std::make_unique<TClient>(*FClientLocal);
-    if (FVue)
-        vFlux->vClient->Siren = FVue->sirenSaisi();
+    vFlux->vClient = std::make_unique<TClient>(pClient);
+    const QString vSiren = FVue ? FVue->sirenSaisi() : QString();
+    if (!vSiren.isEmpty())
+        vFlux->vClient->Siren = vSiren;
     vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
     vFlux->vTestEntier = -1;
     lanceFlux(
@@ -490,6 +525,8 @@ void TLoginUser::miseAJourDesDonneesDuClient()
                 erreur(ERREUR_CONNEXION);
                 return;
             }
+            // Only now, with the service holding it, does the record become the local account:
+            // a failed store leaves the memory, the profile and the cache as they were.
             *FClientLocal = *f.vClient;
             saveClientLogicielToJson(*FClientLocal);
             miseAJourDesCompteurs();

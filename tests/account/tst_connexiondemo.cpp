@@ -22,6 +22,7 @@ namespace {
 const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
 const QString MAIL_SANS_MOT_DE_PASSE = QStringLiteral("sans@zelvo.example");
 const QString MAIL_BLOQUE = QStringLiteral("bloque@zelvo.example");
+const QString MAIL_SANS_SIREN = QStringLiteral("nouveau@zelvo.example");
 const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
 
 template <typename T> T *controle(QWidget *pFenetre, const char *pNom)
@@ -94,6 +95,7 @@ void TestConnexionDemo::init()
     QVERIFY(FCloud->ajoute(MAIL_DEMO, MOT_DE_PASSE, QStringLiteral("552100554")));
     QVERIFY(FCloud->ajoute(MAIL_BLOQUE, MOT_DE_PASSE));
     QVERIFY(FCloud->ajoute(MAIL_SANS_MOT_DE_PASSE, QString()));
+    QVERIFY(FCloud->ajoute(MAIL_SANS_SIREN, MOT_DE_PASSE));
     FBoites.clear();
     FLiberations = 0;
     FFins = 0;
@@ -193,14 +195,18 @@ void TestConnexionDemo::sessionBloqueeRouvreLaConnexion()
 
 void TestConnexionDemo::connexionPuisSirenPuisChoixDuCloud()
 {
-    // A newcomer signs in to an account that the service knows better than this machine.
+    // Neither this machine nor the service knows the account's SIREN, and the account stored
+    // here is not the one the service holds.
+    enregistreCompte(MAIL_SANS_SIREN, QString(), QString());
     TLoginUser &vLogin = demarre();
+    vLogin.clientLocal()->Ville = QStringLiteral("Nantes");
     vLogin.protect();
+    QVERIFY(attendFlux(1));
     QWidget *vConnexion = page(TPageLogin::Connexion);
-    tape(vConnexion, "edLogin", MAIL_DEMO);
+    QCOMPARE(controle<QLineEdit>(vConnexion, "edLogin")->text(), MAIL_SANS_SIREN);
     tape(vConnexion, "edMdp", MOT_DE_PASSE);
     clic(controle<QWidget>(vConnexion, "btLogin"));
-    QVERIFY(attendFlux(1));
+    QVERIFY(attendFlux(2));
     QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
     QVERIFY(pageAffichee(TPageLogin::SaisieSiren));
     QCOMPARE(FLiberations, 0);
@@ -210,16 +216,20 @@ void TestConnexionDemo::connexionPuisSirenPuisChoixDuCloud()
     clic(controle<QWidget>(vSiren, "btValider"));
     QVERIFY(pageAffichee(TPageLogin::ChoixDesDonnees));
     QWidget *vChoix = page(TPageLogin::ChoixDesDonnees);
-    QCOMPARE(controle<TTexte>(vChoix, "edCloudNom")->text(), QStringLiteral("Martin"));
+    QCOMPARE(controle<TTexte>(vChoix, "edLocalVille")->text(), QStringLiteral("Nantes"));
+    QVERIFY(controle<TTexte>(vChoix, "edCloudVille")->text().isEmpty());
     QVERIFY(!controle<QWidget>(vChoix, "btValider")->isEnabled());
     clic(controle<QWidget>(vChoix, "edCloudNom"));
     clic(controle<QWidget>(vChoix, "btValider"));
-    QVERIFY(attendFlux(2));
+    QVERIFY(attendFlux(3));
     QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
-    // The cloud account, with the SIREN typed, is the stored one; the window closed.
-    QCOMPARE(vLogin.clientLocal()->Mail, MAIL_DEMO);
-    QCOMPARE(vLogin.clientLocal()->Nom, QStringLiteral("Martin"));
+    // The cloud account, with the SIREN typed, is the stored one, here and on the service.
+    QCOMPARE(vLogin.clientLocal()->Mail, MAIL_SANS_SIREN);
+    QVERIFY(vLogin.clientLocal()->Ville.isEmpty());
     QCOMPARE(vLogin.clientLocal()->Siren, QStringLiteral("552100554"));
+    QCOMPARE(FCloud->base().compte(MAIL_SANS_SIREN)->client.Siren, QStringLiteral("552100554"));
+    QVERIFY(
+        contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json"))).contains("552100554"));
     QCOMPARE(FLiberations, 1);
     QVERIFY(!FVue->frmLoginUser()->isVisible());
     QCOMPARE(FFins, 0);

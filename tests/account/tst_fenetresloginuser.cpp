@@ -88,8 +88,8 @@ private Q_SLOTS:
     void pasDePreRemplissageAvecSiren();
     void pageFinale();
     void saisieSirenVide();
-    void saisieSirenMemeClient();
-    void saisieSirenClientsDifferents();
+    void saisieSirenPuis_data();
+    void saisieSirenPuis();
     void choixDesDonnees();
     void choixDesDonneesPaysHorsTable();
     void textesDuCatalogue();
@@ -733,40 +733,60 @@ void TestFenetresLoginUser::saisieSirenVide()
     QVERIFY(FLogin->clientLocal()->Siren.isEmpty());
 }
 
-void TestFenetresLoginUser::saisieSirenMemeClient()
+void TestFenetresLoginUser::saisieSirenPuis_data()
 {
-    FLogin->clientLocal()->Mail = MAIL_STOCKE;
-    FLogin->clientLocal()->Nom = QStringLiteral("Dupont");
+    QTest::addColumn<QString>("mailLocal");
+    QTest::addColumn<QString>("nomLocal");
+    QTest::addColumn<QString>("mailCloud");
+    QTest::addColumn<QString>("nomCloud");
+    QTest::addColumn<bool>("choix");
+    QTest::newRow("same account: stored at once") << MAIL_STOCKE << "Dupont" << MAIL_STOCKE << "Dupont" << false;
+    QTest::newRow("different accounts: the user chooses") << MAIL_STOCKE << "Dupont" << MAIL_STOCKE << "Dupond" << true;
+    // A side that names no account is never offered.
+    QTest::newRow("no account stored here: the service's is stored") << ""
+                                                                     << "" << MAIL_STOCKE << "Dupond" << false;
+    QTest::newRow("no account from the service: the local one is stored") << MAIL_STOCKE << "Dupont"
+                                                                          << ""
+                                                                          << "" << false;
+}
+
+void TestFenetresLoginUser::saisieSirenPuis()
+{
+    QFETCH(QString, mailLocal);
+    QFETCH(QString, nomLocal);
+    QFETCH(QString, mailCloud);
+    QFETCH(QString, nomCloud);
+    QFETCH(bool, choix);
+    // Both records alike but for the e-mail and the name.
     *FLogin->clientCloud() = *FLogin->clientLocal();
+    FLogin->clientLocal()->Mail = mailLocal;
+    FLogin->clientLocal()->Nom = nomLocal;
+    FLogin->clientCloud()->Mail = mailCloud;
+    FLogin->clientCloud()->Nom = nomCloud;
     ouvreSurConnexion();
     FLogin->saisieSiren();
     QWidget *vPage = page(TPageLogin::SaisieSiren);
     tape(controle<QLineEdit>(vPage, "edSiren"), QStringLiteral("SIREN 12 x"));
     QSignalSpy vFin(FLogin.get(), &TLoginUser::fluxTermine);
     QTest::keyClick(controle<QLineEdit>(vPage, "edSiren"), Qt::Key_Return);
+    QCOMPARE(FLogin->clientCloud()->Siren, QStringLiteral("SIREN 12 x"));
+    // The local account takes the number once the service has stored it, not before.
+    QVERIFY(FLogin->clientLocal()->Siren.isEmpty());
+    if (choix) {
+        QVERIFY(!FLogin->busyFlux());
+        QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin::ChoixDesDonnees));
+        return;
+    }
     // Straight to the storage of the account, with the number as typed.
     QVERIFY(FLogin->busyFlux());
-    QCOMPARE(FLogin->clientLocal()->Siren, QStringLiteral("SIREN 12 x"));
-    QCOMPARE(FLogin->clientCloud()->Siren, QStringLiteral("SIREN 12 x"));
     QCOMPARE(FVue->sirenSaisi(), QStringLiteral("SIREN 12 x"));
     QVERIFY(vFin.wait(20000));
-    // The service is not reached: the page stays for another try.
+    // The service is not reached: the page stays for another try, the local account unchanged.
     QCOMPARE(FBoites.size(), 1);
     QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin::SaisieSiren));
     QVERIFY(FVue->estOuverte());
-}
-
-void TestFenetresLoginUser::saisieSirenClientsDifferents()
-{
-    FLogin->clientLocal()->Nom = QStringLiteral("Dupont");
-    FLogin->clientCloud()->Nom = QStringLiteral("Dupond");
-    ouvreSurConnexion();
-    FLogin->saisieSiren();
-    QWidget *vPage = page(TPageLogin::SaisieSiren);
-    tape(controle<QLineEdit>(vPage, "edSiren"), QStringLiteral("552100554"));
-    clic(controle<TTexte>(vPage, "btValider"));
-    QVERIFY(!FLogin->busyFlux());
-    QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin::ChoixDesDonnees));
+    QVERIFY(FLogin->clientLocal()->Siren.isEmpty());
+    QCOMPARE(FLogin->clientLocal()->Mail, mailLocal);
 }
 
 void TestFenetresLoginUser::choixDesDonnees()
@@ -809,16 +829,19 @@ void TestFenetresLoginUser::choixDesDonnees()
     QCOMPARE(controle<TRectangle>(vPage, "rectDonneesLocales")->contour(), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(controle<TTexte>(vPage, "btValider")->isEnabled());
 
-    // The cloud column replaces the local account before it is stored.
+    // The cloud column is stored; it replaces the local account only once the service has it.
     QSignalSpy vFin(FLogin.get(), &TLoginUser::fluxTermine);
     clic(controle<TTexte>(vPage, "btValider"));
     QVERIFY(FLogin->busyFlux());
-    QCOMPARE(vLocal.Nom, QStringLiteral("Dupond"));
-    QCOMPARE(vLocal.Ville, QStringLiteral("Lyon"));
-    QCOMPARE(vLocal.Mail, QStringLiteral("cloud@zelvo.fr"));
+    QCOMPARE(vLocal.Nom, QStringLiteral("Dupont"));
     QVERIFY(vFin.wait(20000));
     QCOMPARE(FBoites.size(), 1);
     QCOMPARE(FVue->pageAffichee(), vChoix);
+    // Not stored: the memory and the files keep the local account.
+    QCOMPARE(vLocal.Nom, QStringLiteral("Dupont"));
+    QCOMPARE(vLocal.Ville, QStringLiteral("Nantes"));
+    QVERIFY(vLocal.Mail.isEmpty());
+    QVERIFY(!QFile::exists(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json"))));
     // The sign-in has succeeded: closing the window now leaves the program running.
     hote()->close();
     QCOMPARE(FFins, 0);

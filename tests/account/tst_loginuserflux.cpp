@@ -1,12 +1,16 @@
+#include "JsonCompte.h"
 #include "ListesReference.h"
 #include "LoginUser.h"
 #include "OutilsTestCompte.h"
+#include "ServeurHttpTest.h"
 #include "ServiceCloudTest.h"
 
 #include "BoiteMessage.h"
 #include "FichierIni.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -86,6 +90,18 @@ struct TMessage {
     QString texte;
 };
 
+// Takes the addresses the hub would give the web browser.
+class TBureau : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void ouvre(const QUrl &pUrl) { urls.append(pUrl); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TPageLogin)
@@ -107,6 +123,8 @@ private Q_SLOTS:
     void passerelleSansSession();
     void connexionAcceptee_data();
     void connexionAcceptee();
+    void premiereConnexionSurUneMachineVide();
+    void rechercheDuCompteEchoueApresConnexion();
     void connexionRefusee_data();
     void connexionRefusee();
     void connexionBloqueeTermineLeProgramme();
@@ -117,7 +135,8 @@ private Q_SLOTS:
     void inscription();
     void sirenEnregistreSurLeService();
     void enregistrementRefuseLaissePageOuverte();
-    void unSeulAppelALaFois();
+    void appelsALaSuite();
+    void compteAfficheApresLaConnexionDirecte();
     void controleurDetruitPendantLAppel();
     void deconnexionRouvreLaFenetre();
     void fermetureAvantConnexion_data();
@@ -315,36 +334,121 @@ void TestLoginUserFlux::passerelleSansSession()
 
 void TestLoginUserFlux::connexionAcceptee_data()
 {
+    QTest::addColumn<QString>("mail");
     QTest::addColumn<QString>("sirenLocal");
+    QTest::addColumn<QString>("sirenCloud");
     QTest::addColumn<bool>("fermee");
-    QTest::newRow("stored SIREN: through") << QStringLiteral("552100554") << true;
-    QTest::newRow("no stored SIREN: SIREN page") << QString() << false;
+    QTest::newRow("stored SIREN: through")
+        << MAIL_DEMO << QStringLiteral("552100554") << QStringLiteral("552100554") << true;
+    // The number the service knows completes the stored account: nothing to ask.
+    QTest::newRow("SIREN known to the service only: through")
+        << MAIL_DEMO << QString() << QStringLiteral("552100554") << true;
+    QTest::newRow("SIREN known to neither: SIREN page") << MAIL_SANS_SIREN << QString() << QString() << false;
 }
 
 void TestLoginUserFlux::connexionAcceptee()
 {
+    QFETCH(QString, mail);
     QFETCH(QString, sirenLocal);
+    QFETCH(QString, sirenCloud);
     QFETCH(bool, fermee);
     enregistreCompte(QStringLiteral("ancien@zelvo.example"), sirenLocal, QString());
     TLoginUser &vLogin = demarre();
     vLogin.protect();
     QVERIFY(attendFlux());
-    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    vLogin.connexionDuClient(mail, MOT_DE_PASSE);
     QVERIFY(FVue->loading);
     QVERIFY(attendFlux(2));
     QVERIFY(FMessages.isEmpty());
     QVERIFY(!vLogin.logicielLocal()->Serie.isEmpty());
     QVERIFY(vLogin.logicielLocal()->Valide);
-    QCOMPARE(vLogin.clientCloud()->Siren, QStringLiteral("552100554"));
+    QCOMPARE(vLogin.clientCloud()->Siren, sirenCloud);
     // The account signed in with another e-mail than the stored one: the stored one stays.
     QCOMPARE(vLogin.clientLocal()->Mail, QStringLiteral("ancien@zelvo.example"));
     QCOMPARE(FVue->ouverte, !fermee);
     QCOMPARE(FLiberations, fermee ? 1 : 0);
     QCOMPARE(FFins, 0);
-    if (!fermee)
+    if (!fermee) {
         QCOMPARE(FVue->page, std::optional(TPageLogin::SaisieSiren));
-    else
+    } else {
+        QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::SaisieSiren))));
         QCOMPARE(vLogin.logicielLocal()->CT1, 1);
+        QCOMPARE(vLogin.clientLocal()->Siren, sirenCloud);
+        QVERIFY(contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")))
+                    .contains(sirenCloud.toUtf8()));
+    }
+}
+
+// A customer whose account is complete on the service signs in on a machine that has never held
+// one: the service's account becomes the stored one, with nothing asked and nothing to choose.
+void TestLoginUserFlux::premiereConnexionSurUneMachineVide()
+{
+    TLoginUser &vLogin = demarre();
+    QVERIFY(!vLogin.clientLocal()->Valide);
+    vLogin.protect();
+    QVERIFY(FVue->ouverte);
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(attendFlux());
+    QVERIFY(!vLogin.busyFlux());
+    QCOMPARE(textes(), QStringList());
+    QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::SaisieSiren))));
+    QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::ChoixDesDonnees))));
+    QCOMPARE(FLiberations, 1);
+    QVERIFY(!FVue->ouverte);
+    QCOMPARE(FFins, 0);
+    const TClient &vLocal = *vLogin.clientLocal();
+    QCOMPARE(vLocal.Mail, MAIL_DEMO);
+    QCOMPARE(vLocal.Siren, QStringLiteral("552100554"));
+    QCOMPARE(vLocal.Societe, QStringLiteral("Ventilation Martin"));
+    QVERIFY(vLocal.Valide);
+    for (const char *vFichier : {"data/Zelvo/Zelvo.dat", "data/Zelvo/ZelvoClientUnicode.json"}) {
+        const QByteArray vContenu = contenuFichier(FDossier->filePath(QString::fromLatin1(vFichier)));
+        QVERIFY2(vContenu.contains("552100554"), vFichier);
+        QVERIFY2(vContenu.contains("Ventilation Martin"), vFichier);
+        QVERIFY2(vContenu.contains(MAIL_DEMO.toUtf8()), vFichier);
+    }
+    // The next start signs in directly with the stored session.
+    TLoginUser vApres(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
+    QVERIFY(vApres.clientLocal()->Valide);
+    QVERIFY(vApres.logicielLocal()->Valide);
+    QCOMPARE(vApres.clientLocal()->Siren, QStringLiteral("552100554"));
+}
+
+// The service accepts the password, then the look-up of the account breaks off: the sign-in
+// ends as any call that cannot reach the service, and nothing is built on a record never received.
+void TestLoginUserFlux::rechercheDuCompteEchoueApresConnexion()
+{
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    qputenv("ZELVO_CLOUD_URL", vServeur.url("").toString().toUtf8());
+    const QByteArray vBase = "/ws.int.v15/wsZelvoCloud.dll/datasnap/rest/TServerMethods1/";
+    TClient vCompte;
+    vCompte.Mail = MAIL_DEMO;
+    vCompte.Societe = QStringLiteral("Ventilation Martin");
+    vCompte.Siren = QStringLiteral("552100554");
+    vServeur.ajoute(
+        vBase + "%22SetLoginClient%22/1/" + MOT_DE_PASSE.toUtf8() + "//",
+        {200, R"({"result":[)" + jsoncompte::clientVersJson(&vCompte) + R"(,"SESSION-1"]})", "application/json"});
+    // The answer announces more than it sends, then the connection closes.
+    vServeur.ajoute(vBase + "GetInformationsClient/1/demo@zelvo%2Eexample/",
+                    TServeurHttpTest::reponse(200, R"({"result":[)", 4096));
+
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    vLogin.connexionDuClient(MAIL_DEMO, MOT_DE_PASSE);
+    QVERIFY(attendFlux());
+    QCOMPARE(vServeur.requetes(vBase + "GetInformationsClient/1/demo@zelvo%2Eexample/"), 1);
+    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Problèmedeconnexionavecleserveurvousê")});
+    // The host goes on with the stored records: no SIREN asked, nothing chosen, nothing stored.
+    QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::SaisieSiren))));
+    QCOMPARE(FLiberations, 1);
+    QVERIFY(!FVue->ouverte);
+    QCOMPARE(FFins, 0);
+    QVERIFY(!vLogin.logicielLocal()->Valide);
+    QVERIFY(!vLogin.clientCloud()->nommeUnCompte());
+    QVERIFY(!vLogin.clientLocal()->nommeUnCompte());
+    QVERIFY(!QFile::exists(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json"))));
+    QVERIFY(!vServeur.requetes(vBase + "%22setDonneesFromClient%22/"));
 }
 
 void TestLoginUserFlux::connexionRefusee_data()
@@ -547,19 +651,43 @@ void TestLoginUserFlux::enregistrementRefuseLaissePageOuverte()
     QCOMPARE(FLiberations, 0);
 }
 
-void TestLoginUserFlux::unSeulAppelALaFois()
+void TestLoginUserFlux::appelsALaSuite()
 {
     TLoginUser &vLogin = demarre();
     vLogin.creationDesForms();
     vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
     QVERIFY(vLogin.busyFlux());
-    // A second click while the service answers starts nothing.
-    vLogin.connexionDuClient(MAIL_DEMO, QStringLiteral("mauvais"));
-    vLogin.motDePasseDuClientOublie(MAIL_DEMO);
+    // Asked for while the service answers: each waits for its turn, none is lost.
+    vLogin.connexionDuClient(MAIL_SANS_MOT_DE_PASSE, MOT_DE_PASSE);
+    vLogin.motDePasseDuClientOublie(MAIL_SANS_MOT_DE_PASSE);
+    QVERIFY(FVue->loading);
+    // Each sign-in, the look-up that explains its refusal, then the reset.
+    QVERIFY(attendFlux(5));
+    QCOMPARE(textes(), (QStringList{QStringLiteral("lb_userLogin_Motdepasseincorrect"),
+                                    QStringLiteral("lb_userLogin_Cecompteexistemaisilmanquelemotdepass\r"
+                                                   "lb_userLogin_MercidecliquersurleboutonMotdepasseou"),
+                                    QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle")}));
+    QVERIFY(!vLogin.busyFlux());
+    QVERIFY(!FVue->loading);
+}
+
+// "View account" clicked while the start-up sign-in still waits for the service: the account
+// page opens once the sign-in is through.
+void TestLoginUserFlux::compteAfficheApresLaConnexionDirecte()
+{
+    TBureau vBureau;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &vBureau, "ouvre");
+    const auto vFin = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FCloud->base().nouvelleSession(MAIL_DEMO));
+    TLoginUser &vLogin = demarre();
+    vLogin.protect();
+    QVERIFY(vLogin.busyFlux());
+    vLogin.afficheMesInformationsDeCompte();
     QVERIFY(attendFlux(2));
-    QTest::qWait(200);
-    QCOMPARE(FFlux->count(), 2);
-    QCOMPARE(textes(), QStringList{QStringLiteral("lb_userLogin_Motdepasseincorrect")});
+    QVERIFY(FMessages.isEmpty());
+    QCOMPARE(vLogin.logicielLocal()->CT1, 1);
+    QCOMPARE(vBureau.urls.size(), 1);
+    QCOMPARE(vBureau.urls.constFirst().path().section(QLatin1Char('/'), 1, 1), QStringLiteral("compte"));
     QVERIFY(!vLogin.busyFlux());
 }
 

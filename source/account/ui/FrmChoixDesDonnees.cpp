@@ -210,9 +210,8 @@ void TfrmChoixDesDonnees::btValiderClick()
 {
     if (FChoix == AUCUN_CHOIX)
         return;
-    if (FChoix == CHOIX_CLOUD)
-        *FLogin.clientLocal() = *FLogin.clientCloud();
-    FLogin.miseAJourDesDonneesDuClient();
+    // The chosen account replaces the local one only once the service has stored it.
+    FLogin.miseAJourDesDonneesDuClient(FChoix == CHOIX_CLOUD ? *FLogin.clientCloud() : *FLogin.clientLocal());
 }
 
 void TfrmChoixDesDonnees::btAnnulerClick()

@@ -79,11 +79,16 @@ void TfrmSaisieSiren::btValiderClick()
     const QString vSiren = FChampSiren.edit->text();
     if (vSiren.isEmpty())
         return;
-    FLogin.clientLocal()->Siren = vSiren;
+    // The local account takes the number only once the service has stored it.
     FLogin.clientCloud()->Siren = vSiren;
-    // Nothing to choose between two identical accounts: the account is stored at once.
-    if (FLogin.clientLocal()->estCeQueCEstLeMemeClient(*FLogin.clientCloud()))
-        FLogin.miseAJourDesDonneesDuClient();
+    const TClient &vLocal = *FLogin.clientLocal();
+    const TClient &vCloud = *FLogin.clientCloud();
+    // Nothing to choose between two identical accounts, nor when one side names no account: the
+    // other one is stored at once.
+    if (!vLocal.nommeUnCompte() && vCloud.nommeUnCompte())
+        FLogin.miseAJourDesDonneesDuClient(vCloud);
+    else if (!vCloud.nommeUnCompte() || vLocal.estCeQueCEstLeMemeClient(vCloud))
+        FLogin.miseAJourDesDonneesDuClient(vLocal);
     else
         FLogin.choixDesDonnees();
 }

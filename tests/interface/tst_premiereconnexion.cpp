@@ -1,0 +1,203 @@
+#include "FenetresDuProgramme.h"
+#include "FenetresLoginUser.h"
+#include "FrmLoginUser.h"
+#include "GardeFenetres.h"
+#include "Globaux.h"
+#include "LoginUser.h"
+#include "MainWindow.h"
+#include "PageLoginUser.h"
+#include "ServeurDistributionDemo.h"
+#include "ServiceCloudTest.h"
+
+#include "BoiteMessage.h"
+#include "Controles.h"
+#include "Fenetres.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
+const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
+const QString SIREN_DEMO = QStringLiteral("552100554");
+const QString SOCIETE_DEMO = QStringLiteral("Ventilation Martin SARL");
+
+template <typename T> T *controle(QWidget *pFenetre, const char *pNom)
+{
+    T *vControle = pFenetre ? pFenetre->findChild<T *>(QString::fromLatin1(pNom)) : nullptr;
+    if (!vControle)
+        qWarning() << "no control" << pNom;
+    return vControle;
+}
+
+QByteArray contenuFichier(const QString &pChemin)
+{
+    QFile vFichier(pChemin);
+    return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A new customer's first start on a machine that has never held an account: the hub opens the
+// sign-in window, the user types the e-mail and the password of a complete account and clicks
+// the button, and the hub goes on with the account as the service holds it.
+class TestPremiereConnexion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void compteCompletSurUneMachineVide();
+
+private:
+    // With ZELVO_CAPTURES naming a folder, keeps a picture of the window there, to be looked at.
+    static void capture(QWidget *pFenetre, const QString &pNom);
+    static void clic(QWidget *pControle);
+    static void tape(QLineEdit *pChamp, const QString &pTexte);
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    std::unique_ptr<TServiceCloudTest> FCloud;
+    std::unique_ptr<TServeurDistributionDemo> FServeur;
+    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    QStringList FBoites;
+};
+
+void TestPremiereConnexion::init()
+{
+    gardeFenetres();
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    // Nothing on this machine: no settings, no profile, no account cache.
+    qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", FDossier->filePath("config").toUtf8());
+    qputenv("XDG_CACHE_HOME", FDossier->filePath("cache").toUtf8());
+    qputenv("XDG_DATA_DIRS", FDossier->filePath("communs").toUtf8());
+    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath("windows").toUtf8());
+    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
+    qputenv("ZELVO_NETWORK", "online");
+    FBoites.clear();
+    boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
+
+    // The demo's complete account: company, SIREN and all.
+    FCloud = std::make_unique<TServiceCloudTest>();
+    QVERIFY(FCloud->demarre(FDossier->path()));
+    TClient vCompte;
+    vCompte.Mail = MAIL_DEMO;
+    vCompte.Civilite = QStringLiteral("M.");
+    vCompte.Nom = QStringLiteral("Martin");
+    vCompte.Prenom = QStringLiteral("Julien");
+    vCompte.Societe = SOCIETE_DEMO;
+    vCompte.Siren = SIREN_DEMO;
+    vCompte.Adresse = QStringLiteral("12 rue des Artisans");
+    vCompte.CodePostal = QStringLiteral("69003");
+    vCompte.Ville = QStringLiteral("Lyon");
+    vCompte.Agence = QStringLiteral("CLIENT");
+    vCompte.Pays = QStringLiteral("69");
+    vCompte.Fonction = QStringLiteral("Chargé d'études");
+    vCompte.Metier = QStringLiteral("Installateur");
+    QVERIFY(FCloud->base().ajouteCompte(vCompte, MOT_DE_PASSE));
+    FServeur = std::make_unique<TServeurDistributionDemo>();
+    QVERIFY(FServeur->demarre());
+    FServeur->devientLeServeurDuHub();
+}
+
+void TestPremiereConnexion::cleanup()
+{
+    FFenetres.reset();
+    FServeur.reset();
+    FCloud.reset();
+    FDossier.reset();
+    boiteMessage::installe(boiteMessage::TAfficheur());
+    qunsetenv("ZELVO_NETWORK");
+}
+
+void TestPremiereConnexion::capture(QWidget *pFenetre, const QString &pNom)
+{
+    const QString vDossier = qEnvironmentVariable("ZELVO_CAPTURES");
+    if (vDossier.isEmpty() || !pFenetre)
+        return;
+    QVERIFY(QDir().mkpath(vDossier));
+    // The picture is for a person: the window's animations are let finish first.
+    QTest::qWait(1000);
+    // On a real display, the screen as the user sees it; offscreen, the window's own drawing.
+    QScreen *vEcran = pFenetre->screen();
+    const QPixmap vImage = QGuiApplication::platformName() == QLatin1String("xcb") && vEcran
+                               ? vEcran->grabWindow(0, pFenetre->x(), pFenetre->y(), pFenetre->frameGeometry().width(),
+                                                    pFenetre->frameGeometry().height())
+                               : pFenetre->grab();
+    QVERIFY(vImage.save(QDir(vDossier).filePath(pNom + QStringLiteral(".png"))));
+}
+
+void TestPremiereConnexion::clic(QWidget *pControle)
+{
+    QVERIFY(pControle);
+    QVERIFY(pControle->isVisible());
+    QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+}
+
+void TestPremiereConnexion::tape(QLineEdit *pChamp, const QString &pTexte)
+{
+    clic(pChamp);
+    QVERIFY(pChamp->hasFocus());
+    QTest::keyClicks(pChamp, pTexte);
+    QCOMPARE(pChamp->text(), pTexte);
+}
+
+void TestPremiereConnexion::compteCompletSurUneMachineVide()
+{
+    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    TfrmMain *vMain = lesFenetres().frmMain;
+    vMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(vMain));
+    TLoginUser *vLogin = globaux().loginUser;
+    QVERIFY(!vLogin->clientLocal()->Valide);
+    auto *vVue = static_cast<TFenetresLoginUser *>(vLogin->vue());
+    // No account here: the sign-in window waits for the user.
+    QVERIFY(vVue->estOuverte());
+    QVERIFY(QTest::qWaitForWindowExposed(vVue->frmLoginUser()));
+    QCOMPARE(vVue->pageAffichee(), vVue->page(TPageLogin::Connexion));
+
+    QWidget *vConnexion = vVue->page(TPageLogin::Connexion)->fond();
+    tape(controle<QLineEdit>(vConnexion, "edLogin"), MAIL_DEMO);
+    tape(controle<QLineEdit>(vConnexion, "edMdp"), MOT_DE_PASSE);
+    capture(vVue->frmLoginUser(), QStringLiteral("premiere-connexion-saisie"));
+    clic(controle<QWidget>(vConnexion, "btLogin"));
+    QVERIFY(vLogin->busyFlux());
+    QTRY_VERIFY_WITH_TIMEOUT(!vLogin->busyFlux(), 20000);
+
+    // The service knows the whole account: no SIREN to type, nothing to choose, no box.
+    QVERIFY2(vVue->pageAffichee() != vVue->page(TPageLogin::SaisieSiren), "the SIREN was asked");
+    QVERIFY2(vVue->pageAffichee() != vVue->page(TPageLogin::ChoixDesDonnees), "a choice was asked");
+    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+    QTRY_VERIFY(!vVue->frmLoginUser()->isVisible());
+    QVERIFY(!vVue->estOuverte());
+    QVERIFY(vLogin->logicielLocal()->Valide);
+
+    // The account as the service holds it is the stored one, in the profile and the cache.
+    QCOMPARE(vLogin->clientLocal()->Mail, MAIL_DEMO);
+    QCOMPARE(vLogin->clientLocal()->Siren, SIREN_DEMO);
+    QCOMPARE(vLogin->clientLocal()->Societe, SOCIETE_DEMO);
+    for (const char *vFichier : {"data/Zelvo/Zelvo.dat", "data/Zelvo/ZelvoClientUnicode.json"}) {
+        const QByteArray vContenu = contenuFichier(FDossier->filePath(QString::fromLatin1(vFichier)));
+        QVERIFY2(vContenu.contains(SIREN_DEMO.toUtf8()), vFichier);
+        QVERIFY2(vContenu.contains(SOCIETE_DEMO.toUtf8()), vFichier);
+        QVERIFY2(vContenu.contains(MAIL_DEMO.toUtf8()), vFichier);
+    }
+    // The hub was released: its header names the user and the company.
+    QCOMPARE(controle<TTexte>(vMain, "lbSociete")->text().toLower(), SOCIETE_DEMO.toLower());
+    QCOMPARE(controle<TTexte>(vMain, "lbInitiales")->text().toLower(), QStringLiteral("martin julien"));
+    QVERIFY(vMain->isVisible());
+    capture(vMain, QStringLiteral("premiere-connexion-hub"));
+    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+}
+
+QTEST_MAIN(TestPremiereConnexion)
+#include "tst_premiereconnexion.moc"
