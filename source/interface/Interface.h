@@ -108,6 +108,8 @@ public:
     void afficheFormNews();
     // The pop-up's link button: opens the address in the browser for the action "OPEN" only.
     void viewNews(const TNewsJson &pNews);
+    // Hands an address to the desktop; the user is told when no program took it.
+    void ouvreAdresse(const QString &pUrl);
     void selectImageFromNews(int pIndex);
     // The pop-up's close image: records the item as read, applies the check box, and goes on to
     // the settings on a first launch, to the news page when opened from it, else to the software page.
