@@ -70,6 +70,9 @@ public:
     // Escape: the pop-up or dialog in front closes through its own close operation (the quit
     // dialog's is "Annuler"). False when none is open.
     bool fermeLaFenetreDeDevant();
+    // Escape with nothing in front, and Backspace: the detail page goes back to the list as its
+    // back arrow does. False when the detail page is not the page in front.
+    bool quitteLaPageDeDetail();
 
     // The software page: toggles the two filters ("ALL" leaves a list as it is) and redraws it.
     void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);
