@@ -16,13 +16,14 @@ attend_fichier() {
     return 1
 }
 
-# demarre_serveurs_demo BUILD_DIR: starts both servers and exports the addresses for the hub. A
-# server whose address the caller already set (ZELVO_DISTRIBUTION_URL, ZELVO_CLOUD_URL) is not
-# started: the hub then talks to that one.
+# demarre_serveurs_demo BUILD_DIR [SERVED_DIR]: starts both servers and exports the addresses for
+# the hub; the distribution server serves a copy of the demo data made in SERVED_DIR (default
+# BUILD_DIR/distribution-demo). A server whose address the caller already set
+# (ZELVO_DISTRIBUTION_URL, ZELVO_CLOUD_URL) is not started: the hub then talks to that one.
 demarre_serveurs_demo() {
     local construction="$1"
     if [ -z "${ZELVO_DISTRIBUTION_URL:-}" ]; then
-        local distribution="$construction/distribution-demo"
+        local distribution="${2:-$construction/distribution-demo}"
         mkdir -p "$distribution"
         rm -f "$distribution/adresse"
         # The demo data, and beside it the demo video made by the build (when ffmpeg was there).

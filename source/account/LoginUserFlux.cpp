@@ -567,8 +567,12 @@ void TLoginUser::afficheMesInformationsDeCompte()
                 erreur(ERREUR_CONNEXION);
                 return;
             }
-            if (!plateforme::ouvreAvecLeBureau(f.vTestTexte))
-                boiteMessage::affiche(boiteMessage::TGenre::Avertissement, f.vTestTexte);
+            // An address no program takes is said, rather than a click that does nothing.
+            plateforme::ouvreAvecLeBureau(f.vTestTexte, this, [vAdresse = f.vTestTexte](bool pOuvert) {
+                if (!pOuvert)
+                    boiteMessage::affiche(boiteMessage::TGenre::Avertissement,
+                                          texteMessage(QStringLiteral("lb_adresseNonOuverte")).arg(vAdresse));
+            });
         });
 }
 

@@ -78,6 +78,8 @@ int main(int argc, char **argv)
     installeArretSurSignal(&vApplication);
 
     installeBoitesMessageQt();
+    // Addresses go to the desktop's opener, whose end tells when no program took one.
+    plateforme::installeOuvreur(plateforme::ouvreurXdgOpen());
     // Firms often reach the Internet only through a proxy: every request follows the system's.
     proxy::utiliseLaConfigurationDuSysteme();
     // A proxy that wants credentials gets them from the secret store or from the user.

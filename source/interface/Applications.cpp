@@ -285,6 +285,27 @@ void TfrmApplications::afficheFiltresApplications(const TListeDeFiltres &pFiltre
     applique(pFiltresMarches, FBoutonsMarches);
     FBoutonsAppliques->setVisible(!boutons(FBoutonsAppliques).isEmpty());
     FMenu->setUpdatesEnabled(true);
+    ordonneLeTab();
+}
+
+void TfrmApplications::ordonneLeTab()
+{
+    // Buttons made or moved after the page was built join the end of the focus chain, behind the
+    // list: the chain is laid again from the column, which comes before the list.
+    QList<QWidget *> vOrdre{FMenu};
+    const auto vDansLOrdre = [&vOrdre](QWidget *pZone) {
+        for (int vIndex = 0; vIndex < pZone->layout()->count(); ++vIndex) {
+            if (QWidget *vBouton = pZone->layout()->itemAt(vIndex)->widget())
+                vOrdre.append(vBouton);
+        }
+    };
+    vDansLOrdre(FBoutonsAppliques);
+    vOrdre.append(FToutEffacer);
+    vDansLOrdre(FBoutons);
+    vDansLOrdre(FBoutonsMarches);
+    vOrdre += {FImgVue, FCartes, FLignes};
+    for (qsizetype vIndex = 1; vIndex < vOrdre.size(); ++vIndex)
+        QWidget::setTabOrder(vOrdre[vIndex - 1], vOrdre[vIndex]);
 }
 
 void TfrmApplications::afficheCompteursFiltres(const TListeFiltree &pListe)

@@ -97,6 +97,8 @@ private:
     TBoutonFiltre *construitBoutonFiltre(const QString &pFiltre, QWidget *pZone);
     void afficheCompteursFiltres(const TListeFiltree &pListe);
     void animeInstallations();
+    // Tab goes down the left column as it reads, then to the view button and the list.
+    void ordonneLeTab();
 
     TCalque *FMenu = nullptr;
     TCalque *FFiltresAppliques = nullptr;

@@ -19,8 +19,6 @@
 namespace {
 
 const QColor NOIR_TEXTE(0x12, 0x12, 0x12);
-const QString STYLE_BOUTON = QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
-                                            "QPushButton:hover{background:#3A48A8}");
 const QString STYLE_BOUTON_INSTALLATION = QStringLiteral("QPushButton{background:white;border:none}");
 
 TTexte *texteLong(QWidget *pParent, const QString &pNom, int pPixels, bool pGras, const QColor &pCouleur)
@@ -110,7 +108,9 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FBtView->setFixedSize(220, 40);
     FBtView->setFont(design::police(16, true));
     FBtView->setCursor(Qt::PointingHandCursor);
-    FBtView->setStyleSheet(STYLE_BOUTON);
+    FBtView->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    // Its ring is for the keyboard: a click does not leave one behind.
+    FBtView->setFocusPolicy(Qt::TabFocus);
     FIndicateur = new TIndicateurActivite(FBtView);
     // While it turns, or before a software is shown, the button has no text: it is still named.
     nommeSelonLaLangue(FBtView, [this] {
@@ -126,7 +126,8 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FBtTutoriels->setFixedSize(220, 40);
     FBtTutoriels->setFont(design::police(14, true));
     FBtTutoriels->setCursor(Qt::PointingHandCursor);
-    FBtTutoriels->setStyleSheet(STYLE_BOUTON);
+    FBtTutoriels->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    FBtTutoriels->setFocusPolicy(Qt::TabFocus);
     vBoutons->addWidget(FBtTutoriels);
     vBoutons->addStretch(1);
     vEntete->addLayout(vBoutons);
@@ -195,7 +196,7 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
     const bool vInstallation = pEtat.bouton == TEtatBoutonLogiciel::Installation;
     FBtView->setText(vInstallation ? QString() : pTexteBouton);
     FBtView->setAccessibleName(vInstallation ? lb_telechargementencours : QString());
-    FBtView->setStyleSheet(vInstallation ? STYLE_BOUTON_INSTALLATION : STYLE_BOUTON);
+    FBtView->setStyleSheet(vInstallation ? STYLE_BOUTON_INSTALLATION : design::STYLE_BOUTON_BLEU);
     FBtView->setEnabled(!vInstallation);
     FIndicateur->setGeometry(FBtView->rect());
     FIndicateur->setVisible(vInstallation);

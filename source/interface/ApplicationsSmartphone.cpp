@@ -1,13 +1,11 @@
 #include "ApplicationsSmartphone.h"
 
-#include "BoiteMessage.h"
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "LogicielJson.h"
-#include "platform/Plateforme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,9 +80,8 @@ void TfrmApplicationsSmartphone::prepare(const TLogicielJson &pLogiciel)
 void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
 {
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
-    // A store the desktop cannot open is said, rather than a click that does nothing.
-    if (!vUrl.isEmpty() && !plateforme::ouvreAvecLeBureau(vUrl))
-        boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vUrl);
+    if (!vUrl.isEmpty() && globaux().interface)
+        globaux().interface->ouvreAdresse(vUrl);
 }
 
 void TfrmApplicationsSmartphone::imgCloseClick()

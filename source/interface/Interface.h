@@ -70,6 +70,9 @@ public:
     // Escape: the pop-up or dialog in front closes through its own close operation (the quit
     // dialog's is "Annuler"). False when none is open.
     bool fermeLaFenetreDeDevant();
+    // Escape with nothing in front, and Backspace: the detail page goes back to the list as its
+    // back arrow does. False when the detail page is not the page in front.
+    bool quitteLaPageDeDetail();
 
     // The software page: toggles the two filters ("ALL" leaves a list as it is) and redraws it.
     void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);
@@ -108,6 +111,8 @@ public:
     void afficheFormNews();
     // The pop-up's link button: opens the address in the browser for the action "OPEN" only.
     void viewNews(const TNewsJson &pNews);
+    // Hands an address to the desktop; the user is told when no program took it.
+    void ouvreAdresse(const QString &pUrl);
     void selectImageFromNews(int pIndex);
     // The pop-up's close image: records the item as read, applies the check box, and goes on to
     // the settings on a first launch, to the news page when opened from it, else to the software page.

@@ -13,7 +13,6 @@
 #include "Tutoriels.h"
 #include "Utilitaires.h"
 #include "BoiteMessage.h"
-#include "platform/Plateforme.h"
 #include "platform/Processus.h"
 
 #include <QDir>
@@ -222,9 +221,8 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
         if (!plateforme::ouvreProgramme(vChemin))
             boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));
     } else if (pLogiciel->destinationWeb()) {
-        const QString vUrl = pLogiciel->urlDeTelechargement();
-        if (!vUrl.isEmpty() && !plateforme::ouvreAvecLeBureau(vUrl))
-            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vUrl);
+        if (const QString vUrl = pLogiciel->urlDeTelechargement(); !vUrl.isEmpty())
+            ouvreAdresse(vUrl);
     } else if (pLogiciel->destinationMobile())
         afficheFormEnfantApplicationsSmartphone(pLogiciel);
 }

@@ -1,5 +1,6 @@
 #include "Interface.h"
 
+#include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
 #include "Download.h"
 #include "Fenetres.h"
@@ -43,4 +44,21 @@ bool TInterface::fermeLaFenetreDeDevant()
         }
     }
     return false;
+}
+
+bool TInterface::quitteLaPageDeDetail()
+{
+    TfrmApplicationsDesktop *vDetail = lesFenetres().frmApplicationsDesktop;
+    if (!vDetail || !vDetail->estPrete())
+        return false;
+    // A panel over the page (a pop-up, the download window) keeps the keys for itself.
+    QWidget *vScaled = FFenetrePrincipale->lyScaled();
+    const auto vPanneaux = vScaled->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *vPanneau : vPanneaux) {
+        if (vPanneau->isVisibleTo(vScaled) && !vPanneau->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+            vPanneau->objectName() != QLatin1String("lyPrincipal"))
+            return false;
+    }
+    vDetail->backClick();
+    return true;
 }

@@ -48,11 +48,17 @@ void TInterface::afficheFormNews()
 
 void TInterface::viewNews(const TNewsJson &pNews)
 {
-    if (!pNews.url().estOuvrable())
-        return;
-    // An address the desktop cannot open is said, rather than a click that does nothing.
-    if (!plateforme::ouvreAvecLeBureau(pNews.url().url()))
-        boiteMessage::affiche(boiteMessage::TGenre::Avertissement, pNews.url().url());
+    if (pNews.url().estOuvrable())
+        ouvreAdresse(pNews.url().url());
+}
+
+void TInterface::ouvreAdresse(const QString &pUrl)
+{
+    // An address no program takes is said, rather than a click that does nothing.
+    plateforme::ouvreAvecLeBureau(pUrl, this, [pUrl](bool pOuvert) {
+        if (!pOuvert)
+            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, lb_adresseNonOuverte.arg(pUrl));
+    });
 }
 
 void TInterface::selectImageFromNews(int pIndex)

@@ -120,12 +120,20 @@ void TfrmMain::construitFenetre()
     });
     construitNotificationCenter();
 
-    // Escape closes the pop-up or dialog in front, as its own close would.
+    // Escape closes the pop-up or dialog in front, as its own close would; with none, it leaves
+    // the detail page as its back arrow does, and so does Backspace. A text field keeps its
+    // Backspace: it takes the key before any shortcut.
     auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     vEchap->setObjectName(QStringLiteral("raccourciEchap"));
     connect(vEchap, &QShortcut::activated, this, [] {
+        if (TInterface *vInterface = globaux().interface; vInterface && !vInterface->fermeLaFenetreDeDevant())
+            vInterface->quitteLaPageDeDetail();
+    });
+    auto *vRetour = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
+    vRetour->setObjectName(QStringLiteral("raccourciRetour"));
+    connect(vRetour, &QShortcut::activated, this, [] {
         if (TInterface *vInterface = globaux().interface)
-            vInterface->fermeLaFenetreDeDevant();
+            vInterface->quitteLaPageDeDetail();
     });
 }
 
@@ -156,8 +164,10 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vLigneHome->addStretch();
     connect(clics(imgHome), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupBurger(); });
     connect(clics(lyHome), &TSurveillantClic::clicked, this, [this, lyHome] { selectLayout(lyHome); });
+    // The area around the menu icon answers the mouse only: as a stop for Tab it would ring the
+    // logo, and the menu entry "Tutoriels" already leads there from the keyboard.
+    clics(lyHome)->setActivable(false);
     nommeControle(imgHome, [] { return lb_menu; });
-    nommeControle(lyHome, [] { return lb_tousLesTutoriels; });
     vLigneTitre->addWidget(lyHome);
 
     auto *lbTitre = nouveauTexte(lyTitre, QStringLiteral("lbTitre"), QStringLiteral("Zelvo Software Hub"), 32, false,

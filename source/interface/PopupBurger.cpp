@@ -6,9 +6,13 @@
 #include "Interface.h"
 #include "MessagesCatalogue.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), QStringLiteral("lyFondBurger"))
 {
@@ -76,6 +80,26 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     ajouteEntree(vListe, QStringLiteral("lyDeco"), QStringLiteral("lbDeconnexion"), QStringLiteral("Déconnexion"), 5);
     ajouteEntree(vListe, QStringLiteral("Layout4"), QStringLiteral("lbQuitter"), QStringLiteral("Quitter"), 6);
     vLignes->addStretch();
+    // The keys the entries leave unused come up to the panel.
+    vPanneau->installEventFilter(this);
+}
+
+bool TfrmPopupBurger::eventFilter(QObject *pObjet, QEvent *pEvent)
+{
+    if (pEvent->type() != QEvent::KeyPress || FEntrees.isEmpty())
+        return TFenetre::eventFilter(pObjet, pEvent);
+    const auto *vTouche = static_cast<QKeyEvent *>(pEvent);
+    const int vPas = vTouche->key() == Qt::Key_Down ? 1 : vTouche->key() == Qt::Key_Up ? -1 : 0;
+    if (vPas == 0 || (vTouche->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return TFenetre::eventFilter(pObjet, pEvent);
+    // From the close icon, Down goes to the first entry and Up to the last; the ends wrap round.
+    const auto vCourante = std::find(FEntrees.cbegin(), FEntrees.cend(), QApplication::focusWidget());
+    const qsizetype vNombre = FEntrees.size();
+    const qsizetype vIndex = vCourante == FEntrees.cend()
+                                 ? (vPas > 0 ? 0 : vNombre - 1)
+                                 : ((vCourante - FEntrees.cbegin()) + vPas + vNombre) % vNombre;
+    FEntrees[vIndex]->setFocus(vPas > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 TCalque *TfrmPopupBurger::ajouteEntree(QWidget *pListe, const QString &pNomEntree, const QString &pNomTexte,
@@ -98,6 +122,7 @@ TCalque *TfrmPopupBurger::ajouteEntree(QWidget *pListe, const QString &pNomEntre
     vLigne->addWidget(vTexte);
     vLigne->addStretch();
     FTextes.append(vTexte);
+    FEntrees.append(vEntree);
     qobject_cast<QVBoxLayout *>(pListe->layout())->addWidget(vEntree);
 
     connect(clics(vEntree), &TSurveillantClic::survolDebut, vTexte, [vTexte] {

@@ -16,6 +16,10 @@ public:
 
     TRectangle *shapeMaj() const { return FShapeMaj; }
 
+protected:
+    // Up and Down go from entry to entry, as in a menu; Enter activates the entry (its click).
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
+
 private:
     TCalque *ajouteEntree(QWidget *pListe, const QString &pNomEntree, const QString &pNomTexte, const QString &pTexte,
                           int pTag);
@@ -25,5 +29,6 @@ private:
     void effaceSoulignes();
 
     QList<TTexte *> FTextes;
+    QList<TCalque *> FEntrees;
     TRectangle *FShapeMaj = nullptr;
 };

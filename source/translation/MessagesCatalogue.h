@@ -14,7 +14,8 @@
 
 // clang-format off
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
-// the picture buttons for assistive tools, the empty software page, the proxy's credentials).
+// the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
+// address no browser took, the units of a download's size).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -46,7 +47,12 @@
     X(lb_proxyDemandeIdentification) \
     X(lb_proxyIdentifiantsRefuses) \
     X(lb_nomDUtilisateur) \
-    X(lb_memoriser)
+    X(lb_memoriser) \
+    X(lb_adresseNonOuverte) \
+    X(lb_octets) \
+    X(lb_kiloOctets) \
+    X(lb_megaOctets) \
+    X(lb_gigaOctets)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

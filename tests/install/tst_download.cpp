@@ -10,6 +10,8 @@
 #include "PanneauEchelle.h"
 #include "RepriseTelechargement.h"
 #include "ServeurHttpTest.h"
+#include "Translation.h"
+#include "Utilitaires.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -44,12 +46,23 @@ private Q_SLOTS:
     void installateurDuHub();
     void installateurDuHubQuiNePeutDemarrer();
     void fenetreSeuleDemandeSansAgir();
+    void nomEtTailleDuLogiciel();
+    void texteTaille_data();
+    void texteTaille();
+    void fermetureDansChaqueEtat_data();
+    void fermetureDansChaqueEtat();
 
 private:
     TfrmDownload *download() const { return lesFenetres().frmDownload; }
     QPushButton *btAnnuler() const { return download()->fond()->findChild<QPushButton *>("btAnnuler"); }
     QPushButton *button2() const { return download()->fond()->findChild<QPushButton *>("Button2"); }
     QString status() const { return download()->fond()->findChild<TTexte *>("lbStatus")->text(); }
+    // A text of the window; empty when it has no such control.
+    QString texte(const char *pNom) const
+    {
+        const auto *vTexte = download()->fond()->findChild<TTexte *>(pNom);
+        return vTexte && vTexte->isVisible() ? vTexte->text() : QString();
+    }
     QProgressBar *progressBar() const { return download()->fond()->findChild<QProgressBar *>("ProgressBar"); }
     bool termineAffiche() const { return download()->fond()->findChild<QWidget *>("lyTermine")->isVisible(); }
     QString hub(const QString &pNom) const { return FDossier->filePath("ZelvoDigitalToolsHub/" + pNom); }
@@ -359,6 +372,105 @@ void TestDownload::fenetreSeuleDemandeSansAgir()
     // Nothing was started behind the interface's back.
     QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
     vFenetre.reprend();
+}
+
+void TestDownload::nomEtTailleDuLogiciel()
+{
+    const QByteArray vCorps(1536 * 1024, 'z');
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, vCorps), {64 * 1024, 20});
+    globaux().interface->donwloadLogiciel({"SELECTOR", "Zelvo Selector", FServeur->url("/lent.bin").toString(), ""});
+    // The name from the start; the size once the server has announced it.
+    QCOMPARE(texte("lbLogiciel"), QStringLiteral("Zelvo Selector"));
+    QTRY_COMPARE(texte("lbTaille"), QStringLiteral("1,5 Mo"));
+    capture("nom-taille");
+    QTRY_VERIFY(termineAffiche());
+    QCOMPARE(texte("lbLogiciel"), QStringLiteral("Zelvo Selector"));
+    QCOMPARE(texte("lbTaille"), QStringLiteral("1,5 Mo"));
+
+    // The next download names its own program, and no size until its server gives one.
+    globaux().interface->closeDownload();
+    FServeur->ajoute("/autre.bin", TServeurHttpTest::reponse(200, QByteArray(3000, 's')));
+    globaux().interface->donwloadLogiciel({"ACOUSTI", "Zelvo AcoustiCalc", FServeur->url("/autre.bin").toString(), ""});
+    QCOMPARE(texte("lbLogiciel"), QStringLiteral("Zelvo AcoustiCalc"));
+    QCOMPARE(texte("lbTaille"), QString());
+    QTRY_VERIFY(termineAffiche());
+    QCOMPARE(texte("lbTaille"), QStringLiteral("2,9 Ko"));
+}
+
+void TestDownload::texteTaille_data()
+{
+    QTest::addColumn<qint64>("octets");
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("inconnue") << qint64(-1) << int(LANGUE_FR) << "";
+    QTest::newRow("vide") << qint64(0) << int(LANGUE_EN) << "";
+    QTest::newRow("octets") << qint64(512) << int(LANGUE_FR) << "512 o";
+    QTest::newRow("octets EN") << qint64(1023) << int(LANGUE_EN) << "1023 B";
+    QTest::newRow("kilo-octets") << qint64(1536) << int(LANGUE_FR) << "1,5 Ko";
+    QTest::newRow("kilobytes") << qint64(1536) << int(LANGUE_EN) << "1.5 KB";
+    QTest::newRow("méga-octets ronds") << qint64(5 * 1024 * 1024) << int(LANGUE_FR) << "5 Mo";
+    QTest::newRow("megabytes ES") << qint64(12.3 * 1024 * 1024) << int(LANGUE_ES) << "12 MB";
+    QTest::newRow("megabytes ES décimaux") << qint64(2.25 * 1024 * 1024) << int(LANGUE_ES) << "2,3 MB";
+    QTest::newRow("gigabytes") << qint64(3.5 * 1024 * 1024 * 1024) << int(LANGUE_EN) << "3.5 GB";
+    QTest::newRow("giga-octets au-delà") << qint64(2048) * 1024 * 1024 * 1024 << int(LANGUE_FR) << "2048 Go";
+}
+
+void TestDownload::texteTaille()
+{
+    QFETCH(qint64, octets);
+    QFETCH(int, langue);
+    QFETCH(QString, attendu);
+    // The units are the messages of the language.
+    globaux().translation->TranslateLesMessages(langue);
+    QCOMPARE(TfrmDownload::texteTaille(octets, langue), attendu);
+}
+
+void TestDownload::fermetureDansChaqueEtat_data()
+{
+    QTest::addColumn<QString>("etat");
+    QTest::addColumn<bool>("ferme");
+    // While the bytes come, the close icon cancels as the button does; afterwards it closes.
+    QTest::newRow("transfert") << "transfert" << false;
+    QTest::newRow("terminé") << "termine" << true;
+    QTest::newRow("échoué") << "echec" << true;
+    QTest::newRow("annulé") << "annule" << true;
+}
+
+void TestDownload::fermetureDansChaqueEtat()
+{
+    QFETCH(QString, etat);
+    QFETCH(bool, ferme);
+    FServeur->ajoute("/lent.bin", TServeurHttpTest::reponse(200, QByteArray(400 * 1024, 'z')), {4 * 1024, 40});
+    FServeur->ajoute("/vite.bin", TServeurHttpTest::reponse(200, QByteArray(4000, 'v')));
+    FServeur->ajoute("/absent.bin", TServeurHttpTest::reponse(404, "absent"));
+    const char *vChemin = etat == "termine" ? "/vite.bin" : etat == "echec" ? "/absent.bin" : "/lent.bin";
+    globaux().interface->donwloadLogiciel({"SELECTOR", "Zelvo Selector", FServeur->url(vChemin).toString(), ""});
+    if (etat == "transfert" || etat == "annule")
+        QTRY_VERIFY(progressBar()->value() > 0);
+    if (etat == "annule") {
+        clique(btAnnuler());
+        QTRY_COMPARE(status(), lb_telechargementannule);
+    }
+    if (etat == "termine")
+        QTRY_VERIFY(termineAffiche());
+    if (etat == "echec")
+        QTRY_COMPARE(status(), lb_telechargementechoue);
+    auto *vFermer = download()->fond()->findChild<TImage *>("imgClose");
+    QVERIFY(vFermer && vFermer->isVisible());
+    capture("fermer-" + etat);
+
+    clique(vFermer);
+    if (ferme) {
+        QVERIFY(!download()->estPrete());
+        QVERIFY(!download()->transfert().enCours());
+    } else {
+        // Cancelled: the window stays, says so and offers to close; nothing is left on disk.
+        QTRY_COMPARE(status(), lb_telechargementannule);
+        QVERIFY(download()->estPrete());
+        QCOMPARE(fichiersDuHub(), QStringList{});
+        clique(vFermer);
+        QVERIFY(!download()->estPrete());
+    }
 }
 
 QTEST_MAIN(TestDownload)

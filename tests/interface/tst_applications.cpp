@@ -15,6 +15,7 @@
 #include "PanneauEchelle.h"
 #include "Projets.h"
 #include "ServeurDistributionDemo.h"
+#include "OuvreurSansNavigateur.h"
 #include "ServeurHttpTest.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void boutonInstallerTelecharge();
     void pageDetailEtRetour();
     void popupSmartphone();
+    void adresseQuAucunNavigateurNePrend_data();
+    void adresseQuAucunNavigateurNePrend();
     void premierDemarrageServeurMuet();
     void horsConnexionLeRafraichissementRelitLesInstallations();
     void outilWebOuvertDansLeNavigateur();
@@ -499,17 +502,36 @@ void TestApplications::popupSmartphone()
     QVERIFY(FBureau.urls.isEmpty());
     QCOMPARE(vPopup->imgApple()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(vPopup->imgAndroid()->cursor().shape(), Qt::PointingHandCursor);
+}
 
-    // A store address the desktop cannot open is told to the user.
+void TestApplications::adresseQuAucunNavigateurNePrend_data()
+{
+    QTest::addColumn<QString>("xiocd");
+    QTest::addColumn<bool>("magasin");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("outil web") << "ZWEBCONF" << false << "https://www.zelvo.example/outils/zwebconf";
+    QTest::newRow("magasin") << "ZSCAN" << true << "https://play.google.com/store/apps/details?id=com.zelvo.zscan";
+}
+
+void TestApplications::adresseQuAucunNavigateurNePrend()
+{
+    QFETCH(QString, xiocd);
+    QFETCH(bool, magasin);
+    QFETCH(QString, adresse);
+    TOuvreurSansNavigateur vBureau;
     QStringList vMessages;
     const auto vAncien =
         boiteMessage::installe([&vMessages](boiteMessage::TGenre, const QString &pTexte) { vMessages.append(pTexte); });
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    clique(vPopup->imgAndroid());
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &FBureau, "ouvre");
+    cliqueBoutonDe(xiocd);
+    if (magasin)
+        clique(lesFenetres().frmApplicationsSmartphone->imgAndroid());
+    QTRY_COMPARE(vMessages.size(), 1);
     boiteMessage::installe(vAncien);
-    QCOMPARE(vMessages.size(), 1);
-    QVERIFY(vMessages.first().startsWith("https://play.google.com/"));
+    QCOMPARE(vBureau.adresses.size(), 1);
+    QVERIFY(vBureau.adresses.constFirst().startsWith(adresse));
+    // The box names the address, in the hub's language.
+    QCOMPARE(vMessages.constFirst(), lb_adresseNonOuverte.arg(vBureau.adresses.constFirst()));
+    QVERIFY(vMessages.constFirst().startsWith("Aucun navigateur"));
 }
 
 // A first start whose server accepts and never answers: the window is there, its page empty, and

@@ -12,6 +12,7 @@
 #include "MessagesCatalogue.h"
 #include "News.h"
 #include "NewsJson.h"
+#include "OuvreurSansNavigateur.h"
 #include "Parametres.h"
 #include "PushNewsJson.h"
 #include "ServeurDistributionDemo.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void pageMarqueDeNonLu();
     void actionDuLien_data();
     void actionDuLien();
+    void lienQuAucunNavigateurNePrend();
     void fluxVide();
     void rechargementApresReconnexion();
 
@@ -329,6 +331,24 @@ void TestNews::actionDuLien()
     QCOMPARE(FBureau.urls.size(), ouverte.isEmpty() ? 0 : 1);
     if (!ouverte.isEmpty())
         QCOMPARE(FBureau.urls.front(), QUrl(ouverte));
+    QVERIFY(popup()->estPrete());
+}
+
+void TestNews::lienQuAucunNavigateurNePrend()
+{
+    demarre(R"({"langue":1,"statusFermer":1})",
+            fichier({item("A", R"("url":{"url":"https://zelvo.example/a","action":"OPEN",)"
+                               R"("titreAction":[{"langue":"FR","libelle":"En savoir plus"}]})")}));
+    QTRY_VERIFY(popup()->estPrete());
+    TOuvreurSansNavigateur vBureau;
+    QStringList vMessages;
+    const auto vAncien =
+        boiteMessage::installe([&vMessages](boiteMessage::TGenre, const QString &pTexte) { vMessages.append(pTexte); });
+    clique(popup()->btAction());
+    QTRY_COMPARE(vMessages.size(), 1);
+    boiteMessage::installe(vAncien);
+    QCOMPARE(vBureau.adresses, QStringList{"https://zelvo.example/a"});
+    QCOMPARE(vMessages.constFirst(), lb_adresseNonOuverte.arg("https://zelvo.example/a"));
     QVERIFY(popup()->estPrete());
 }
 

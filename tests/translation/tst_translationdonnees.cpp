@@ -122,8 +122,8 @@ void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
-    QCOMPARE(NB_MESSAGES_HUB, 31);
-    QCOMPARE(NB_MESSAGES, 362);
+    QCOMPARE(NB_MESSAGES_HUB, 36);
+    QCOMPARE(NB_MESSAGES, 367);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 
@@ -144,8 +144,8 @@ void TestTranslationDonnees::catalogue()
     QCOMPARE(vCatalogue[0].texte, &lb_telechargementenattente);
     QCOMPARE(vCatalogue[18].texte, &lb_outilDeChiffrage);
     QCOMPARE(vCatalogue[19].texte, &lb_telechargementechoue);
-    QCOMPARE(vCatalogue[31].texte, &lb_userLogin_Afghanistan);
-    QCOMPARE(vCatalogue[361].cle, QString("lb_userLogin_userInconnu"));
+    QCOMPARE(vCatalogue[NB_MESSAGES_HUB].texte, &lb_userLogin_Afghanistan);
+    QCOMPARE(vCatalogue[NB_MESSAGES - 1].cle, QString("lb_userLogin_userInconnu"));
 
     const auto vPays = messagesDesPays();
     QCOMPARE(vPays.size(), std::size_t(227));

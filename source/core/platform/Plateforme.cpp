@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace plateforme {
 
@@ -112,11 +116,79 @@ QString versionFichier(const QString &pChemin)
     return QString::fromUtf8(vFichier.readLine(256)).trimmed();
 }
 
+namespace {
+
+QUrl urlDe(const QString &pCheminOuUrl)
+{
+    return QFileInfo(pCheminOuUrl).isAbsolute() ? QUrl::fromLocalFile(pCheminOuUrl) : QUrl::fromUserInput(pCheminOuUrl);
+}
+
+void ouvreParQt(const QUrl &pUrl, const QObject *, std::function<void(bool)> pSuite)
+{
+    const bool vOuvert = QDesktopServices::openUrl(pUrl);
+    if (pSuite)
+        pSuite(vOuvert);
+}
+
+TOuvreur &ouvreurCourant()
+{
+    static TOuvreur vOuvreur = ouvreParQt;
+    return vOuvreur;
+}
+
+void ouvreParXdgOpen(const QUrl &pUrl, const QObject *pContexte, std::function<void(bool)> pSuite)
+{
+    const QString vXdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (vXdgOpen.isEmpty()) {
+        ouvreParQt(pUrl, pContexte, std::move(pSuite));
+        return;
+    }
+    // Owned by nobody: an opener that runs the browser in its foreground may outlive the hub, and
+    // is then left running rather than killed with the browser it started.
+    auto *vProcessus = new QProcess;
+    vProcessus->setProcessChannelMode(QProcess::ForwardedChannels);
+    // The first of the two endings answers; the answer is dropped with the context.
+    auto vSuite = std::make_shared<std::function<void(bool)>>(std::move(pSuite));
+    const auto vRepond = [vSuite](bool pOuvert) {
+        if (auto vAppel = std::exchange(*vSuite, {}))
+            vAppel(pOuvert);
+    };
+    const QObject *vContexte = pContexte ? pContexte : vProcessus;
+    QObject::connect(vProcessus, &QProcess::finished, vContexte, [vRepond](int pCode, QProcess::ExitStatus pStatut) {
+        vRepond(pStatut == QProcess::NormalExit && pCode == 0);
+    });
+    QObject::connect(vProcessus, &QProcess::errorOccurred, vContexte, [vRepond](QProcess::ProcessError pErreur) {
+        if (pErreur == QProcess::FailedToStart)
+            vRepond(false);
+    });
+    QObject::connect(vProcessus, &QProcess::finished, vProcessus, &QObject::deleteLater);
+    QObject::connect(vProcessus, &QProcess::errorOccurred, vProcessus, [vProcessus](QProcess::ProcessError pErreur) {
+        if (pErreur == QProcess::FailedToStart)
+            vProcessus->deleteLater();
+    });
+    vProcessus->start(vXdgOpen, {pUrl.isLocalFile() ? pUrl.toLocalFile() : pUrl.toString(QUrl::FullyEncoded)});
+}
+
+} // namespace
+
 bool ouvreAvecLeBureau(const QString &pCheminOuUrl)
 {
-    const QUrl vUrl =
-        QFileInfo(pCheminOuUrl).isAbsolute() ? QUrl::fromLocalFile(pCheminOuUrl) : QUrl::fromUserInput(pCheminOuUrl);
-    return QDesktopServices::openUrl(vUrl);
+    return QDesktopServices::openUrl(urlDe(pCheminOuUrl));
+}
+
+void ouvreAvecLeBureau(const QString &pCheminOuUrl, const QObject *pContexte, std::function<void(bool pOuvert)> pSuite)
+{
+    ouvreurCourant()(urlDe(pCheminOuUrl), pContexte, std::move(pSuite));
+}
+
+TOuvreur installeOuvreur(TOuvreur pOuvreur)
+{
+    return std::exchange(ouvreurCourant(), pOuvreur ? std::move(pOuvreur) : TOuvreur(ouvreParQt));
+}
+
+TOuvreur ouvreurXdgOpen()
+{
+    return ouvreParXdgOpen;
 }
 
 QString urlServeurDistribution()

@@ -3,6 +3,11 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+class QUrl;
+
 // Everything the hub takes from the operating system goes through here, so the rest of the
 // code speaks of what it needs ("the roaming data folder") rather than of how Linux gives it.
 namespace plateforme {
@@ -31,8 +36,23 @@ QString nomAbregeLangue(const QLocale &pLocale);
 // empty when the file is absent or unreadable.
 QString versionFichier(const QString &pChemin);
 
-// Asks the desktop to open a file or an address with its default handler.
+// Asks the desktop to open a file or an address with its default handler, through Qt, which
+// says only whether it could start an opener: the opener may still fail afterwards.
 bool ouvreAvecLeBureau(const QString &pCheminOuUrl);
+
+// Asks the desktop to open a file or an address with its default handler. pSuite learns whether
+// it was opened, on pContexte's thread: at once when no opener can start, else when the opener
+// has ended, as only its end says whether a program took the address. Dropped when pContexte is
+// gone. The window never waits for the answer.
+void ouvreAvecLeBureau(const QString &pCheminOuUrl, const QObject *pContexte, std::function<void(bool pOuvert)> pSuite);
+
+// How the desktop is asked. By default Qt's way (the answer comes at once); the program installs
+// ouvreurXdgOpen() at start. Returns the one it replaces, so a test can put it back.
+using TOuvreur = std::function<void(const QUrl &pUrl, const QObject *pContexte, std::function<void(bool)> pSuite)>;
+TOuvreur installeOuvreur(TOuvreur pOuvreur);
+// The desktop's own opener, xdg-open, whose exit status tells whether a program took the address
+// (it answers 3 when none can); Qt's way where it is not installed.
+TOuvreur ouvreurXdgOpen();
 
 // Base addresses of the maker's servers: compiled in, overridable by the environment.
 QString urlServeurDistribution();

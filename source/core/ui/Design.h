@@ -19,6 +19,13 @@ inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00); // the "new release" do
 inline const QColor BLANC = Qt::white;
 inline const QColor FOND_OPAQUE_80 = QColor(0, 0, 0, 204); // backdrops of the pop-ups
 
+// The design's blue button. Focused, it shows a ring of the design's green, which stands out from
+// the blue as from the white around it: the keyboard needs to see where it is.
+inline const QString STYLE_BOUTON_BLEU =
+    QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
+                   "QPushButton:hover{background:#3A48A8}"
+                   "QPushButton:focus{border:3px solid #C8D400}");
+
 inline constexpr int LARGEUR = 1280;
 inline constexpr int HAUTEUR = 720;
 inline constexpr int HAUTEUR_ENTETE = 110;

@@ -2,19 +2,25 @@
 
 #include "Controles.h"
 #include "Design.h"
+#include "Globaux.h"
 #include "MessagesCatalogue.h"
+#include "Parametres.h"
+#include "Utilitaires.h"
 #include "platform/Processus.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <climits>
+#include <cmath>
+#include <iterator>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
@@ -29,8 +35,9 @@ QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte
     vBouton->setFont(design::police(14, true));
     vBouton->setFixedSize(pLargeur, 30);
     vBouton->setCursor(Qt::PointingHandCursor);
-    vBouton->setStyleSheet(QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px}"
-                                          "QPushButton:hover{background:#3A48A8}"));
+    vBouton->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    // The ring is for the keyboard: a click leaves the focus where it was.
+    vBouton->setFocusPolicy(Qt::TabFocus);
     return vBouton;
 }
 
@@ -47,7 +54,8 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
 
     auto *lyFenetreDownload = new TCalque(fond());
     lyFenetreDownload->setObjectName(QStringLiteral("lyFenetreDownload"));
-    lyFenetreDownload->setFixedSize(460, 180);
+    // Taller than the design's 180: a line names the program and its size above the states.
+    lyFenetreDownload->setFixedSize(460, 214);
     dispositionFond()->addWidget(lyFenetreDownload, 0, 0, Qt::AlignCenter);
     auto *vGrilleFenetre = new QGridLayout(lyFenetreDownload);
     vGrilleFenetre->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +64,11 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
     Rectangle1->setRemplissage(design::BLANC);
     Rectangle1->setRayon(4);
     vGrilleFenetre->addWidget(Rectangle1, 0, 0);
-    auto *vGrilleCarte = new QGridLayout(Rectangle1);
-    vGrilleCarte->setContentsMargins(30, 24, 30, 24);
+    auto *vColonneCarte = new QVBoxLayout(Rectangle1);
+    vColonneCarte->setContentsMargins(30, 20, 20, 24);
+    vColonneCarte->setSpacing(14);
+    auto *vGrilleCarte = new QGridLayout;
+    vGrilleCarte->setContentsMargins(0, 0, 10, 0);
 
     FLyDownload = new TCalque(Rectangle1);
     FLyDownload->setObjectName(QStringLiteral("lyDownload"));
@@ -100,8 +111,24 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
     vColonneTermine->addWidget(FButton2, 0, Qt::AlignHCenter);
     vGrilleCarte->addWidget(FLyTermine, 0, 0);
 
+    // Made after the buttons, so that the window's focus starts on them, but shown above them.
+    auto *vEntete = new QHBoxLayout;
+    vEntete->setSpacing(12);
+    FLbLogiciel = nouveauTexte(Rectangle1, QStringLiteral("lbLogiciel"), QString(), 16, true, design::GRIS_FONCE);
+    FLbLogiciel->setElision(true);
+    FLbTaille = nouveauTexte(Rectangle1, QStringLiteral("lbTaille"), QString(), 14, false, design::GRIS_TEXTE);
+    FImgClose = nouvelleImage(Rectangle1, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 24, 24);
+    FImgClose->setCursor(Qt::PointingHandCursor);
+    vEntete->addWidget(FLbLogiciel, 1);
+    vEntete->addWidget(FLbTaille);
+    vEntete->addWidget(FImgClose);
+    vColonneCarte->addLayout(vEntete);
+    vColonneCarte->addLayout(vGrilleCarte, 1);
+
     connect(FBtAnnuler, &QPushButton::clicked, this, &TfrmDownload::AnnulerTelechargementClick);
     connect(FButton2, &QPushButton::clicked, this, &TfrmDownload::LancerInstallationClick);
+    connect(clics(FImgClose), &TSurveillantClic::clicked, this, &TfrmDownload::imgCloseClick);
+    nommeControle(FImgClose, [] { return lb_fermer; });
     connect(&FTransfert, &TTelechargement::debut, this, &TfrmDownload::IdHTTPWorkBegin);
     connect(&FTransfert, &TTelechargement::progression, this, &TfrmDownload::IdHTTPWork);
     connect(&FTransfert, &TTelechargement::termine, this, &TfrmDownload::IdHTTPWorkEnd);
@@ -131,7 +158,29 @@ void TfrmDownload::initForm()
     FProgressBar->setValue(0);
     FLyDownload->show();
     FLyTermine->hide();
+    FLbLogiciel->clear();
+    FLbTaille->clear();
     afficheEtat(lb_telechargementenattente, lb_fermer, TAG_FERMER);
+}
+
+QString TfrmDownload::texteTaille(qint64 pOctets, int pLangue)
+{
+    if (pOctets <= 0)
+        return {};
+    const QString *const vUnites[] = {&lb_octets, &lb_kiloOctets, &lb_megaOctets, &lb_gigaOctets};
+    std::size_t vUnite = 0;
+    double vValeur = static_cast<double>(pOctets);
+    while (vValeur >= 1024 && vUnite + 1 < std::size(vUnites)) {
+        vValeur /= 1024;
+        ++vUnite;
+    }
+    QLocale vLocale(getCodeLangue(pLangue).toLower());
+    vLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // A tenth only where it tells something: "1,5 Mo", but "5 Mo" and "15 Mo".
+    const qint64 vDixiemes = std::llround(vValeur * 10);
+    const QString vNombre = vValeur >= 10 || vDixiemes % 10 == 0 ? vLocale.toString(std::llround(vValeur))
+                                                                 : vLocale.toString(vDixiemes / 10.0, 'f', 1);
+    return vUnites[vUnite]->arg(vNombre);
 }
 
 void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger, const QString &pDestination,
@@ -144,6 +193,8 @@ void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger
     FTailleEnCours = 0;
     FUrlFichierATelecharger = pUrlFichierATelecharger;
     FLogiciel = pLogiciel;
+    FLbLogiciel->setText(pLogiciel.nom);
+    FLbTaille->clear();
 }
 
 bool TfrmDownload::DownloadFichier()
@@ -161,6 +212,9 @@ void TfrmDownload::IdHTTPWorkBegin(qint64 pTailleTotale, qint64 pDejaRecus)
     // A download that continues an interrupted one shows the part already there from the start.
     FTailleEnCours = std::max<qint64>(pDejaRecus, 0);
     afficheProgression(FTailleEnCours);
+    // The release list gives no size: the server's answer does, when it announces one.
+    const TParametres *vParametres = globaux().parametres;
+    FLbTaille->setText(texteTaille(FTailleTotale, vParametres ? vParametres->langue() : LANGUE_EN));
 }
 
 void TfrmDownload::IdHTTPWork(qint64 pTailleEnCours)
@@ -190,12 +244,17 @@ void TfrmDownload::IdHTTPWorkEnd(TIssueTelechargement pIssue)
     FEnCoursDeTelechargement = false;
     FTelechargementAnnule = false;
     switch (pIssue) {
-    case TIssueTelechargement::Reussi:
+    case TIssueTelechargement::Reussi: {
         FTailleEnCours = FTailleTotale;
         afficheProgression(FTailleTotale);
+        // The keyboard's focus, on the button that goes, moves to the one the user now wants.
+        const bool vFocusDedans = fond()->isAncestorOf(QApplication::focusWidget());
         FLyDownload->hide();
         FLyTermine->show();
+        if (vFocusDedans)
+            FButton2->setFocus(Qt::OtherFocusReason);
         break;
+    }
     case TIssueTelechargement::Annule: afficheEtat(lb_telechargementannule, lb_fermer, TAG_FERMER); break;
     case TIssueTelechargement::Echoue:
         // The partial file is already gone; the reason is in the diagnostics.
@@ -206,13 +265,25 @@ void TfrmDownload::IdHTTPWorkEnd(TIssueTelechargement pIssue)
 
 void TfrmDownload::AnnulerTelechargementClick()
 {
-    if (FBtAnnuler->property("Tag").toInt() == TAG_ANNULER) {
-        FEnCoursDeTelechargement = false;
-        FTelechargementAnnule = true;
-        FTransfert.annule();
-    } else {
+    if (FBtAnnuler->property("Tag").toInt() == TAG_ANNULER)
+        annuleLeTransfert();
+    else
         Q_EMIT fermeDemandee();
-    }
+}
+
+void TfrmDownload::imgCloseClick()
+{
+    if (FTransfert.enCours())
+        annuleLeTransfert();
+    else
+        Q_EMIT fermeDemandee();
+}
+
+void TfrmDownload::annuleLeTransfert()
+{
+    FEnCoursDeTelechargement = false;
+    FTelechargementAnnule = true;
+    FTransfert.annule();
 }
 
 void TfrmDownload::LancerInstallationClick()

@@ -7,12 +7,13 @@
 class QProgressBar;
 class QPushButton;
 class TCalque;
+class TImage;
 class TTexte;
 
 // The download window: its panel lies over the whole main window while an installer downloads,
-// shows the progress and lets the user cancel. What the user then asks for (closing the window,
-// installing the program) it reports with its signals; the interface that hosts it answers them.
-// Only the hub's own installer it starts itself, as the hub then ends.
+// names the program and its size, shows the progress and lets the user cancel. What the user then asks for (closing the
+// window, installing the program) it reports with its signals; the interface that hosts it answers them. Only the hub's
+// own installer it starts itself, as the hub then ends.
 class TfrmDownload : public TFenetre
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     // could not start (the window then shows the failure).
     bool DownloadFichier();
 
+    // A size as the window shows it, in the units of the messages of pLangue ("1,5 Mo", "12 MB");
+    // empty when unknown.
+    static QString texteTaille(qint64 pOctets, int pLangue);
+
     qint64 TailleTotaleOctets() const { return FTailleTotale; }
     qint64 TailleTotaleMegaOctets() const { return TTelechargement::megaOctets(FTailleTotale); }
     bool enCoursDeTelechargement() const { return FEnCoursDeTelechargement; }
@@ -40,6 +45,9 @@ public:
 
     void AnnulerTelechargementClick();
     void LancerInstallationClick();
+    // The close icon, there in every state: it cancels a running transfer as btAnnuler does, and
+    // closes the window otherwise.
+    void imgCloseClick();
 
 Q_SIGNALS:
     // The user closes the window (its button in its closing state).
@@ -54,6 +62,7 @@ private:
     void afficheProgression(qint64 pOctets);
     void afficheEtat(const QString &pStatut, const QString &pBouton, int pTag);
     void afficheEchec();
+    void annuleLeTransfert();
 
     bool FEnCoursDeTelechargement = false;
     bool FTelechargementAnnule = false;
@@ -66,6 +75,9 @@ private:
 
     TCalque *FLyDownload = nullptr;
     TCalque *FLyTermine = nullptr;
+    TTexte *FLbLogiciel = nullptr;
+    TTexte *FLbTaille = nullptr;
+    TImage *FImgClose = nullptr;
     TTexte *FLbStatus = nullptr;
     QProgressBar *FProgressBar = nullptr;
     QPushButton *FBtAnnuler = nullptr;
