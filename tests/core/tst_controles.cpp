@@ -1,4 +1,5 @@
 #include "Controles.h"
+#include "GardeFenetres.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -12,6 +13,8 @@ class TTestControles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { gardeFenetres(); }
+
     void unControleEcouteEstFocalisable();
     void unFondNEstPasUnBouton();
     void lesTouchesActivent_data();

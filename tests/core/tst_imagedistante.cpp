@@ -1,3 +1,4 @@
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "IndicateurActivite.h"
@@ -120,6 +121,7 @@ void TestImageDistante::initTestCase()
 
 void TestImageDistante::init()
 {
+    gardeFenetres();
     FTaches = std::make_unique<TTachesDeFond>();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());

@@ -6,6 +6,7 @@
 #include "Download.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Installations.h"
 #include "Interface.h"
@@ -111,6 +112,7 @@ void TestApplications::cleanupTestCase()
 
 void TestApplications::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

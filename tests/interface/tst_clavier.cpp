@@ -9,6 +9,7 @@
 #include "Quitter.h"
 #include "Settings.h"
 #include "RegistreFenetres.h"
+#include "GardeFenetres.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,6 +63,7 @@ void TestClavier::initTestCase()
 
 void TestClavier::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

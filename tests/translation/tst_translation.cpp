@@ -9,6 +9,7 @@
 #include "Parametres.h"
 #include "RegistreFenetres.h"
 #include "Translation.h"
+#include "GardeFenetres.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,6 +159,7 @@ private:
 
 void TestTranslation::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());
