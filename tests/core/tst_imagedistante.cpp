@@ -364,7 +364,10 @@ void TestImageDistante::tropGrandePourLeCacheDecodeeUneFois()
     TCacheImages vCache;
     QSignalSpy vArrivees(&vCache, &TCacheImages::imageChargee);
     vCache.image(vUrl, vBoite);
-    QTRY_COMPARE(imagedistante::nombreDecodages(), vDecodages + 1);
+    // The answer is back once its file is listed: from then on the cache knows the picture is too big,
+    // however slowly the worker got there.
+    QTRY_COMPARE(FListeCache, QStringList{getNomFichierCacheImage(vUrl)});
+    QCOMPARE(imagedistante::nombreDecodages(), vDecodages + 1);
     peintPlusieursFois(vCache, vUrl, vBoite, 40);
     // The refresh retries downloads, not pictures already known to be unshowable.
     vCache.vide();
