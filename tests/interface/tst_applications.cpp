@@ -134,8 +134,11 @@ void TestApplications::init()
     QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
     // Not a first launch: the hub opens on the software page.
     QVERIFY(page()->estPrete());
-    // The window came before the feeds: the empty page turns its indicator until they land.
-    QCOMPARE(page()->chargementAffiche(), globaux().interface->chargementEnCours());
+    // The window came before the feeds: the empty page turns its indicator until they land. On a real
+    // display the window may be exposed after they landed, while the page still draws them.
+    const bool vVide = !globaux().logicielsJson || globaux().logicielsJson->listeLogicielsJson.empty();
+    if (vVide && globaux().interface->chargementEnCours())
+        QVERIFY(page()->chargementAffiche());
     QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
     QVERIFY(!page()->chargementAffiche());
     QVERIFY(!globaux().logicielsJson->listeLogicielsJson.empty());
