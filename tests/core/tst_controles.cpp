@@ -96,6 +96,8 @@ void TTestControles::lAnneauSuitLeFocusDuClavier()
     vFenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
     vFenetre.activateWindow();
+    // A window manager gives the activation later; focus set before it only takes at that moment.
+    QVERIFY(QTest::qWaitForWindowActive(&vFenetre));
     vPremier->setFocus(Qt::TabFocusReason);
     const auto vAnneau = [&vFenetre] {
         return vFenetre.findChild<QWidget *>(QStringLiteral("zelvoAnneauFocus"), Qt::FindDirectChildrenOnly);
