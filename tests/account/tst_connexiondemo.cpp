@@ -1,5 +1,6 @@
 #include "FenetresLoginUser.h"
 #include "FrmLoginUser.h"
+#include "GardeFenetres.h"
 #include "ListesReference.h"
 #include "LoginUser.h"
 #include "OutilsTestCompte.h"
@@ -82,6 +83,7 @@ void TestConnexionDemo::initTestCase()
 
 void TestConnexionDemo::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath(QStringLiteral("data")).toUtf8());

@@ -6,6 +6,7 @@
 #include "FrmLoginUserConnexion.h"
 #include "FrmMotDePasseOublie.h"
 #include "FrmSaisieSiren.h"
+#include "GardeFenetres.h"
 #include "ListesReference.h"
 #include "LoginUser.h"
 
@@ -130,6 +131,7 @@ void TestFenetresLoginUser::initTestCase()
 
 void TestFenetresLoginUser::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath(QStringLiteral("data")).toUtf8());

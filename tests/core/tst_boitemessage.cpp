@@ -1,5 +1,6 @@
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
+#include "GardeFenetres.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,7 +14,11 @@ class TestBoiteMessage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { installeBoitesMessageQt(); }
+    void init()
+    {
+        gardeFenetres();
+        installeBoitesMessageQt();
+    }
     void cleanup()
     {
         boiteMessage::installe(boiteMessage::TAfficheur());

@@ -1,4 +1,5 @@
 #include "Controles.h"
+#include "GardeFenetres.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -12,6 +13,8 @@ class TTestControles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { gardeFenetres(); }
+
     void unControleEcouteEstFocalisable();
     void unFondNEstPasUnBouton();
     void lesTouchesActivent_data();
@@ -93,6 +96,8 @@ void TTestControles::lAnneauSuitLeFocusDuClavier()
     vFenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
     vFenetre.activateWindow();
+    // A window manager gives the activation later; focus set before it only takes at that moment.
+    QVERIFY(QTest::qWaitForWindowActive(&vFenetre));
     vPremier->setFocus(Qt::TabFocusReason);
     const auto vAnneau = [&vFenetre] {
         return vFenetre.findChild<QWidget *>(QStringLiteral("zelvoAnneauFocus"), Qt::FindDirectChildrenOnly);

@@ -1,3 +1,4 @@
+#include "GardeFenetres.h"
 #include "Http.h"
 #include "IdentifiantsProxy.h"
 #include "Proxy.h"
@@ -23,6 +24,7 @@ class TestIdentifiantsProxy : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init() { gardeFenetres(); }
     void cleanup();
     void questionsAuxFenetres();
     void textesDuCatalogue_data();

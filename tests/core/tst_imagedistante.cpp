@@ -1,3 +1,4 @@
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "IndicateurActivite.h"
@@ -120,6 +121,7 @@ void TestImageDistante::initTestCase()
 
 void TestImageDistante::init()
 {
+    gardeFenetres();
     FTaches = std::make_unique<TTachesDeFond>();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
@@ -362,7 +364,10 @@ void TestImageDistante::tropGrandePourLeCacheDecodeeUneFois()
     TCacheImages vCache;
     QSignalSpy vArrivees(&vCache, &TCacheImages::imageChargee);
     vCache.image(vUrl, vBoite);
-    QTRY_COMPARE(imagedistante::nombreDecodages(), vDecodages + 1);
+    // The answer is back once its file is listed: from then on the cache knows the picture is too big,
+    // however slowly the worker got there.
+    QTRY_COMPARE(FListeCache, QStringList{getNomFichierCacheImage(vUrl)});
+    QCOMPARE(imagedistante::nombreDecodages(), vDecodages + 1);
     peintPlusieursFois(vCache, vUrl, vBoite, 40);
     // The refresh retries downloads, not pictures already known to be unshowable.
     vCache.vide();

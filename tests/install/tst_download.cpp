@@ -2,6 +2,7 @@
 #include "Download.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Installations.h"
 #include "Interface.h"
@@ -87,6 +88,7 @@ void TestDownload::initTestCase()
 
 void TestDownload::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

@@ -6,6 +6,7 @@
 #include "Download.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Installations.h"
 #include "Interface.h"
@@ -114,6 +115,7 @@ void TestApplications::cleanupTestCase()
 
 void TestApplications::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
@@ -135,8 +137,11 @@ void TestApplications::init()
     QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
     // Not a first launch: the hub opens on the software page.
     QVERIFY(page()->estPrete());
-    // The window came before the feeds: the empty page turns its indicator until they land.
-    QCOMPARE(page()->chargementAffiche(), globaux().interface->chargementEnCours());
+    // The window came before the feeds: the empty page turns its indicator until they land. On a real
+    // display the window may be exposed after they landed, while the page still draws them.
+    const bool vVide = !globaux().logicielsJson || globaux().logicielsJson->listeLogicielsJson.empty();
+    if (vVide && globaux().interface->chargementEnCours())
+        QVERIFY(page()->chargementAffiche());
     QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
     QVERIFY(!page()->chargementAffiche());
     QVERIFY(!globaux().logicielsJson->listeLogicielsJson.empty());

@@ -13,6 +13,7 @@
 #include "Quitter.h"
 #include "Settings.h"
 #include "RegistreFenetres.h"
+#include "GardeFenetres.h"
 #include "ServeurDistributionDemo.h"
 
 #include <QAccessible>
@@ -89,6 +90,7 @@ void TestClavier::initTestCase()
 
 void TestClavier::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

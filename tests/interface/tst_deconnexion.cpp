@@ -2,6 +2,7 @@
 #include "FenetresDuProgramme.h"
 #include "FenetresLoginUser.h"
 #include "FrmLoginUser.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "LoginUser.h"
@@ -52,6 +53,7 @@ private:
 
 void TestDeconnexion::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

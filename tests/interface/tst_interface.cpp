@@ -17,6 +17,7 @@
 #include "Quitter.h"
 #include "Settings.h"
 #include "Tutoriels.h"
+#include "GardeFenetres.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,7 @@ void TestInterface::initTestCase()
 
 void TestInterface::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

@@ -1,3 +1,4 @@
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "MainWindow.h"
@@ -41,6 +42,7 @@ private:
 
 void TestMainWindow::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

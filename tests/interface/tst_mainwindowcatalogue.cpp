@@ -8,6 +8,7 @@
 #include "RepriseTelechargement.h"
 #include "ServeurHttpTest.h"
 #include "Utilitaires.h"
+#include "GardeFenetres.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,7 @@ private:
 
 void TestMainWindowCatalogue::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
     qputenv("ZELVO_NETWORK", "online");

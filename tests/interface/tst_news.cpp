@@ -5,6 +5,7 @@
 #include "Controles.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "LoginUser.h"
@@ -49,6 +50,7 @@ class TestNews : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void init() { gardeFenetres(); }
     void cleanup();
 
     void demarrageOuvreLaNewsDuFluxDeDemonstration();

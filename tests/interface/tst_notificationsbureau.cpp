@@ -17,6 +17,7 @@
 #include "PushNewsJson.h"
 #include "ServeurNotificationsFactice.h"
 #include "Settings.h"
+#include "GardeFenetres.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,7 @@ private:
 
 void TestNotificationsBureau::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());

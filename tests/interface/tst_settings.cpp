@@ -17,6 +17,7 @@
 #include "ServeurHttpTest.h"
 #include "Settings.h"
 #include "platform/EntreeDemarrage.h"
+#include "GardeFenetres.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,6 +113,7 @@ void TestSettings::ecritParametres(const QByteArray &pLigne) const
 
 void TestSettings::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());

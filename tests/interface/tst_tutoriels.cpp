@@ -3,6 +3,7 @@
 #include "Controles.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
 #include "LecteurVideo.h"
@@ -92,6 +93,7 @@ private:
 
 void TestTutoriels::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());

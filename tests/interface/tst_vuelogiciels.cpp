@@ -1,3 +1,4 @@
+#include "GardeFenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "ServeurHttpTest.h"
@@ -24,6 +25,7 @@ class TestVueLogiciels : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void init() { gardeFenetres(); }
     void jaquetteALaTailleDessinee_data();
     void jaquetteALaTailleDessinee();
     void lesFlechesParcourentLaListe_data();

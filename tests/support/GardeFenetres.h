@@ -9,6 +9,8 @@
 // cannot pass while the window is broken.
 inline void gardeFenetres()
 {
+    // zelvo_test_fenetres (cmake/ZelvoCommon.cmake) reads this list too, to fail the test on the same
+    // warnings printed outside a test function: one quoted pattern a line, plain text after the "^".
     static const char *const vMotifs[] = {
         "^QPainter::",       // two painters on one device, painting outside a paint event
         "^QWidget::repaint", // recursive repaint

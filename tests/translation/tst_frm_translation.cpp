@@ -1,6 +1,7 @@
 #include "BoiteMessage.h"
 #include "CsvTraduction.h"
 #include "Frm_Translation.h"
+#include "GardeFenetres.h"
 #include "GrilleColonneFixe.h"
 #include "TranslationDonnees.h"
 
@@ -156,6 +157,7 @@ void TestFrmTranslation::initTestCase()
 
 void TestFrmTranslation::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     ecrisFichier(FDossier->filePath("Messages.csv"),

@@ -11,6 +11,7 @@
 #include "RegistreFenetres.h"
 #include "TablesDEssai.h"
 #include "Translation.h"
+#include "GardeFenetres.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,7 @@ private:
 
 void TestTranslation::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());

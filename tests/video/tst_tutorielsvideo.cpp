@@ -11,6 +11,7 @@
 #include "ServeurDistributionDemo.h"
 #include "Tutoriels.h"
 #include "TutorielsVideo.h"
+#include "GardeFenetres.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ void TestTutorielsVideo::initTestCase()
 
 void TestTutorielsVideo::init()
 {
+    gardeFenetres();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
