@@ -1,5 +1,6 @@
 #include "ApplicationsSmartphone.h"
 
+#include "AdresseWeb.h"
 #include "BoiteMessage.h"
 #include "Controles.h"
 #include "Design.h"
@@ -82,6 +83,8 @@ void TfrmApplicationsSmartphone::prepare(const TLogicielJson &pLogiciel)
 void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
 {
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
+    if (!accepteLienDuFlux(vUrl))
+        return;
     // A store the desktop cannot open is said, rather than a click that does nothing.
     if (!vUrl.isEmpty() && !plateforme::ouvreAvecLeBureau(vUrl))
         boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vUrl);

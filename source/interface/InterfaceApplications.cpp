@@ -1,4 +1,5 @@
 // The software page, its detail page and the store pop-up, as the interface controller drives them.
+#include "AdresseWeb.h"
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
@@ -223,6 +224,8 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
             boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));
     } else if (pLogiciel->destinationWeb()) {
         const QString vUrl = pLogiciel->urlDeTelechargement();
+        if (!accepteLienDuFlux(vUrl))
+            return;
         if (!vUrl.isEmpty() && !plateforme::ouvreAvecLeBureau(vUrl))
             boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vUrl);
     } else if (pLogiciel->destinationMobile())
