@@ -67,6 +67,10 @@ QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions)
     // Redirects are followed, but never from HTTPS down to HTTP.
     vRequete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     vRequete.setTransferTimeout(pOptions.delaiMs);
+    if (!pOptions.validateurs.etag.isEmpty())
+        vRequete.setRawHeader("If-None-Match", pOptions.validateurs.etag);
+    if (!pOptions.validateurs.derniereModification.isEmpty())
+        vRequete.setRawHeader("If-Modified-Since", pOptions.validateurs.derniereModification);
     if (pUrl.scheme() == QLatin1String("https"))
         vRequete.setSslConfiguration(configurationTls());
     return vRequete;
@@ -140,10 +144,14 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         proxy::signaleAuthentificationRefusee(proxy::pour(pUrl));
     } else if (vReply->error() != QNetworkReply::NoError)
         vReponse.erreur = vReply->errorString();
+    else if (vReponse.statut == 304 && !pOptions.validateurs.vides())
+        vReponse.validateurs = pOptions.validateurs;
     else if (vReponse.statut < 200 || vReponse.statut > 299)
         vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);
-    else
+    else {
         vReponse.corps = vReply->readAll();
+        vReponse.validateurs = {vReply->rawHeader("ETag"), vReply->rawHeader("Last-Modified")};
+    }
     if (!vReponse.ok())
         qCDebug(lcCore) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << vReponse.erreur;
     return vReponse;

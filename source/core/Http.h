@@ -15,6 +15,13 @@ namespace http {
 // The user agent every request of the hub sends.
 QByteArray userAgent();
 
+// What identifies the version of a resource a server sent, to ask for it again only if it changed.
+struct TValidateurs {
+    QByteArray etag;                 // "ETag", sent back as "If-None-Match"
+    QByteArray derniereModification; // "Last-Modified", sent back as "If-Modified-Since"
+    bool vides() const { return etag.isEmpty() && derniereModification.isEmpty(); }
+};
+
 struct TOptions {
     qint64 tailleMax = 64LL * 1024 * 1024; // larger answers are aborted: feeds are untrusted input
     int delaiMs = 15000;                   // a transfer that stalls that long is aborted
@@ -22,19 +29,26 @@ struct TOptions {
     QByteArray accept = "*/*";
     // Called with the bytes received and the announced total (-1 when unknown); returning false aborts.
     std::function<bool(qint64, qint64)> progression;
+    // The version already held: when given, the request is conditional.
+    TValidateurs validateurs;
 };
 
 struct TReponse {
     QByteArray corps;
     int statut = 0; // HTTP status, 0 when no answer arrived
     QString erreur; // empty on success
+    // The answer's validators (on a "not modified" answer, those the request gave).
+    TValidateurs validateurs;
     bool ok() const { return erreur.isEmpty(); }
+    // A conditional request answered "304 Not Modified": a success without a body.
+    bool nonModifie() const { return ok() && statut == 304; }
 };
 
 // A request with the hub's user agent, redirect policy, time-out and trusted certificates.
 QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions = {});
 
-// GET into memory. Success only with a 2xx status and a complete body within the size cap.
+// GET into memory. Success only with a 2xx status and a complete body within the size cap, or
+// with 304 to a conditional request.
 TReponse get(const QUrl &pUrl, const TOptions &pOptions = {});
 
 } // namespace http

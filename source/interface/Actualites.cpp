@@ -28,13 +28,7 @@ const QColor GRIS_TITRE = QColor(0x4B, 0x4B, 0x4B);
 const QColor GRIS_CADRE = QColor(0xC0, 0xC0, 0xC0);
 const QColor NOIR_TITRE = QColor(0x12, 0x12, 0x12);
 
-TTexte *texteNews(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
-                  const QColor &pCouleur)
-{
-    auto *vTexte = nouveauTexte(pParent, pNom, pTexte, pPixels, pGras, pCouleur);
-    vTexte->setTextFormat(Qt::PlainText);
-    return vTexte;
-}
+using newsui::texteNews;
 
 void videDisposition(QLayout *pDisposition)
 {
@@ -261,9 +255,10 @@ void TfrmActualites::selectLayoutFromActualites()
     FBandes->setCouleur(vCouleur);
     FLbTitre->setText(FNewsDeLaUne->titre());
     FLbSousTitre->setText(FNewsDeLaUne->sousTitre());
-    FLbAction->setText(FNewsDeLaUne->url().titreAction());
-    // An empty white box is not a button a user recognises.
-    FLbAction->parentWidget()->setVisible(!FLbAction->text().isEmpty());
+    // The headline's button opens the item, whatever its link: a caption the feed leaves out is
+    // the one any item's button would say.
+    const QString vLegende = FNewsDeLaUne->url().titreAction();
+    FLbAction->setText(vLegende.isEmpty() ? lb_enSavoirPlus : vLegende);
     design::couleurTexte(FLbAction, vCouleur);
     FImgNews->clear();
     if (!FNewsDeLaUne->listeImagesJson.empty())

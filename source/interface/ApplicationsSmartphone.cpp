@@ -1,5 +1,6 @@
 #include "ApplicationsSmartphone.h"
 
+#include "AdresseWeb.h"
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
@@ -80,7 +81,9 @@ void TfrmApplicationsSmartphone::prepare(const TLogicielJson &pLogiciel)
 void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
 {
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
-    if (!vUrl.isEmpty() && globaux().interface)
+    if (!accepteLienDuFlux(vUrl))
+        return;
+    if (globaux().interface)
         globaux().interface->ouvreAdresse(vUrl);
 }
 

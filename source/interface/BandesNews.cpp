@@ -1,5 +1,7 @@
 #include "BandesNews.h"
 
+#include "Controles.h"
+#include "RegistreFenetres.h"
 #include "Utilitaires.h"
 
 #include <QPainter>
@@ -42,6 +44,15 @@ QColor couleurDeLaNews(const QString &pCouleur)
 {
     const std::optional<QRgb> vCouleur = getCouleurFromHexa(pCouleur, true);
     return vCouleur ? QColor::fromRgba(*vCouleur) : QColor(0x38, 0xD1, 0xB0);
+}
+
+TTexte *texteNews(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
+                  const QColor &pCouleur)
+{
+    auto *vTexte = nouveauTexte(pParent, pNom, pTexte, pPixels, pGras, pCouleur);
+    vTexte->setTextFormat(Qt::PlainText);
+    fenetres::marqueTexteDuFlux(vTexte);
+    return vTexte;
 }
 
 } // namespace newsui

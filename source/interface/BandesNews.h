@@ -33,8 +33,14 @@ private:
     QColor FCouleur = Qt::transparent;
 };
 
+class TTexte;
+
 namespace newsui {
 // The colour of a news item: its text read with the pairs swapped; the design's teal when the
 // text is not a colour.
 QColor couleurDeLaNews(const QString &pCouleur);
+// A text of a news view filled from the feed: shown as written, never read as markup, and left
+// out of the translation walks (the tables have no text for it).
+TTexte *texteNews(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
+                  const QColor &pCouleur);
 } // namespace newsui

@@ -19,6 +19,7 @@ class TfrmMain;
 class TInstallations;
 class TLogicielJson;
 class TNewsJson;
+class TPushNewsJson;
 class TTutorielJson;
 
 // Navigation controller of the hub: which page fills the main window's body, which floating
@@ -106,9 +107,10 @@ public:
     const std::shared_ptr<const TNewsJson> &newsEnCours() const { return FNewsEnCours; }
     void setNewsEnCours(std::shared_ptr<const TNewsJson> pNews) { FNewsEnCours = std::move(pNews); }
     int imageNewsEnCours() const { return FImageNewsEnCours; }
-    // The news pop-up over the whole window: the item chosen on the news page, otherwise the
+    // The news pop-up over the whole window: the item chosen on the news page; otherwise the item
+    // pUniqueId names while the feed has it (the one a notification announced); otherwise the
     // first item that may be shown.
-    void afficheFormNews();
+    void afficheFormNews(const QString &pUniqueId = QString());
     // The pop-up's link button: opens the address in the browser for the action "OPEN" only.
     void viewNews(const TNewsJson &pNews);
     // Hands an address to the desktop; the user is told when no program took it.
@@ -121,6 +123,8 @@ public:
     // Fetches the push-news feed off the window's thread; the items land all at once.
     // newsChargees() is true from then on, until the next reload.
     void rechargeNews();
+    // The refresh's reading of the feed: the items change only when the feed did; then pSuite.
+    void rafraichitNews(std::function<void()> pSuite);
     bool newsChargees() const { return FNewsChargees; }
     // Runs pSuite once the feed has landed (at once when it has).
     void quandLesNewsSontLa(std::function<void()> pSuite);
@@ -233,8 +237,13 @@ private:
     int FRedessinsEnCours = 0;
     // The tutorial page after a reload: its filter buttons from the new catalogue, then its list.
     void redessineTutoriels();
-    // The end of a refresh: the new events are collected and one is delivered.
+    // The end of a refresh: the news feed read again if it changed, what is installed at the
+    // snapshot's folders read again, then the new events are collected and one is delivered.
     void termineRefresh();
+    void relisLesVersionsDuSnapshot();
+    void collecteEtAnnonce();
+    // A feed read on a worker takes the place of the one the views read.
+    void prendsLeFlux(TPushNewsJson &pFlux);
     std::vector<std::function<void()>> FSuitesDemarrage;
     // Shows a change of installation state on the software page or the detail page on screen.
     void redessineLesPagesLogiciels();
@@ -250,6 +259,7 @@ private:
     int FImageNewsEnCours = 0;
     std::shared_ptr<const TNewsJson> FNewsEnCours;
     bool FNewsChargees = false;
+    int FGenerationNews = 0;
     std::optional<TArret> FChargementNews;
     std::vector<std::function<void()>> FSuitesNews;
     int FNavigations = 0;

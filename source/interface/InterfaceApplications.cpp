@@ -1,4 +1,5 @@
 // The software page, its detail page and the store pop-up, as the interface controller drives them.
+#include "AdresseWeb.h"
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
@@ -221,7 +222,7 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
         if (!plateforme::ouvreProgramme(vChemin))
             boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));
     } else if (pLogiciel->destinationWeb()) {
-        if (const QString vUrl = pLogiciel->urlDeTelechargement(); !vUrl.isEmpty())
+        if (const QString vUrl = pLogiciel->urlDeTelechargement(); accepteLienDuFlux(vUrl))
             ouvreAdresse(vUrl);
     } else if (pLogiciel->destinationMobile())
         afficheFormEnfantApplicationsSmartphone(pLogiciel);

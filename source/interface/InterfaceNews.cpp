@@ -2,6 +2,7 @@
 #include "Interface.h"
 
 #include "Actualites.h"
+#include "AdresseWeb.h"
 #include "BoiteMessage.h"
 #include "Controles.h"
 #include "Fenetres.h"
@@ -26,12 +27,16 @@ void TInterface::afficheFormEnfantActualites(QWidget *pParent)
     }
 }
 
-void TInterface::afficheFormNews()
+void TInterface::afficheFormNews(const QString &pUniqueId)
 {
     TfrmNews *vPopup = lesFenetres().frmNews;
     if (!vPopup)
         return;
     std::shared_ptr<const TNewsJson> vNews = FNewsEnCours;
+    const TNewsJson *vNommee =
+        pUniqueId.isEmpty() || !globaux().pushNewsJson ? nullptr : globaux().pushNewsJson->getNewsByUniqueId(pUniqueId);
+    if (!vNews && vNommee)
+        vNews = std::make_shared<const TNewsJson>(*vNommee);
     if (!vNews && globaux().pushNewsJson) {
         const TContexteNews vContexte = TContexteNews::courant();
         for (const auto &vItem : globaux().pushNewsJson->listeNewsJson) {
@@ -48,7 +53,7 @@ void TInterface::afficheFormNews()
 
 void TInterface::viewNews(const TNewsJson &pNews)
 {
-    if (pNews.url().estOuvrable())
+    if (pNews.url().estOuvrable() && accepteLienDuFlux(pNews.url().url()))
         ouvreAdresse(pNews.url().url());
 }
 
@@ -77,9 +82,9 @@ void TInterface::closeNews()
     TParametres *vParametres = globaux().parametres;
     if (vPopup && vPopup->newsAffichee() && vParametres) {
         const QString &vId = vPopup->newsAffichee()->uniqueId();
-        // One record per item: reopening it from the news page does not grow the settings file.
-        if (!vParametres->estCeQueLaNewsADejaEteLu(vId))
-            vParametres->ajouteParametreNews(std::make_unique<TParametresDeLaNews>(vId, true));
+        // One record per item, marked not to show again: a record that said otherwise (another
+        // program, an older file) is updated, and reopening the item does not grow the file.
+        vParametres->ajouteParametreNews(std::make_unique<TParametresDeLaNews>(vId, true));
         const bool vCoche = vPopup->checkNePlusAfficher() && vPopup->checkNePlusAfficher()->isChecked();
         vParametres->setAfficherNews(!vCoche);
         if (!vParametres->saveParametres())
@@ -110,16 +115,13 @@ void TInterface::rechargeNews()
 {
     if (FChargementNews)
         FChargementNews->demande();
+    // A refresh's reading that lands after this one would bring an older feed.
+    ++FGenerationNews;
     FNewsChargees = false;
     if (!globaux().pushNewsJson || !globaux().connexionInternet) {
-        if (globaux().pushNewsJson)
-            globaux().pushNewsJson->loadAndParse(false);
-        FNewsChargees = true;
-        auto vSuites = std::move(FSuitesNews);
-        FSuitesNews.clear();
-        for (const auto &vSuite : vSuites)
-            vSuite();
-        Q_EMIT newsRechargees();
+        // Without a network, no news: an empty feed takes the place of the one held.
+        TPushNewsJson vVide(false);
+        prendsLeFlux(vVide);
         return;
     }
     FChargementNews = lanceEnFond(
@@ -131,17 +133,49 @@ void TInterface::rechargeNews()
         },
         [this](std::unique_ptr<TPushNewsJson> pFlux) {
             FChargementNews.reset();
-            // The views show copies: the old items can go at once.
-            if (globaux().pushNewsJson)
-                globaux().pushNewsJson->echange(*pFlux);
-            FNewsChargees = true;
-            auto vSuites = std::move(FSuitesNews);
-            FSuitesNews.clear();
-            for (const auto &vSuite : vSuites)
-                vSuite();
-            if (TfrmActualites *vPage = lesFenetres().frmActualites; vPage && vPage->estPrete())
-                vPage->redessine();
-            Q_EMIT newsRechargees();
+            prendsLeFlux(*pFlux);
+        });
+}
+
+void TInterface::prendsLeFlux(TPushNewsJson &pFlux)
+{
+    // The views show copies: the old items can go at once.
+    if (globaux().pushNewsJson)
+        globaux().pushNewsJson->echange(pFlux);
+    FNewsChargees = true;
+    auto vSuites = std::move(FSuitesNews);
+    FSuitesNews.clear();
+    for (const auto &vSuite : vSuites)
+        vSuite();
+    if (TfrmActualites *vPage = lesFenetres().frmActualites; vPage && vPage->estPrete())
+        vPage->redessine();
+    Q_EMIT newsRechargees();
+}
+
+void TInterface::rafraichitNews(std::function<void()> pSuite)
+{
+    // Before the first load has landed, or while a load runs, that load is the fresh one.
+    const TPushNewsJson *vFlux = globaux().pushNewsJson;
+    if (!vFlux || !globaux().connexionInternet || !FNewsChargees || FChargementNews) {
+        if (pSuite)
+            pSuite();
+        return;
+    }
+    // Asked only if it changed since the version held: an unchanged feed is one short answer,
+    // and a feed that could not be read leaves the items held as they are.
+    lanceEnFond(
+        this,
+        [vValidateurs = vFlux->validateurs()] {
+            auto vRelu = std::make_unique<TPushNewsJson>(false);
+            const TPushNewsJson::TRelecture vRelecture = vRelu->rechargeSiModifie(vValidateurs);
+            return std::make_pair(vRelecture, std::move(vRelu));
+        },
+        [this, pSuite, vGeneration = FGenerationNews](
+            std::pair<TPushNewsJson::TRelecture, std::unique_ptr<TPushNewsJson>> pResultat) {
+            if (pResultat.first == TPushNewsJson::TRelecture::Lu && vGeneration == FGenerationNews)
+                prendsLeFlux(*pResultat.second);
+            if (pSuite)
+                pSuite();
         });
 }
 

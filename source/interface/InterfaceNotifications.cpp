@@ -10,6 +10,7 @@
 #include "PopupBurger.h"
 #include "PresentateurNotifications.h"
 #include "PushNewsJson.h"
+#include "TachesDeFond.h"
 #include "Controles.h"
 #include "Utilitaires.h"
 
@@ -28,6 +29,31 @@ void TInterface::createNotifications()
 }
 
 void TInterface::termineRefresh()
+{
+    // News published since the last pass are announced with the rest.
+    rafraichitNews([this] { relisLesVersionsDuSnapshot(); });
+}
+
+void TInterface::relisLesVersionsDuSnapshot()
+{
+    const TLogicielsJson *vSnapshot = globaux().logicielsJsonSnapshot;
+    if (!vSnapshot) {
+        collecteEtAnnonce();
+        return;
+    }
+    // The updates are those of what is installed now, at the snapshot's folders: read again on a
+    // worker at each refresh, never the versions the snapshot was taken with.
+    lanceEnFond(
+        this,
+        [vRepertoires = vSnapshot->repertoiresInstalles()] { return TLogicielsJson::releveVersions(vRepertoires); },
+        [this](const QHash<QString, QString> &pVersions) {
+            if (TLogicielsJson *vSnapshotCourant = globaux().logicielsJsonSnapshot)
+                vSnapshotCourant->appliqueVersionsInstallees(pVersions);
+            collecteEtAnnonce();
+        });
+}
+
+void TInterface::collecteEtAnnonce()
 {
     const TGlobaux &vGlobaux = globaux();
     if (vGlobaux.logicielsJson && vGlobaux.logicielsJsonSnapshot && vGlobaux.pushNewsJson && vGlobaux.notifications)

@@ -62,8 +62,9 @@ public:
     QSystemTrayIcon *nTrayIcon1() const { return FTrayIcon; }
     // The desktop notifications: the session's notification service, else the icon's messages.
     TPresentateurNotifications *NotificationCenter() const { return FNotificationCenter; }
-    // A click on a desktop notification: the hub comes to the front on the page the name says.
-    void NotificationCenterReceiveLocalNotification(const QString &pNom);
+    // A click on a desktop notification: the hub comes to the front on the page the name says;
+    // a news notification opens the item it announced (pEvenement, its identifier).
+    void NotificationCenterReceiveLocalNotification(const QString &pNom, const QString &pEvenement = QString());
     // Brings the window to the front, back from the notification area when it was hidden there.
     void afficheAuPremierPlan();
     QTimer *TimerRefresh() const { return FTimerRefresh; }

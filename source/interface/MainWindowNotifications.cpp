@@ -43,7 +43,7 @@ void TfrmMain::afficheAuPremierPlan()
     }
 }
 
-void TfrmMain::NotificationCenterReceiveLocalNotification(const QString &pNom)
+void TfrmMain::NotificationCenterReceiveLocalNotification(const QString &pNom, const QString &pEvenement)
 {
     if (!FInterface)
         return;
@@ -63,6 +63,6 @@ void TfrmMain::NotificationCenterReceiveLocalNotification(const QString &pNom)
     } else if (pNom == TNotificationsZelvo::NOM_NEWS) {
         FInterface->fermeFormsVolantes();
         FInterface->setNewsEnCours(nullptr);
-        FInterface->afficheFormNews();
+        FInterface->afficheFormNews(pEvenement);
     }
 }

@@ -1,5 +1,6 @@
 #include "News.h"
 
+#include "AdresseWeb.h"
 #include "BandesNews.h"
 #include "Controles.h"
 #include "Design.h"
@@ -21,14 +22,7 @@ constexpr int LARGEUR_PANNEAU = 1189;
 constexpr int HAUTEUR_PANNEAU = 550;
 constexpr int TAILLE_POINT = 20;
 
-TTexte *texteNews(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
-                  const QColor &pCouleur)
-{
-    auto *vTexte = nouveauTexte(pParent, pNom, pTexte, pPixels, pGras, pCouleur);
-    // A feed's text is shown as written, never read as markup.
-    vTexte->setTextFormat(Qt::PlainText);
-    return vTexte;
-}
+using newsui::texteNews;
 
 } // namespace
 
@@ -223,8 +217,9 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
     vBouton->setRemplissage(design::BLANC);
     vBouton->setFixedSize(205, 34);
     vBouton->setCursor(Qt::PointingHandCursor);
-    auto *vTexteBouton =
-        texteNews(vBouton, QStringLiteral("lbActionNews"), pNews.url().titreAction(), 16, true, vCouleur);
+    // A link the feed gives no caption still opens: it says what any such link says.
+    const QString vLegende = pNews.url().titreAction().isEmpty() ? lb_enSavoirPlus : pNews.url().titreAction();
+    auto *vTexteBouton = texteNews(vBouton, QStringLiteral("lbActionNews"), vLegende, 16, true, vCouleur);
     vTexteBouton->setAlignment(Qt::AlignCenter);
     vTexteBouton->setElision(true);
     vTexteBouton->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -234,8 +229,8 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
             vInterface->viewNews(*FNews);
     });
     FBtAction = vBouton;
-    // A button that would do nothing, or say nothing, is not offered.
-    vBouton->setVisible(pNews.url().estOuvrable() && !pNews.url().titreAction().isEmpty());
+    // A button that would do nothing is not offered.
+    vBouton->setVisible(pNews.url().estOuvrable() && estCeQueLAdresseEstUnePageWeb(pNews.url().url()));
     vBas->addWidget(vBouton);
     vBas->addSpacing(10);
     vColonne->addLayout(vBas);

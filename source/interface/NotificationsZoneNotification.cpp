@@ -15,7 +15,7 @@ TNotificationsZoneNotification::TNotificationsZoneNotification(QSystemTrayIcon *
         return;
     connect(FIcone, &QSystemTrayIcon::messageClicked, this, [this] {
         if (FDernierMessage)
-            Q_EMIT notificationCliquee(FDernierMessage->nom);
+            Q_EMIT notificationCliquee(FDernierMessage->nom, FDernierMessage->evenement);
     });
 }
 

@@ -6,6 +6,8 @@
 #include "MetiersFonctions.h"
 #include "Parametres.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -56,11 +58,25 @@ QDateTime maintenant()
     return QDateTime::currentDateTime();
 }
 
-std::optional<QDateTime> lisDateCourte(const QString &pTexte, const QLocale &pLocale)
+std::optional<QDateTime> lisDate(const QString &pTexte, const QLocale &pLocale)
 {
     const QString vTexte = pTexte.trimmed();
     if (vTexte.isEmpty())
         return std::nullopt;
+    // The maker publishes one feed for every user: its own forms are read first, the same way
+    // in every locale, so that a French day-month order never turns into a month-day one.
+    static const QRegularExpression ISO(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression FLUX(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    if (const QRegularExpressionMatch vIso = ISO.match(vTexte); vIso.hasMatch()) {
+        const QDate vDate(vIso.captured(1).toInt(), vIso.captured(2).toInt(), vIso.captured(3).toInt());
+        if (vDate.isValid())
+            return vDate.startOfDay();
+    }
+    if (const QRegularExpressionMatch vFlux = FLUX.match(vTexte); vFlux.hasMatch()) {
+        const QDate vDate(vFlux.captured(3).toInt(), vFlux.captured(2).toInt(), vFlux.captured(1).toInt());
+        if (vDate.isValid())
+            return vDate.startOfDay();
+    }
     const QString vFormat = pLocale.dateFormat(QLocale::ShortFormat);
     QDate vDate = pLocale.toDate(vTexte, vFormat);
     const bool vAnneeCourte = vFormat.contains(QLatin1String("yy")) && !vFormat.contains(QLatin1String("yyyy"));
@@ -143,9 +159,10 @@ bool TNewsJson::canBeVisibleSansTenirCompteDeLaLectureDesNewsPrecedentes(const T
             return false;
     }
     // 3 and 4. Shown from just after the first day's midnight to just before the last day's.
-    // A date that does not read is a fault of the feed: the item is not shown.
-    const std::optional<QDateTime> vDebut = news::lisDateCourte(fDateDebut, pContexte.locale);
-    const std::optional<QDateTime> vFin = news::lisDateCourte(fDateFin, pContexte.locale);
+    // A date that does not read is a fault of the feed (logged when the feed is read): the item
+    // is not shown.
+    const std::optional<QDateTime> vDebut = news::lisDate(fDateDebut, pContexte.locale);
+    const std::optional<QDateTime> vFin = news::lisDate(fDateFin, pContexte.locale);
     if (!vDebut || !vFin || !(*vDebut < pContexte.maintenant) || !(*vFin > pContexte.maintenant))
         return false;
     // 5 and 6. Trade and job function.

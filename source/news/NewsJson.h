@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibelleMultilangue.h"
+#include "platform/Plateforme.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -44,7 +45,7 @@ struct TContexteNews {
     int indexMetier = -1;
     int indexFonction = -1;
     QDateTime maintenant;
-    QLocale locale = QLocale::system();
+    QLocale locale = plateforme::localeUtilisateur();
 
     // The context of the running hub: its settings, the signed-in account and the clock.
     static TContexteNews courant();
@@ -55,10 +56,11 @@ namespace news {
 void definitHorloge(std::function<QDateTime()> pHorloge);
 QDateTime maintenant();
 
-// The start of the day pTexte names in pLocale's short date format, local time. A format with a
-// two-digit year reads the years within fifty years of today's, and also accepts four digits.
-// Nothing when the text is not such a date.
-std::optional<QDateTime> lisDateCourte(const QString &pTexte, const QLocale &pLocale);
+// The start of the day pTexte names, local time. The feed's own forms come first, whatever the
+// locale: ISO yyyy-MM-dd, then dd/MM/yyyy; then pLocale's short date format, where a two-digit
+// year reads the years within fifty years of today's and four digits are accepted too. Nothing
+// when the text reads in none of them.
+std::optional<QDateTime> lisDate(const QString &pTexte, const QLocale &pLocale);
 } // namespace news
 
 // One news item of the push-news feed, with its targeting.

@@ -99,7 +99,7 @@ void TNotificationsDBus::envoie(const TNotificationBureau &pNotification)
                 pAttente->deleteLater();
                 const QDBusPendingReply<uint> vReponse = *pAttente;
                 if (vReponse.isValid()) {
-                    FNoms.insert(vReponse.value(), pNotification.nom);
+                    FNoms.insert(vReponse.value(), pNotification);
                     return;
                 }
                 qCInfo(lcNews) << "no desktop notification service:" << vReponse.error().name()
@@ -115,9 +115,9 @@ void TNotificationsDBus::actionInvoquee(uint pId, const QString &pAction)
     const auto vNom = FNoms.constFind(pId);
     if (vNom == FNoms.cend() || pAction != ACTION_DEFAUT)
         return;
-    const QString vNomClique = *vNom;
+    const TNotificationBureau vCliquee = *vNom;
     FNoms.erase(vNom);
-    Q_EMIT notificationCliquee(vNomClique);
+    Q_EMIT notificationCliquee(vCliquee.nom, vCliquee.evenement);
 }
 
 void TNotificationsDBus::notificationFermee(uint pId, uint pRaison)

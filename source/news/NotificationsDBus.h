@@ -57,6 +57,6 @@ private:
     bool FCapacitesEnCours = false;
     // Notifications waiting for the service's capabilities.
     std::vector<TNotificationBureau> FEnAttente;
-    // The ids the service gave to this presenter's notifications, with their names.
-    QHash<uint, QString> FNoms;
+    // The ids the service gave to this presenter's notifications, with what they were.
+    QHash<uint, TNotificationBureau> FNoms;
 };

@@ -14,7 +14,8 @@ void ajouteSiNouvelle(TNotificationsZelvo &pListe, int pType, const QString &pXi
 }
 
 // The installed version of a snapshot entry: the one read on a worker with the catalogue when
-// it was read for the same folder, the file beside the program otherwise.
+// it was read for the same folder, else the one the refresh read at the snapshot's folder, the
+// file beside the program when nobody read it.
 QString versionInstallee(const TLogicielJson &pEntree, const TLogicielJson &pSnapshot)
 {
     if (pEntree.versionInstalleeRelevee() && pEntree.repertoireProgramFiles() == pSnapshot.repertoireProgramFiles())
@@ -74,8 +75,8 @@ std::optional<TNotificationBureau> TNotificationsZelvo::prochaineNotification(co
     for (TNotificationZelvo *vNotif : vEnAttente(TNotificationZelvo::TYPE_NEWS)) {
         vNotif->setDejaNotifie(true);
         if (const TNewsJson *vNews = pNews ? pNews->getNewsByUniqueId(vNotif->xiocd()) : nullptr)
-            return TNotificationBureau{NOM_NEWS, TITRE,
-                                       QStringLiteral("%1\n%2").arg(vNews->titre(), vNews->sousTitre())};
+            return TNotificationBureau{
+                NOM_NEWS, TITRE, QStringLiteral("%1\n%2").arg(vNews->titre(), vNews->sousTitre()), vNews->uniqueId()};
     }
     return std::nullopt;
 }

@@ -42,6 +42,8 @@ struct TNotificationBureau {
     QString nom;
     QString titre;
     QString corps;
+    // What it announces, given back with the click: the news item's identifier (kind 3).
+    QString evenement = {};
 };
 
 // Every event recorded during the run, so that each is announced once.

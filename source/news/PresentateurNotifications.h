@@ -18,16 +18,19 @@ public:
     virtual void presente(const TNotificationBureau &pNotification) = 0;
 
 Q_SIGNALS:
-    // The user clicked a notification this presenter showed; pNom is the name it carried.
-    void notificationCliquee(const QString &pNom);
+    // The user clicked a notification this presenter showed; pNom is the name it carried and
+    // pEvenement the event it announced (TNotificationBureau::evenement).
+    void notificationCliquee(const QString &pNom, const QString &pEvenement = QString());
 };
 
 namespace notifications {
 
-// A notification shows a few lines: a body from the feed is cut to this many characters.
-constexpr qsizetype LONGUEUR_MAX_CORPS = 400;
+// A line of a notification is read at a glance: a text from the feed is cut to this many characters.
+constexpr qsizetype LONGUEUR_MAX_LIGNE = 400;
 
-// pCorps cut to LONGUEUR_MAX_CORPS characters, an ellipsis at the end, never inside a surrogate pair.
+// pCorps with every line kept (each program of an update notification has its own), each line
+// longer than LONGUEUR_MAX_LIGNE characters cut with an ellipsis at its end, never inside a
+// surrogate pair.
 QString corpsLimite(const QString &pCorps);
 
 } // namespace notifications

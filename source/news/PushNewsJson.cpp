@@ -111,6 +111,12 @@ std::unique_ptr<TNewsJson> litNews(const QJsonObject &pObjet)
     litTextes(pObjet, "activiteUtilisateur", [&](const QString &v) { vNews->ajouteActiviteUtilisateur(v); });
     litTextes(pObjet, "metierUtilisateur", [&](const QString &v) { vNews->ajouteMetierUtilisateur(v); });
     litTextes(pObjet, "paysActifs", [&](const QString &v) { vNews->ajoutePaysActifs(v); });
+    // Such an item is never shown: said once here rather than at every visibility test.
+    const QLocale vLocale = plateforme::localeUtilisateur();
+    for (const QString &vDate : {vNews->dateDebut(), vNews->dateFin()}) {
+        if (!news::lisDate(vDate, vLocale))
+            qCWarning(lcNews) << "news item" << vNews->uniqueId() << "hidden: its date" << vDate << "does not read";
+    }
     return vNews;
 }
 
@@ -138,21 +144,38 @@ void TPushNewsJson::loadAndParse(bool pConnected, const http::TOptions &pOptions
         FJson.clear();
         return;
     }
-    if (downloadJson(pOptions))
+    if (downloadJson(pOptions) == TRelecture::Lu)
         parseJson();
     qCInfo(lcNews) << "news feed:" << listeNewsJson.size() << "items";
 }
 
-bool TPushNewsJson::downloadJson(const http::TOptions &pOptions)
+TPushNewsJson::TRelecture TPushNewsJson::downloadJson(const http::TOptions &pOptions)
 {
     const http::TReponse vReponse = http::get(QUrl(plateforme::urlServeurDistribution() + CHEMIN), pOptions);
+    FValidateurs = vReponse.validateurs;
+    FJson.clear();
+    if (vReponse.nonModifie())
+        return TRelecture::NonModifie;
     if (!vReponse.ok()) {
         qCWarning(lcNews) << "news feed not received:" << vReponse.erreur;
-        FJson.clear();
-        return false;
+        return TRelecture::Echec;
     }
     FJson = vReponse.corps;
-    return true;
+    return TRelecture::Lu;
+}
+
+TPushNewsJson::TRelecture TPushNewsJson::rechargeSiModifie(const http::TValidateurs &pValidateurs)
+{
+    clearListe();
+    http::TOptions vOptions = optionsTelechargement();
+    vOptions.validateurs = pValidateurs;
+    const TRelecture vRelecture = downloadJson(vOptions);
+    if (vRelecture != TRelecture::Lu)
+        return vRelecture;
+    if (!parseJson())
+        return TRelecture::Echec;
+    qCInfo(lcNews) << "news feed changed:" << listeNewsJson.size() << "items";
+    return TRelecture::Lu;
 }
 
 bool TPushNewsJson::chargeDepuisJson(const QByteArray &pJson)
@@ -212,5 +235,6 @@ const TNewsJson *TPushNewsJson::getNewsByUniqueId(const QString &pUniqueId) cons
 void TPushNewsJson::echange(TPushNewsJson &pAutre) noexcept
 {
     std::swap(FJson, pAutre.FJson);
+    std::swap(FValidateurs, pAutre.FValidateurs);
     listeNewsJson.swap(pAutre.listeNewsJson);
 }

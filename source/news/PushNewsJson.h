@@ -34,6 +34,14 @@ public:
     // (and no item) when the text is not a news file.
     bool chargeDepuisJson(const QByteArray &pJson);
 
+    // A reload that first asks whether the feed changed since the version pValidateurs names
+    // (worker only). Only a changed feed that was read is worth taking: otherwise the items held
+    // stay the good ones, and this feed is left empty.
+    enum class TRelecture { NonModifie, Lu, Echec };
+    TRelecture rechargeSiModifie(const http::TValidateurs &pValidateurs);
+    // The version of the feed last received, to ask for it again only if it changed.
+    const http::TValidateurs &validateurs() const { return FValidateurs; }
+
     void ajouteNewsJson(std::unique_ptr<TNewsJson> pNews);
     // The item to put in front of the user now: the first one, in file order, that may be shown;
     // none when the settings turned news off.
@@ -55,8 +63,9 @@ public:
 
 private:
     void clearListe() { listeNewsJson.clear(); }
-    bool downloadJson(const http::TOptions &pOptions);
+    TRelecture downloadJson(const http::TOptions &pOptions);
     bool parseJson();
 
     QByteArray FJson;
+    http::TValidateurs FValidateurs;
 };

@@ -76,7 +76,8 @@ bool estUnMotDePasse(const QObject *pObjet)
 
 bool porteUnTexte(QObject *pObjet)
 {
-    if (pObjet->objectName().isEmpty() || estUnePartieDeQt(pObjet) || estUneImage(pObjet) || estUnMotDePasse(pObjet))
+    if (pObjet->objectName().isEmpty() || estUnePartieDeQt(pObjet) || estUneImage(pObjet) || estUnMotDePasse(pObjet) ||
+        fenetres::estUnTexteDuFlux(pObjet))
         return false;
     return ongletsDeLaPage(pObjet) || proprieteTexte(pObjet);
 }

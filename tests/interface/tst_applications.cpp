@@ -26,6 +26,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTest>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void premierDemarrageServeurMuet();
     void horsConnexionLeRafraichissementRelitLesInstallations();
     void outilWebOuvertDansLeNavigateur();
+    void liensDuCatalogueQuiNeSontPasDesPagesWeb_data();
+    void liensDuCatalogueQuiNeSontPasDesPagesWeb();
     void couleurInvalide();
 
 private:
@@ -591,6 +594,45 @@ void TestApplications::outilWebOuvertDansLeNavigateur()
     cliqueBoutonDe("ZWEBCONF");
     QCOMPARE(FBureau.urls, QList<QUrl>{QUrl("https://www.zelvo.example/outils/zwebconf")});
     QVERIFY(!lesFenetres().frmApplicationsSmartphone->estPrete());
+}
+
+void TestApplications::liensDuCatalogueQuiNeSontPasDesPagesWeb_data()
+{
+    QTest::addColumn<QString>("xiocd");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("outil web vers un programme") << "ZWEBCONF"
+                                                 << "/usr/bin/xterm";
+    QTest::newRow("outil web vers un lanceur") << "ZWEBCONF"
+                                               << "file:///usr/share/applications/xterm.desktop";
+    QTest::newRow("store vers un programme") << "ZSCAN"
+                                             << "/usr/bin/xterm";
+    QTest::newRow("store vers un fichier") << "ZSCAN"
+                                           << "file:///etc/passwd";
+}
+
+void TestApplications::liensDuCatalogueQuiNeSontPasDesPagesWeb()
+{
+    QFETCH(QString, xiocd);
+    QFETCH(QString, adresse);
+    // The catalogue names pages to read: a program or a file it names never reaches the desktop.
+    TLogicielJson *vLogiciel = globaux().logicielsJson->getLogicielFromXiocd(xiocd);
+    QVERIFY(vLogiciel);
+    if (vLogiciel->destinationWeb())
+        vLogiciel->setUrlDeTelechargement(adresse);
+    else
+        vLogiciel->setStoreAndroid(adresse);
+    QStringList vMessages;
+    const auto vAncien =
+        boiteMessage::installe([&vMessages](boiteMessage::TGenre, const QString &pTexte) { vMessages.append(pTexte); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^link refused")));
+    globaux().interface->openLogiciel(vLogiciel);
+    if (vLogiciel->destinationMobile()) {
+        QVERIFY(lesFenetres().frmApplicationsSmartphone->estPrete());
+        clique(lesFenetres().frmApplicationsSmartphone->imgAndroid());
+    }
+    boiteMessage::installe(vAncien);
+    QVERIFY(FBureau.urls.isEmpty());
+    QVERIFY(vMessages.isEmpty());
 }
 
 void TestApplications::couleurInvalide()

@@ -13,16 +13,19 @@
 #include "MessagesCatalogue.h"
 #include "News.h"
 #include "NewsJson.h"
+#include "NotificationsZelvo.h"
 #include "OuvreurSansNavigateur.h"
 #include "Parametres.h"
 #include "PushNewsJson.h"
 #include "ServeurDistributionDemo.h"
 #include "Settings.h"
+#include "Translation.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +68,13 @@ private Q_SLOTS:
     void lienQuAucunNavigateurNePrend();
     void fluxVide();
     void rechargementApresReconnexion();
+    void fermerUneNewsARevoirLaMarqueLue();
+    void lienSansLegende();
+    void uneSansLegende();
+    void lienQuiNEstPasUnePageWeb_data();
+    void lienQuiNEstPasUnePageWeb();
+    void leRafraichissementRelitLesNews();
+    void laTraductionGardeLesTextesDuFlux();
 
 private:
     // Starts the hub; pParametres is the settings file (none: a first launch), pNews the news
@@ -383,6 +393,159 @@ void TestNews::rechargementApresReconnexion()
     QVERIFY(!globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("A")));
     QVERIFY(globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("N")));
     QVERIFY(!globaux().loginUser->deconnexionAPartirDeLInterface());
+}
+
+void TestNews::fermerUneNewsARevoirLaMarqueLue()
+{
+    // The settings hold the item with "show again" (written so by another program, or an older file).
+    demarre(R"({"langue":1,"statusFermer":1,"afficherNews":false,)"
+            R"("listeParametresDesNews":[{"uniqueIdNews":"A","nePlusAfficher":false}]})",
+            fichier({item("A")}));
+    QCOMPARE(globaux().parametres->listeParametresDesNews().size(), 1u);
+    QVERIFY(!globaux().parametres->listeParametresDesNews().front()->nePlusAfficher());
+    globaux().interface->selectLayoutFromMain(lesFenetres().frmMain->findChild<TTexte *>("btActualites"));
+    clique(page()->fond()->findChild<QWidget *>("btActu0"));
+    QCOMPARE(popup()->newsAffichee()->uniqueId(), QStringLiteral("A"));
+    clique(popup()->imgClose());
+    // Closed: one record still, now marked not to show again, and saved so.
+    QCOMPARE(globaux().parametres->listeParametresDesNews().size(), 1u);
+    QVERIFY(globaux().parametres->listeParametresDesNews().front()->nePlusAfficher());
+    QFile vFichier(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QVERIFY(vFichier.readAll().contains(R"({"uniqueIdNews":"A","nePlusAfficher":true})"));
+}
+
+void TestNews::lienSansLegende()
+{
+    // An "OPEN" link the feed gives no caption: the button is there, says what such a link says, and opens.
+    demarre(R"({"langue":1,"statusFermer":1})",
+            fichier({item("A", R"("url":{"url":"https://zelvo.example/a","action":"OPEN"})")}));
+    QTRY_VERIFY(popup()->estPrete());
+    QVERIFY(popup()->btAction()->isVisibleTo(popup()->fond()));
+    QCOMPARE(popup()->btAction()->findChild<TTexte *>("lbActionNews")->text(), lb_enSavoirPlus);
+    capture(lesFenetres().frmMain, "popup-sans-legende");
+    clique(popup()->btAction());
+    QCOMPARE(FBureau.urls, QList<QUrl>{QUrl("https://zelvo.example/a")});
+}
+
+void TestNews::uneSansLegende()
+{
+    // The headline's button opens the item's pop-up, with a link or without, captioned or not.
+    demarre(R"({"langue":1,"statusFermer":1,"afficherNews":false})", fichier({item("A")}));
+    globaux().interface->selectLayoutFromMain(lesFenetres().frmMain->findChild<TTexte *>("btActualites"));
+    QVERIFY(page()->estPrete());
+    QVERIFY(page()->btAction()->isVisibleTo(page()->fond()));
+    QCOMPARE(page()->fond()->findChild<TTexte *>("lbAction")->text(), lb_enSavoirPlus);
+    capture(lesFenetres().frmMain, "une-sans-legende");
+    clique(page()->btAction());
+    QVERIFY(popup()->estPrete());
+    QCOMPARE(popup()->newsAffichee()->uniqueId(), QStringLiteral("A"));
+}
+
+void TestNews::lienQuiNEstPasUnePageWeb_data()
+{
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("programme") << "/usr/bin/xterm";
+    QTest::newRow("lanceur") << "file:///usr/share/applications/xterm.desktop";
+    QTest::newRow("autre schema") << "ftp://zelvo.example/a";
+}
+
+void TestNews::lienQuiNEstPasUnePageWeb()
+{
+    QFETCH(QString, adresse);
+    // Whatever the desktop would do with them, such addresses never reach it.
+    for (const char *vSchema : {"file", "ftp"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(vSchema), &FBureau, "ouvre");
+    demarre(R"({"langue":1,"statusFermer":1})",
+            fichier({item("A", R"("url":{"url":")" + adresse.toUtf8() +
+                                   R"(","action":"OPEN","titreAction":[{"langue":"FR","libelle":"Voir"}]})")}));
+    QTRY_VERIFY(popup()->estPrete());
+    // No button for a link that cannot be followed; asked all the same, the link is refused.
+    QVERIFY(!popup()->btAction()->isVisibleTo(popup()->fond()));
+    QStringList vMessages;
+    const auto vAncien =
+        boiteMessage::installe([&vMessages](boiteMessage::TGenre, const QString &pTexte) { vMessages.append(pTexte); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^link refused")));
+    globaux().interface->viewNews(*popup()->newsAffichee());
+    boiteMessage::installe(vAncien);
+    for (const char *vSchema : {"file", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(vSchema));
+    QVERIFY(FBureau.urls.isEmpty());
+    QVERIFY(vMessages.isEmpty());
+}
+
+void TestNews::leRafraichissementRelitLesNews()
+{
+    demarre(R"({"langue":1,"statusFermer":1})", fichier({item("A")}));
+    QTRY_VERIFY(popup()->estPrete());
+    const QString vFeed = QStringLiteral("/logiciel/zelvoSoftwareHub/json/push.json");
+    const auto vRafraichit = [] {
+        QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
+        globaux().interface->refresh();
+        QVERIFY(vRafraichi.wait(10000));
+    };
+    const auto vDerniere = [&] {
+        const QStringList vReponses = FServeur->reponses().filter(vFeed);
+        return vReponses.isEmpty() ? QString() : vReponses.last();
+    };
+    const auto vAnnonces = [](const QString &pId) {
+        int vNombre = 0;
+        for (const auto &vNotification : globaux().notifications->listeNotifications)
+            vNombre += vNotification->typeNotification() == TNotificationZelvo::TYPE_NEWS &&
+                       vNotification->xiocd() == pId && vNotification->dejaNotifie();
+        return vNombre;
+    };
+    // Unchanged since the start: asked again, answered in a few bytes, nothing lost.
+    vRafraichit();
+    QCOMPARE(vDerniere(), QStringLiteral("304 ") + vFeed);
+    QVERIFY(globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("A")));
+    QCOMPARE(vAnnonces(QStringLiteral("A")), 1);
+
+    // An item published while the hub runs: read at the next refresh, and announced once.
+    QVERIFY(
+        FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), fichier({item("N"), item("A")})));
+    vRafraichit();
+    QCOMPARE(vDerniere(), QStringLiteral("200 ") + vFeed);
+    QVERIFY(globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("N")));
+    QCOMPARE(vAnnonces(QStringLiteral("N")), 1);
+    vRafraichit();
+    QCOMPARE(vDerniere(), QStringLiteral("304 ") + vFeed);
+    QCOMPARE(vAnnonces(QStringLiteral("N")), 1);
+    QCOMPARE(globaux().notifications->listeNotifications.size(), 2u);
+}
+
+void TestNews::laTraductionGardeLesTextesDuFlux()
+{
+    demarre(R"({"langue":1,"statusFermer":1,"afficherNews":false})",
+            fichier({item("A", R"("url":{"url":"https://zelvo.example/a","action":"OPEN",)"
+                               R"("titreAction":[{"langue":"FR","libelle":"Voir"}]})"),
+                     item("B", R"("url":{"url":"https://zelvo.example/b","action":"OPEN",)"
+                               R"("titreAction":[{"langue":"FR","libelle":"Lire"}]})")}));
+    globaux().interface->selectLayoutFromMain(lesFenetres().frmMain->findChild<TTexte *>("btActualites"));
+    clique(page()->fond()->findChild<QWidget *>("carteActu0"));
+    QVERIFY(popup()->estPrete());
+    const auto vTextes = [this] {
+        QStringList vListe;
+        for (const char *vNom :
+             {"lbTitre", "lbSousTitre", "lbAction", "lbActu0", "lbActu1", "lbTitreActu0", "lbDateActu0"})
+            vListe.append(page()->fond()->findChild<TTexte *>(QString::fromLatin1(vNom))->text());
+        for (const char *vNom : {"lbTitreNews", "lbSousTitreNews", "lbActionNews"})
+            vListe.append(popup()->fond()->findChild<TTexte *>(QString::fromLatin1(vNom))->text());
+        return vListe;
+    };
+    const QStringList vAvant = vTextes();
+    QCOMPARE(vAvant.mid(0, 6), (QStringList{"Titre B", "Sous-titre B", "Lire", "Titre A", "Titre B", "Titre A"}));
+    QVERIFY(!vAvant[6].isEmpty());
+    QCOMPARE(vAvant.mid(7), (QStringList{"Titre A", "Sous-titre A", "Voir"}));
+    // Hidden to the notification area and brought back (the tables are read again), then
+    // another language: the feed's texts stay, the tables' texts follow.
+    globaux().interface->fermePourMinimiser();
+    globaux().interface->backToLife(lesFenetres().frmMain);
+    QTRY_VERIFY(lesFenetres().frmMain->isVisible());
+    globaux().translation->TranslateLesControls(2);
+    QCOMPARE(vTextes(), vAvant);
+    capture(lesFenetres().frmMain, "apres-traduction");
+    QCOMPARE(page()->fond()->findChild<TTexte *>("lbTitreOutils")->text(), QStringLiteral("All news"));
 }
 
 QTEST_MAIN(TestNews)

@@ -7,6 +7,8 @@
 #include "LogicielsJson.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
+#include "NewsJson.h"
+#include "Parametres.h"
 #include "News.h"
 #include "NotificationsDBus.h"
 #include "NotificationsZoneNotification.h"
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void clicPendantQueLeHubEstCache();
     void leFiltreDesMisesAJourResteChoisi();
     void sansServiceLeMessageDeLaZone();
+    void lesVersionsInstalleesSontCellesDuDisque_data();
+    void lesVersionsInstalleesSontCellesDuDisque();
+    void clicSurUneNewsOuvreCelleAnnoncee();
 
 private:
     TNotificationsDBus *centre() const
@@ -240,6 +245,73 @@ void TestNotificationsBureau::sansServiceLeMessageDeLaZone()
     // The icon's message has no name of its own: its click is the last message's.
     Q_EMIT lesFenetres().frmMain->nTrayIcon1()->messageClicked();
     QTRY_VERIFY(lesFenetres().frmMain->isVisible() && !lesFenetres().frmMain->isMinimized());
+    QVERIFY(lesFenetres().frmNews->estPrete());
+}
+
+void TestNotificationsBureau::lesVersionsInstalleesSontCellesDuDisque_data()
+{
+    QTest::addColumn<QString>("auDemarrage");
+    QTest::addColumn<QString>("maintenant");
+    QTest::addColumn<bool>("annoncee");
+    QTest::newRow("mise a jour faite depuis le demarrage") << "1.0.0.0"
+                                                           << "2.0.0.0" << false;
+    QTest::newRow("installe depuis le demarrage") << ""
+                                                  << "1.0.0.0" << true;
+}
+
+void TestNotificationsBureau::lesVersionsInstalleesSontCellesDuDisque()
+{
+    QFETCH(QString, auDemarrage);
+    QFETCH(QString, maintenant);
+    QFETCH(bool, annoncee);
+    ajouteAuCatalogue(QStringLiteral("ZDUCT"), QStringLiteral("2.0.0.0"));
+    if (!auDemarrage.isEmpty())
+        installe(QStringLiteral("ZDUCT"), auDemarrage);
+    // The snapshot as the start-up left it, with what was installed then.
+    globaux().logicielsJsonSnapshot->Assign(*globaux().logicielsJson);
+    globaux().logicielsJsonSnapshot->releveVersionsInstallees();
+    // The catalogue now places the program elsewhere; what counts is the snapshot's folder, as it is now.
+    globaux()
+        .logicielsJson->getLogicielFromXiocd(QStringLiteral("ZDUCT"))
+        ->setRepertoireProgramFiles(QStringLiteral("Zelvo\\ZDUCT-2.exe"));
+    installe(QStringLiteral("ZDUCT"), maintenant);
+
+    refreshTermine();
+    centre()->presente({QStringLiteral("temoin"), QString(), QString()});
+    QTRY_COMPARE(FServeur->recues.size(), annoncee ? 2 : 1);
+    QCOMPARE(FServeur->recues.last().nom(), QStringLiteral("temoin"));
+    if (annoncee) {
+        QCOMPARE(FServeur->recues[0].nom(), TNotificationsZelvo::NOM_LOGICIEL);
+        QVERIFY(FServeur->recues[0].corps.contains(QStringLiteral("Zelvo ZDUCT (v.2.0.0.0)")));
+    }
+}
+
+void TestNotificationsBureau::clicSurUneNewsOuvreCelleAnnoncee()
+{
+    for (const char *vId : {"N1", "N2"}) {
+        auto vNews = std::make_unique<TNewsJson>();
+        vNews->setUniqueId(QString::fromLatin1(vId));
+        vNews->setActif(QStringLiteral("1"));
+        vNews->setDateDebut(QLocale::system().toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat));
+        vNews->setDateFin(QLocale::system().toString(QDate::currentDate().addDays(1), QLocale::ShortFormat));
+        vNews->ajouteTitre({QStringLiteral("FR"), QStringLiteral("Titre ") + QString::fromLatin1(vId)});
+        globaux().pushNewsJson->ajouteNewsJson(std::move(vNews));
+    }
+    // The first item is announced; once read, the second is announced in its turn.
+    refreshTermine();
+    QTRY_COMPARE(FServeur->recues.size(), 1);
+    globaux().parametres->ajouteParametreNews(std::make_unique<TParametresDeLaNews>(QStringLiteral("N1"), true));
+    refreshTermine();
+    QTRY_COMPARE(FServeur->recues.size(), 2);
+    QCOMPARE(FServeur->recues[1].nom(), TNotificationsZelvo::NOM_NEWS);
+
+    // Each notification opens the item it announced, the one read already included.
+    cache();
+    FServeur->emetAction(FServeur->recues[0].id);
+    QTRY_VERIFY(lesFenetres().frmNews->estPrete());
+    QCOMPARE(lesFenetres().frmNews->newsAffichee()->uniqueId(), QStringLiteral("N1"));
+    FServeur->emetAction(FServeur->recues[1].id);
+    QTRY_COMPARE(lesFenetres().frmNews->newsAffichee()->uniqueId(), QStringLiteral("N2"));
     QVERIFY(lesFenetres().frmNews->estPrete());
 }
 

@@ -17,8 +17,10 @@ private Q_SLOTS:
 
     void visibilite_data();
     void visibilite();
-    void dateCourte_data();
-    void dateCourte();
+    void dateDeNews_data();
+    void dateDeNews();
+    void visibleDansToutesLesLocales_data();
+    void visibleDansToutesLesLocales();
     void contexteCourantLitLesParametres();
     void copieProfonde();
     void suppressionsHorsListe();
@@ -204,45 +206,75 @@ void TestNewsJson::visibilite()
     QCOMPARE(vNews.canBeVisibleSansTenirCompteDeLaLectureDesNewsPrecedentes(vContexte), visibleSansLecture);
 }
 
-void TestNewsJson::dateCourte_data()
+void TestNewsJson::dateDeNews_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QDate>("attendue");
 
+    const QDate v18Juin(2025, 6, 18);
+    // One feed for every user: its own forms read the same in every locale, the user's format
+    // after them, and anything else in none.
+    for (const char *vNom : {"fr_FR", "en_US", "de_DE", "fr_CA"}) {
+        const QString vLocale = QString::fromLatin1(vNom);
+        const auto vLigne = [&](const char *pCas) -> QTestData & { return QTest::addRow("%s %s", vNom, pCas); };
+        vLigne("iso") << vLocale << "2025-06-18" << v18Juin;
+        vLigne("flux") << vLocale << "18/06/2025" << v18Juin;
+        vLigne("flux jour avant le mois") << vLocale << "05/06/2025" << QDate(2025, 6, 5);
+        vLigne("flux sans zeros") << vLocale << "5/6/2025" << QDate(2025, 6, 5);
+        vLigne("flux espaces") << vLocale << " 18/06/2025 " << v18Juin;
+        vLigne("format de l'utilisateur")
+            << vLocale << QLocale(vLocale).toString(v18Juin, QLocale::ShortFormat) << v18Juin;
+        vLigne("jour impossible") << vLocale << "31/02/2025" << QDate();
+        vLigne("iso jour impossible") << vLocale << "2025-02-31" << QDate();
+        vLigne("illisible") << vLocale << "bientot" << QDate();
+        vLigne("vide") << vLocale << "" << QDate();
+    }
+    // Two-digit years of the user's format are the years around today, not the 1900s.
     const int vAnnee = QDate::currentDate().year();
-    QTest::newRow("fr") << "fr_FR"
-                        << "18/06/2025" << QDate(2025, 6, 18);
-    QTest::newRow("fr illisible") << "fr_FR"
-                                  << "2025-06-18" << QDate();
-    QTest::newRow("fr jour impossible") << "fr_FR"
-                                        << "31/02/2025" << QDate();
-    QTest::newRow("fr vide") << "fr_FR"
-                             << "" << QDate();
-    QTest::newRow("fr espaces") << "fr_FR"
-                                << " 18/06/2025 " << QDate(2025, 6, 18);
-    // Two-digit years are the years around today, not the 1900s.
-    QTest::newRow("us deux chiffres") << "en_US" << QStringLiteral("6/18/%1").arg(vAnnee % 100, 2, 10, QChar('0'))
-                                      << QDate(vAnnee, 6, 18);
-    QTest::newRow("us quatre chiffres") << "en_US"
-                                        << "6/18/2025" << QDate(2025, 6, 18);
-    QTest::newRow("us ordre francais") << "en_US"
-                                       << "18/06/2025" << QDate();
-    QTest::newRow("de") << "de_DE" << QStringLiteral("18.06.%1").arg(vAnnee % 100, 2, 10, QChar('0'))
-                        << QDate(vAnnee, 6, 18);
+    QTest::newRow("en_US deux chiffres") << "en_US" << QStringLiteral("6/18/%1").arg(vAnnee % 100, 2, 10, QChar('0'))
+                                         << QDate(vAnnee, 6, 18);
+    QTest::newRow("en_US quatre chiffres") << "en_US"
+                                           << "6/18/2025" << v18Juin;
+    QTest::newRow("de_DE deux chiffres") << "de_DE" << QStringLiteral("18.06.%1").arg(vAnnee % 100, 2, 10, QChar('0'))
+                                         << QDate(vAnnee, 6, 18);
 }
 
-void TestNewsJson::dateCourte()
+void TestNewsJson::dateDeNews()
 {
     QFETCH(QString, locale);
     QFETCH(QString, texte);
     QFETCH(QDate, attendue);
-    const std::optional<QDateTime> vDate = news::lisDateCourte(texte, QLocale(locale));
+    const std::optional<QDateTime> vDate = news::lisDate(texte, QLocale(locale));
     QCOMPARE(vDate.has_value(), attendue.isValid());
     if (vDate) {
         QCOMPARE(vDate->date(), attendue);
         QCOMPARE(vDate->time(), QTime(0, 0));
     }
+}
+
+void TestNewsJson::visibleDansToutesLesLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *vNom : {"fr_FR", "en_US", "de_DE", "fr_CA"})
+        QTest::newRow(vNom) << QString::fromLatin1(vNom);
+}
+
+void TestNewsJson::visibleDansToutesLesLocales()
+{
+    QFETCH(QString, locale);
+    // Yesterday to tomorrow as the maker writes them: shown to every user, whatever the locale.
+    TNewsJson vNews;
+    vNews.setActif(QStringLiteral("1"));
+    vNews.setDateDebut(QStringLiteral("17/06/2025"));
+    vNews.setDateFin(QStringLiteral("19/06/2025"));
+    TContexteNews vContexte;
+    vContexte.locale = QLocale(locale);
+    vContexte.maintenant = maintenant();
+    QVERIFY(vNews.canBeVisible(vContexte));
+    // The day before it starts, it is not.
+    vContexte.maintenant = QDateTime(QDate(2025, 6, 16), QTime(10, 0));
+    QVERIFY(!vNews.canBeVisible(vContexte));
 }
 
 void TestNewsJson::contexteCourantLitLesParametres()

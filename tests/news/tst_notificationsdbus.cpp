@@ -37,8 +37,11 @@ private Q_SLOTS:
     void logicielsSansNotification();
     void newsAnnonceeUneFoisEtEchappee();
     void corpsLimite();
+    void chaqueLogicielSurSaLigne_data();
+    void chaqueLogicielSurSaLigne();
     void serviceSansBalisage();
     void clicSurUneNotificationDuHub();
+    void clicSurUneNewsDonneLaNewsAnnoncee();
     void signauxDesAutresIgnores();
     void sansServiceLaZoneDeNotification();
     void sansBusLaZoneDeNotification();
@@ -227,14 +230,44 @@ void TestNotificationsDBus::corpsLimite()
     passe();
     attendTemoin();
     QCOMPARE(FServeur->recues.size(), 1);
-    QCOMPARE(FServeur->recues[0].corps.size(), notifications::LONGUEUR_MAX_CORPS);
-    QVERIFY(FServeur->recues[0].corps.endsWith(QChar(0x2026)));
+    // The long title is cut; the subtitle's line stays.
+    const QStringList vLignes = FServeur->recues[0].corps.split(QLatin1Char('\n'));
+    QCOMPARE(vLignes.size(), 2);
+    QCOMPARE(vLignes[0].size(), notifications::LONGUEUR_MAX_LIGNE);
+    QVERIFY(vLignes[0].endsWith(QChar(0x2026)));
+    QCOMPARE(vLignes[1], QStringLiteral("Sous-titre"));
     // Never half a character.
-    const QString vEmoji = QString(notifications::LONGUEUR_MAX_CORPS - 2, QLatin1Char('a')) +
+    const QString vEmoji = QString(notifications::LONGUEUR_MAX_LIGNE - 2, QLatin1Char('a')) +
                            QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("bbbb");
     const QString vCoupe = notifications::corpsLimite(vEmoji);
     QVERIFY(!vCoupe.at(vCoupe.size() - 2).isHighSurrogate());
     QCOMPARE(notifications::corpsLimite(QStringLiteral("court")), QStringLiteral("court"));
+}
+
+void TestNotificationsDBus::chaqueLogicielSurSaLigne_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::newRow("un") << 1;
+    QTest::newRow("dix") << 10;
+    QTest::newRow("trente") << 30;
+}
+
+void TestNotificationsDBus::chaqueLogicielSurSaLigne()
+{
+    QFETCH(int, nombre);
+    // Many pending updates at once: every program is named, in catalogue order, one per line.
+    QString vAttendu = DEBUT_LOGICIELS;
+    for (int i = 0; i < nombre; ++i) {
+        const QString vCode = QStringLiteral("ZELVO_LOGICIEL_AU_NOM_ASSEZ_LONG_%1").arg(i, 2, 10, QLatin1Char('0'));
+        FCatalogue.ajouteLogicielJson(logiciel(vCode, QStringLiteral("2.0.0.0")));
+        FSnapshot.ajouteLogicielJson(logiciel(vCode, QStringLiteral("2.0.0.0")));
+        vAttendu += QStringLiteral("Zelvo %1 (v.2.0.0.0)\n").arg(vCode);
+    }
+    passe();
+    attendTemoin();
+    QCOMPARE(FServeur->recues.size(), 1);
+    QCOMPARE(FServeur->recues[0].nom(), TNotificationsZelvo::NOM_LOGICIEL);
+    QCOMPARE(FServeur->recues[0].corps, vAttendu);
 }
 
 void TestNotificationsDBus::serviceSansBalisage()
@@ -257,6 +290,24 @@ void TestNotificationsDBus::clicSurUneNotificationDuHub()
     QTRY_COMPARE(vClics.size(), 1);
     QCOMPARE(vClics[0][0].toString(), TNotificationsZelvo::NOM_NEWS);
     QCOMPARE(FPresentateur->notificationsSuivies(), 0);
+}
+
+void TestNotificationsDBus::clicSurUneNewsDonneLaNewsAnnoncee()
+{
+    ajouteNews(QStringLiteral("N1"), QStringLiteral("Premiere"));
+    ajouteNews(QStringLiteral("N2"), QStringLiteral("Seconde"));
+    passe();
+    // Read since: the next pass announces the other item.
+    FParametres->ajouteParametreNews(std::make_unique<TParametresDeLaNews>(QStringLiteral("N1"), true));
+    passe();
+    QTRY_COMPARE(FPresentateur->notificationsSuivies(), 2);
+    QSignalSpy vClics(FPresentateur.get(), &TPresentateurNotifications::notificationCliquee);
+    FServeur->emetAction(FServeur->recues[1].id);
+    FServeur->emetAction(FServeur->recues[0].id);
+    QTRY_COMPARE(vClics.size(), 2);
+    QCOMPARE(vClics[0][0].toString(), TNotificationsZelvo::NOM_NEWS);
+    QCOMPARE(vClics[0][1].toString(), QStringLiteral("N2"));
+    QCOMPARE(vClics[1][1].toString(), QStringLiteral("N1"));
 }
 
 void TestNotificationsDBus::signauxDesAutresIgnores()

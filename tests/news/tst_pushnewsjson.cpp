@@ -6,6 +6,7 @@
 #include "ServeurHttpTest.h"
 #include "SurUnFil.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,10 @@ private Q_SLOTS:
     void echecsDeTelechargement();
     void horsConnexionRienNEstDemande();
     void fluxDeDemonstration();
+    void dateIllisibleSignalee();
+    void relectureSeulementSiLeFluxAChange();
+    void fluxDeDemonstrationDansToutesLesLocales_data();
+    void fluxDeDemonstrationDansToutesLesLocales();
 
 private:
     static QDateTime maintenant() { return QDateTime(QDate(2025, 6, 18), QTime(10, 0)); }
@@ -319,6 +324,98 @@ void TestPushNewsJson::fluxDeDemonstration()
     FParametres->setZoneUser(QStringLiteral("EN"));
     QVERIFY(vFlux.getNewsByUniqueId(QStringLiteral("demo-salon-en"))->canBeVisible());
     QVERIFY(!vFlux.getNewsByUniqueId(QStringLiteral("demo-selector-21"))->canBeVisible());
+}
+
+void TestPushNewsJson::relectureSeulementSiLeFluxAChange()
+{
+    TServeurHttpTest vServeur;
+    QVERIFY(vServeur.demarre());
+    qputenv("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString(QUrl::StripTrailingSlash).toUtf8());
+    const QByteArray vChemin = TPushNewsJson::CHEMIN.toUtf8();
+    const QByteArray vDate = "Wed, 18 Jun 2025 08:00:00 GMT";
+    TServeurHttpTest::TReponse vV1 = TServeurHttpTest::reponse(200, fichier({item("A")}));
+    vV1.entetes = {{"ETag", "\"v1\""}, {"Last-Modified", vDate}};
+    vServeur.ajoute(vChemin, vV1);
+    TPushNewsJson vFlux(false);
+    surUnFil([&vFlux] { vFlux.loadAndParse(true); });
+    QCOMPARE(vFlux.validateurs().etag, QByteArray("\"v1\""));
+    QCOMPARE(vFlux.validateurs().derniereModification, vDate);
+
+    // Unchanged: the request names the version held, the answer is a bodiless 304.
+    vServeur.ajoute(vChemin, TServeurHttpTest::reponse(304, QByteArray()));
+    TPushNewsJson vRelu(false);
+    TPushNewsJson::TRelecture vRelecture = TPushNewsJson::TRelecture::Echec;
+    surUnFil([&] { vRelecture = vRelu.rechargeSiModifie(vFlux.validateurs()); });
+    QCOMPARE(vRelecture, TPushNewsJson::TRelecture::NonModifie);
+    QCOMPARE(vServeur.requetesRecues().last().entete("If-None-Match"), QByteArray("\"v1\""));
+    QCOMPARE(vServeur.requetesRecues().last().entete("If-Modified-Since"), vDate);
+    QCOMPARE(vRelu.validateurs().etag, QByteArray("\"v1\""));
+
+    // Changed: read, with its new version.
+    TServeurHttpTest::TReponse vV2 = TServeurHttpTest::reponse(200, fichier({item("B"), item("A")}));
+    vV2.entetes = {{"ETag", "\"v2\""}};
+    vServeur.ajoute(vChemin, vV2);
+    surUnFil([&] { vRelecture = vRelu.rechargeSiModifie(vFlux.validateurs()); });
+    QCOMPARE(vRelecture, TPushNewsJson::TRelecture::Lu);
+    QCOMPARE(vRelu.listeNewsJson.size(), 2u);
+    QCOMPARE(vRelu.validateurs().etag, QByteArray("\"v2\""));
+
+    // A failure is told apart, so that the items held are kept.
+    vServeur.ajoute(vChemin, TServeurHttpTest::reponse(500, QByteArray()));
+    surUnFil([&] { vRelecture = vRelu.rechargeSiModifie(vFlux.validateurs()); });
+    QCOMPARE(vRelecture, TPushNewsJson::TRelecture::Echec);
+    qunsetenv("ZELVO_DISTRIBUTION_URL");
+}
+
+void TestPushNewsJson::dateIllisibleSignalee()
+{
+    TPushNewsJson vFlux(false);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"B\".*\"bientot\"")));
+    QVERIFY(vFlux.chargeDepuisJson(fichier({item("B", R"("dateDebut":"bientot")"), item("A")})));
+    QCOMPARE(vFlux.listeNewsJson.size(), 2u);
+    // Kept from everyone: the next item is the one shown.
+    QCOMPARE(vFlux.estCeQuIlYAUneNewsAAfficher()->uniqueId(), QStringLiteral("A"));
+}
+
+void TestPushNewsJson::fluxDeDemonstrationDansToutesLesLocales_data()
+{
+    QTest::addColumn<QByteArray>("localeServeur");
+    QTest::addColumn<QString>("localeUtilisateur");
+    QTest::newRow("serveur en_US, utilisateur fr_FR") << QByteArray("en_US.UTF-8") << "fr_FR";
+    QTest::newRow("serveur de_DE, utilisateur en_US") << QByteArray("de_DE.UTF-8") << "en_US";
+    QTest::newRow("serveur fr_CA, utilisateur de_DE") << QByteArray("fr_CA.UTF-8") << "de_DE";
+    QTest::newRow("serveur fr_FR, utilisateur fr_CA") << QByteArray("fr_FR.UTF-8") << "fr_CA";
+}
+
+void TestPushNewsJson::fluxDeDemonstrationDansToutesLesLocales()
+{
+    QFETCH(QByteArray, localeServeur);
+    QFETCH(QString, localeUtilisateur);
+    // The maker's one feed is read by users of every locale, whatever the server's own.
+    news::definitHorloge({});
+    const bool vDefinie = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray vAncienne = qgetenv("LC_ALL");
+    qputenv("LC_ALL", localeServeur);
+    TServeurDistributionDemo vServeur;
+    const bool vDemarre = vServeur.demarre();
+    if (vDefinie)
+        qputenv("LC_ALL", vAncienne);
+    else
+        qunsetenv("LC_ALL");
+    QVERIFY(vDemarre);
+    vServeur.devientLeServeurDuHub();
+    TPushNewsJson vFlux(false);
+    surUnFil([&vFlux] { vFlux.loadAndParse(true); });
+    QCOMPARE(vFlux.listeNewsJson.size(), 6u);
+    FParametres->setZoneUser(QStringLiteral("FR"));
+    TContexteNews vContexte = TContexteNews::courant();
+    vContexte.locale = QLocale(localeUtilisateur);
+    QStringList vVisibles;
+    for (const auto &vNews : vFlux.listeNewsJson) {
+        if (vNews->canBeVisible(vContexte))
+            vVisibles.append(vNews->uniqueId());
+    }
+    QCOMPARE(vVisibles, (QStringList{"demo-bienvenue", "demo-selector-21", "demo-webinaire-acousticiens"}));
 }
 
 QTEST_GUILESS_MAIN(TestPushNewsJson)

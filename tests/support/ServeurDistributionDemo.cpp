@@ -56,18 +56,26 @@ bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
     return FUrl.startsWith(QLatin1String("http"));
 }
 
-QStringList TServeurDistributionDemo::requetes() const
+QStringList TServeurDistributionDemo::reponses() const
 {
     QFile vJournal(FJournal.filePath(QStringLiteral("journal.txt")));
     if (!vJournal.open(QIODevice::ReadOnly))
         return {};
     // One line per request: the status, a space, the path.
-    QStringList vChemins;
+    QStringList vReponses;
     const QList<QByteArray> vLignes = vJournal.readAll().split('\n');
     for (const QByteArray &vLigne : vLignes) {
-        if (const qsizetype vEspace = vLigne.indexOf(' '); vEspace > 0)
-            vChemins.append(QString::fromUtf8(vLigne.mid(vEspace + 1)).trimmed());
+        if (vLigne.indexOf(' ') > 0)
+            vReponses.append(QString::fromUtf8(vLigne).trimmed());
     }
+    return vReponses;
+}
+
+QStringList TServeurDistributionDemo::requetes() const
+{
+    QStringList vChemins = reponses();
+    for (QString &vLigne : vChemins)
+        vLigne = vLigne.section(QLatin1Char(' '), 1);
     return vChemins;
 }
 

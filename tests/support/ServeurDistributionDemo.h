@@ -34,6 +34,8 @@ public:
 
     // The paths the server answered, in order ("/video/embed/abc"), from its log.
     QStringList requetes() const;
+    // The same with the status of each answer ("304 /logiciel/live.xml").
+    QStringList reponses() const;
 
     // Where the demo data lives in the source tree.
     static QString dossierDonneesDemo();

@@ -1,5 +1,6 @@
 #include "ServeurDistribution.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +172,12 @@ void repond(const QHttpServerRequest &pRequete, QHttpServerResponder &pResponder
     pResponder.writeBody(pRequete.method() == QHttpServerRequest::Method::Head ? QByteArray() : pCorps);
 }
 
+// A date as HTTP headers write it.
+QByteArray dateHttp(const QDateTime &pDate)
+{
+    return QLocale::c().toString(pDate.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
+
 void journal(const QHttpServerRequest &pRequete, int pStatut)
 {
     QTextStream(stderr) << pStatut << ' ' << pRequete.url().path(QUrl::FullyEncoded) << Qt::endl;
@@ -198,7 +205,8 @@ QByteArray TServeurDistribution::remplaceDates(const QByteArray &pTexte, const Q
         if (vMarqueur.captured(1) == QLatin1String("-"))
             vJours = -vJours;
         vResultat += QStringView(vTexte).mid(vDebut, vMarqueur.capturedStart() - vDebut);
-        vResultat += QLocale::system().toString(pAujourdhui.addDays(vJours), QLocale::ShortFormat);
+        // One feed for every user: the same format whatever this machine's locale.
+        vResultat += pAujourdhui.addDays(vJours).toString(QStringLiteral("dd/MM/yyyy"));
         vDebut = vMarqueur.capturedEnd();
     }
     vResultat += QStringView(vTexte).mid(vDebut);
@@ -271,20 +279,43 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
         repond(pRequete, vResponder, QHttpServerResponder::StatusCode::NotFound, "text/plain", "not found\n");
         return true;
     }
-    journal(pRequete, 200);
     if (vFlux) {
-        repond(pRequete, vResponder, QHttpServerResponder::StatusCode::Ok, vType,
-               remplaceDates(vFichier->readAll().replace(MARQUEUR_URL, FUrlBase), QDate::currentDate()));
+        const QByteArray vBrut = vFichier->readAll();
+        const QByteArray vCorps =
+            remplaceDates(QByteArray(vBrut).replace(MARQUEUR_URL, FUrlBase), QDate::currentDate());
+        // The hub asks for its feeds again at every refresh: an unchanged feed is answered in a
+        // few bytes. The version is that of the bytes served (their dates change at midnight).
+        const QByteArray vEtag =
+            '"' + QCryptographicHash::hash(vCorps, QCryptographicHash::Sha256).toHex().left(32) + '"';
+        QDateTime vModifie = QFileInfo(vChemin).lastModified().toUTC();
+        if (vBrut.contains("@DATE"))
+            vModifie = std::max(vModifie, QDate::currentDate().startOfDay(Qt::UTC));
+        const QByteArray vDate = dateHttp(vModifie);
+        const QByteArray vSiDifferent = entete(pRequete, "If-None-Match");
+        const QByteArray vSiModifie = entete(pRequete, "If-Modified-Since");
+        if (vSiDifferent.isEmpty() ? vSiModifie == vDate : vSiDifferent == vEtag) {
+            journal(pRequete, 304);
+            vResponder.writeStatusLine(QHttpServerResponder::StatusCode::NotModified);
+            vResponder.writeHeader("ETag", vEtag);
+            vResponder.writeHeader("Last-Modified", vDate);
+            vResponder.writeBody(QByteArray());
+            return true;
+        }
+        journal(pRequete, 200);
+        ecritEntete(vResponder, QHttpServerResponder::StatusCode::Ok, vType, vCorps.size());
+        vResponder.writeHeader("ETag", vEtag);
+        vResponder.writeHeader("Last-Modified", vDate);
+        vResponder.writeBody(vMethode == QHttpServerRequest::Method::Head ? QByteArray() : vCorps);
         return true;
     }
+    journal(pRequete, 200);
     // A file of the folder is served as a web server serves a static file: with validators, and
     // a part of it on request, so that an interrupted download can be continued.
     const qint64 vTaille = vFichier->size();
     const QDateTime vModifie = QFileInfo(vChemin).lastModified().toUTC();
     const QByteArray vEtag =
         '"' + QByteArray::number(vTaille, 16) + '-' + QByteArray::number(vModifie.toMSecsSinceEpoch(), 16) + '"';
-    const QByteArray vDate =
-        QLocale::c().toString(vModifie, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+    const QByteArray vDate = dateHttp(vModifie);
     TPlage vPlage = litPlage(entete(pRequete, "Range"), vTaille);
     // If-Range: a part only of the very file the client began; another one is sent whole.
     const QByteArray vSiPlage = entete(pRequete, "If-Range");
@@ -292,10 +323,7 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
         vPlage = {};
     // The answer's Date tells the client whether the modification date is old enough to vouch
     // for the same bytes.
-    const QByteArray vMaintenant =
-        QLocale::c()
-            .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-            .toLatin1();
+    const QByteArray vMaintenant = dateHttp(QDateTime::currentDateTimeUtc());
     const auto vValidateurs = [&] {
         vResponder.writeHeader("Date", vMaintenant);
         vResponder.writeHeader("ETag", vEtag);

@@ -11,12 +11,14 @@
 // feeds are read whole). Files other than the feeds carry a strong ETag (from their size and
 // modification time) and Last-Modified, and are served in part on a Range request (206 with
 // Content-Range; If-Range naming another version gets the whole file; 416 for a range beyond the
-// end), as ordinary web servers do. The feeds cannot know the port the server gets, so in the JSON and XML files the
+// end), as ordinary web servers do. The feeds carry an ETag of the bytes served and a
+// Last-Modified, and answer 304 without a body to an If-None-Match (else If-Modified-Since) that
+// names them. The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
 // file holds, so that tests can check how the hub follows redirects. The news feed's dates are
 // relative to the day it is served: the marker @DATE@, @DATE+N@ or @DATE-N@ in a JSON file
-// becomes that day in the short date format of the machine's locale, the format the hub reads. A
+// becomes that day written dd/MM/yyyy, whatever the machine's locale, as the maker's feed does. A
 // missing "a/b/c" below which a page "a/b.html" exists is answered with that page, as a site
 // answers its pages' own addresses (the demo video service's embed page "video/embed.html"
 // answers "video/embed/<video code>").

@@ -159,7 +159,7 @@ NEWS = [
 
 
 def date_relative(jours):
-    """The server writes the day in the short date format of its locale, the one the hub reads."""
+    """The server writes the day as dd/MM/yyyy, the feed's own format, whatever its locale."""
     return "@DATE%+d@" % jours if jours else "@DATE@"
 
 

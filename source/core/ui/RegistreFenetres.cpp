@@ -65,6 +65,21 @@ void declarePanneau(QWidget *pFenetre, QWidget *pPanneau)
     panneaux().push_back({pFenetre, pPanneau});
 }
 
+namespace {
+const char *const PROPRIETE_TEXTE_DU_FLUX = "zelvoTexteDuFlux";
+} // namespace
+
+void marqueTexteDuFlux(QObject *pControle)
+{
+    if (pControle)
+        pControle->setProperty(PROPRIETE_TEXTE_DU_FLUX, true);
+}
+
+bool estUnTexteDuFlux(const QObject *pControle)
+{
+    return pControle && pControle->property(PROPRIETE_TEXTE_DU_FLUX).toBool();
+}
+
 QObjectList composantsPossedes(const QObject *pProprietaire)
 {
     QObjectList vComposants;

@@ -22,4 +22,9 @@ void declarePanneau(QWidget *pFenetre, QWidget *pPanneau);
 // windows it currently hosts; for a window, followed by its own panels that are lent elsewhere.
 QObjectList composantsPossedes(const QObject *pProprietaire);
 
+// A control whose text comes from a feed at run time (a news title, a card's date), not from the
+// translation tables: marked so, the translation walks leave it out, as they do unnamed controls.
+void marqueTexteDuFlux(QObject *pControle);
+bool estUnTexteDuFlux(const QObject *pControle);
+
 } // namespace fenetres
