@@ -23,7 +23,6 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
@@ -69,7 +68,8 @@ QString decrit(const QRect &pRect)
 // A newcomer's sign-up as it is walked: the real sign-in window opened by the gate over a main
 // window, driven by clicks and key presses to the end against the demo cloud service the test
 // starts; where that window opens; and the wizard's buttons at every size the window can take.
-// With ZELVO_CAPTURES naming a folder, the pictures of the walk are kept there to be looked at.
+// The pictures of the walk go to the folder ZELVO_CAPTURES names, to be looked at; without it they
+// are taken all the same, into the test's temporary folder, and go with it.
 class TestParcoursInscription : public QObject
 {
     Q_OBJECT
