@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -443,6 +444,8 @@ void TestFenetresLoginUser::auDessusDeLaFenetrePrincipale()
     // is, the sign-in window is tied to it and centred on it, so no window manager leaves it behind.
     QWidget vPrincipale;
     vPrincipale.resize(1400, 900);
+    // Centred on the screen: the sign-in window centred on it lies inside the screen too.
+    vPrincipale.move(vPrincipale.screen()->availableGeometry().center() - QPoint(700, 450));
     FVue = nullptr;
     FLogin->setVue(nullptr);
     auto vVue = std::make_unique<TFenetresLoginUser>(*FLogin, &vPrincipale);
@@ -453,7 +456,8 @@ void TestFenetresLoginUser::auDessusDeLaFenetrePrincipale()
     vPrincipale.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vPrincipale));
     QTRY_VERIFY(hote()->windowHandle() && hote()->windowHandle()->transientParent() == vPrincipale.windowHandle());
-    QVERIFY((hote()->frameGeometry().center() - vPrincipale.frameGeometry().center()).manhattanLength() <= 4);
+    // Centred once the window manager has placed and framed both.
+    QTRY_VERIFY((hote()->frameGeometry().center() - vPrincipale.frameGeometry().center()).manhattanLength() <= 4);
     hote()->close();
 }
 

@@ -10,8 +10,6 @@
 #include "FrmSaisieSiren.h"
 #include "LoginUser.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -132,35 +130,18 @@ void TFenetresLoginUser::ouvre()
     if (!FHote)
         return;
     FHote->initForm();
-    // Never larger than the screen.
-    QScreen *vEcran = FFenetrePrincipale ? FFenetrePrincipale->screen() : QGuiApplication::primaryScreen();
-    if (vEcran) {
-        const QSize vDisponible = vEcran->availableGeometry().size();
-        if (vDisponible.width() < FHote->width() || vDisponible.height() < FHote->height())
-            FHote->resize(FHote->size().scaled(vDisponible * 0.95, Qt::KeepAspectRatio));
-    }
     // Modal over the whole program, without a loop of its own: ouvre returns at once and the
     // program goes on when the controller calls the host back.
     FHote->setWindowModality(Qt::ApplicationModal);
-    placeSurLaFenetrePrincipale();
+    FHote->placeSur(FFenetrePrincipale);
     FHote->show();
     placeAuDessus();
     // At the program's start the main window is shown only after the gate has run: once it is,
     // the host is centred on it, tied to it and brought over it, never left hidden behind it.
     QTimer::singleShot(0, FHote.get(), [this] {
-        placeSurLaFenetrePrincipale();
+        FHote->placeSur(FFenetrePrincipale);
         placeAuDessus();
     });
-}
-
-void TFenetresLoginUser::placeSurLaFenetrePrincipale()
-{
-    QScreen *vEcran = FFenetrePrincipale ? FFenetrePrincipale->screen() : QGuiApplication::primaryScreen();
-    const QRect vReference = FFenetrePrincipale && FFenetrePrincipale->isVisible() ? FFenetrePrincipale->frameGeometry()
-                             : vEcran                                              ? vEcran->availableGeometry()
-                                                                                   : QRect();
-    if (vReference.isValid())
-        FHote->move(vReference.center() - QPoint(FHote->width() / 2, FHote->height() / 2));
 }
 
 void TFenetresLoginUser::placeAuDessus()

@@ -55,7 +55,6 @@ private:
     void libereLesFenetres();
     // Escape: the page's cancel or back button, as if clicked.
     void echap();
-    void placeSurLaFenetrePrincipale();
     void placeAuDessus();
 
     TLoginUser &FLogin;

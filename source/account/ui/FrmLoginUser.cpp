@@ -11,14 +11,14 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,6 +30,32 @@ constexpr int X_INFORMATIONS_CACHEES = 1000;
 constexpr int X_INFORMATIONS_DEPART = 1500;
 constexpr int X_INFORMATIONS_ARRIVEE = 1024;
 constexpr int Y_INFORMATIONS = 135;
+// How often the window is placed again while the window manager frames it: a manager that
+// refuses the place asked for is not fought for ever.
+constexpr int PLACEMENTS_A_VERIFIER = 10;
+
+QMargins margesDe(const QWidget *pFenetre)
+{
+    const QRect vCadre = pFenetre->frameGeometry();
+    const QRect vInterieur = pFenetre->geometry();
+    return {vInterieur.left() - vCadre.left(), vInterieur.top() - vCadre.top(), vCadre.right() - vInterieur.right(),
+            vCadre.bottom() - vInterieur.bottom()};
+}
+
+// The window's own rectangle for a window of pTaille framed by pCadre: centred on pCentre, then
+// shrunk with its proportions and moved until its frame lies inside pDisponible, the top-left
+// corner (and so the title bar) first.
+QRect rectangleDansLEcran(const QPoint &pCentre, QSize pTaille, const QMargins &pCadre, const QRect &pDisponible)
+{
+    const QSize vPlace = pDisponible.marginsRemoved(pCadre).size();
+    if (pTaille.width() > vPlace.width() || pTaille.height() > vPlace.height())
+        pTaille = pTaille.scaled(vPlace, Qt::KeepAspectRatio);
+    QRect vCadre(QPoint(0, 0), pTaille.grownBy(pCadre));
+    vCadre.moveCenter(pCentre);
+    vCadre.moveLeft(std::max(pDisponible.left(), std::min(vCadre.left(), pDisponible.right() + 1 - vCadre.width())));
+    vCadre.moveTop(std::max(pDisponible.top(), std::min(vCadre.top(), pDisponible.bottom() + 1 - vCadre.height())));
+    return vCadre.marginsRemoved(pCadre);
+}
 
 } // namespace
 
@@ -45,9 +71,6 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
 
     auto *lyHeader = nouveauCalque(FLyFond, QStringLiteral("lyHeader"));
     lyHeader->setFixedHeight(HAUTEUR_ENTETE);
-    auto *vOpacite = new QGraphicsOpacityEffect(lyHeader);
-    vOpacite->setOpacity(0.9);
-    lyHeader->setGraphicsEffect(vOpacite);
     auto *Rectangle1 = new TRectangle(lyHeader);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setRemplissage(Qt::white);
@@ -61,6 +84,8 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
     FLbLibelleLogiciel->setElision(true);
     vLigne->addWidget(FLbLibelleLogiciel, 1);
     vLigne->addWidget(nouvelleImage(Rectangle1, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 60, 60));
+    // The band at nine tenths of its opacity: a tenth of the background shows through.
+    new TVoile(lyHeader, 0.1);
     vColonne->addWidget(lyHeader);
 
     FLyBody = nouveauCalque(FLyFond, QStringLiteral("lyBody"));
@@ -104,6 +129,8 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
     FormCreate();
     const QSize vTaille(design::LARGEUR, design::HAUTEUR);
     resize(vTaille);
+    // Below half its size the design's texts can no longer be read.
+    setMinimumSize(vTaille / 2);
     FLyFond->ajusteA(vTaille);
     initForm();
 }
@@ -131,6 +158,89 @@ void TfrmLoginUser::initForm()
     if (!FLogin.busyFlux())
         fermeLoading();
     update();
+}
+
+void TfrmLoginUser::placeSur(QWidget *pPrincipale)
+{
+    if (FPrincipale != pPrincipale) {
+        if (FPrincipale)
+            FPrincipale->removeEventFilter(this);
+        FPrincipale = pPrincipale;
+        // The main window placed by the window manager after this one: followed until then.
+        if (FPrincipale)
+            FPrincipale->installEventFilter(this);
+    }
+    FPlacementsAVerifier = PLACEMENTS_A_VERIFIER;
+    place(placeVoulue());
+}
+
+QRect TfrmLoginUser::placeVoulue() const
+{
+    QScreen *vEcran = FPrincipale ? FPrincipale->screen() : QGuiApplication::primaryScreen();
+    if (!vEcran)
+        return geometry();
+    const QRect vDisponible = vEcran->availableGeometry();
+    const QRect vReference = FPrincipale && FPrincipale->isVisible() ? FPrincipale->frameGeometry() : vDisponible;
+    // Centred on the main window while its centre is on that screen, on the screen otherwise.
+    const QPoint vCentre = vDisponible.contains(vReference.center()) ? vReference.center() : vDisponible.center();
+    return rectangleDansLEcran(vCentre, size(), margesDuCadre(), vDisponible);
+}
+
+void TfrmLoginUser::place(const QRect &pRectangle)
+{
+    // A screen smaller than the design's half: the window fits it all the same.
+    setMinimumSize(minimumSize().boundedTo(pRectangle.size()));
+    setGeometry(pRectangle);
+}
+
+QMargins TfrmLoginUser::margesDuCadre() const
+{
+    if (isVisible()) {
+        if (const QMargins vMarges = margesDe(this); !vMarges.isNull())
+            return vMarges;
+    }
+    // Not framed yet: the main window's frame, drawn by the same window manager, is the best guess.
+    if (FPrincipale && FPrincipale->isVisible())
+        return margesDe(FPrincipale);
+    return {};
+}
+
+void TfrmLoginUser::prevoitVerification()
+{
+    if (FPlacementsAVerifier > 0 && !FVerificationPrevue) {
+        FVerificationPrevue = true;
+        QMetaObject::invokeMethod(this, &TfrmLoginUser::verifiePlacement, Qt::QueuedConnection);
+    }
+}
+
+void TfrmLoginUser::verifiePlacement()
+{
+    FVerificationPrevue = false;
+    if (FPlacementsAVerifier <= 0 || !isVisible())
+        return;
+    const QRect vVoulue = placeVoulue();
+    if (geometry() != vVoulue) {
+        --FPlacementsAVerifier;
+        place(vVoulue);
+        return;
+    }
+    // Placed for good once both frames are known: the user may then move the window anywhere.
+    const bool vPrincipaleCadree = !FPrincipale || !FPrincipale->isVisible() || !margesDe(FPrincipale).isNull();
+    if (!margesDe(this).isNull() && vPrincipaleCadree) {
+        FPlacementsAVerifier = 0;
+        if (FPrincipale)
+            FPrincipale->removeEventFilter(this);
+    }
+}
+
+bool TfrmLoginUser::eventFilter(QObject *pObjet, QEvent *pEvent)
+{
+    if (pObjet == FPrincipale) {
+        const auto vType = pEvent->type();
+        if (vType == QEvent::Move || vType == QEvent::Resize || vType == QEvent::Show)
+            prevoitVerification();
+    }
+    return QWidget::eventFilter(pObjet, pEvent);
 }
 
 void TfrmLoginUser::placeDansLeCorps(QWidget *pFond, int pMargeHaute)
@@ -217,6 +327,22 @@ void TfrmLoginUser::placeInformations()
     FLyInformations->move(int(std::lround(FXInformations * vEchelle)), int(std::lround(Y_INFORMATIONS * vEchelle)));
 }
 
+bool TfrmLoginUser::event(QEvent *pEvent)
+{
+    const bool vTraite = QWidget::event(pEvent);
+    // The window manager frames the window after it is shown, sometimes after moving it: the
+    // frame is looked at once the event that told it is over.
+    switch (pEvent->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::Paint: prevoitVerification(); break;
+    default: break;
+    }
+    return vTraite;
+}
+
 void TfrmLoginUser::resizeEvent(QResizeEvent *pEvent)
 {
     QWidget::resizeEvent(pEvent);
@@ -228,15 +354,29 @@ void TfrmLoginUser::resizeEvent(QResizeEvent *pEvent)
 void TfrmLoginUser::paintEvent(QPaintEvent *)
 {
     QPainter vPeintre(this);
+    dessineFond(vPeintre);
+}
+
+void TfrmLoginUser::peintFond(QPainter &pPeintre, const QRect &pZone) const
+{
+    pPeintre.save();
+    pPeintre.translate(-pZone.topLeft());
+    pPeintre.setClipRect(pZone, Qt::IntersectClip);
+    dessineFond(pPeintre);
+    pPeintre.restore();
+}
+
+void TfrmLoginUser::dessineFond(QPainter &pPeintre) const
+{
     if (!FImageDeFond.isNull()) {
-        vPeintre.drawPixmap(rect(), FImageDeFond);
+        pPeintre.drawPixmap(rect(), FImageDeFond);
         return;
     }
     // The built-in background: a quiet gradient of the program's blue.
     QLinearGradient vDegrade(rect().topLeft(), rect().bottomRight());
     vDegrade.setColorAt(0, QColor(0xE8, 0xEE, 0xF6));
     vDegrade.setColorAt(1, QColor(0xB8, 0xC6, 0xE0));
-    vPeintre.fillRect(rect(), vDegrade);
+    pPeintre.fillRect(rect(), vDegrade);
 }
 
 void TfrmLoginUser::showEvent(QShowEvent *pEvent)

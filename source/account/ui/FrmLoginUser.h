@@ -7,6 +7,7 @@
 #include <functional>
 
 class QGridLayout;
+class QPainter;
 class QPropertyAnimation;
 class TIndicateurActivite;
 class TLoginUser;
@@ -30,6 +31,11 @@ public:
     // Caption, header, background picture, panel text and outline; the overlay hidden.
     void initForm();
 
+    // Centres the window on pPrincipale (on the screen while pPrincipale is hidden or null),
+    // shrunk and moved so that its frame, title bar included, lies inside the available area of
+    // pPrincipale's screen. Checked again until the window manager has framed the window.
+    void placeSur(QWidget *pPrincipale);
+
     // Lends pFond to the body, centred and moved by pMargeHaute design pixels (negative: up).
     void placeDansLeCorps(QWidget *pFond, int pMargeHaute);
 
@@ -46,6 +52,10 @@ public:
     double xInformations() const { return FXInformations; }
     void setXInformations(double pX);
 
+    // Paints the part pZone (in this window's coordinates) of the background, at the painter's
+    // origin: what the veils of the fades cover the pages with.
+    void peintFond(QPainter &pPeintre, const QRect &pZone) const;
+
     TPanneauEchelle *lyFond() const { return FLyFond; }
     QWidget *lyBody() const { return FLyBody; }
 
@@ -55,6 +65,8 @@ public:
     void setSurEchap(std::function<void()> pSurEchap) { FSurEchap = std::move(pSurEchap); }
 
 protected:
+    bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
     void paintEvent(QPaintEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
@@ -64,6 +76,12 @@ protected:
 private:
     void FormCreate();
     void placeInformations();
+    void dessineFond(QPainter &pPeintre) const;
+    QRect placeVoulue() const;
+    void place(const QRect &pRectangle);
+    void prevoitVerification();
+    void verifiePlacement();
+    QMargins margesDuCadre() const;
 
     TLoginUser &FLogin;
     QPixmap FImageDeFond;
@@ -79,6 +97,11 @@ private:
     TTexte *FMemo = nullptr;
     QPropertyAnimation *FFloatAnimation1 = nullptr;
     double FXInformations = 1000;
+    QPointer<QWidget> FPrincipale;
+    // Placements left before the window manager's frames are known and the window is where it
+    // should be.
+    int FPlacementsAVerifier = 0;
+    bool FVerificationPrevue = false;
     std::function<void()> FSurFermeture;
     std::function<void()> FSurEchap;
 };

@@ -4,12 +4,14 @@
 #include "LoginUser.h"
 
 #include "Design.h"
+#include "FrmLoginUser.h"
 #include "PanneauEchelle.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -186,17 +188,61 @@ QString lignes(QString pTexte)
 
 QPropertyAnimation *nouveauFondu(QWidget *pControle, int pDureeMs)
 {
-    auto *vEffet = new QGraphicsOpacityEffect(pControle);
-    vEffet->setOpacity(1.0);
-    pControle->setGraphicsEffect(vEffet);
-    auto *vAnimation = new QPropertyAnimation(vEffet, "opacity", pControle);
-    vAnimation->setStartValue(0.0);
-    vAnimation->setEndValue(1.0);
+    auto *vVoile = new TVoile(pControle, 0);
+    auto *vAnimation = new QPropertyAnimation(vVoile, "opacite", pControle);
+    vAnimation->setStartValue(1.0);
+    vAnimation->setEndValue(0.0);
     vAnimation->setDuration(pDureeMs);
     return vAnimation;
 }
 
 } // namespace pagesLogin
+
+TVoile::TVoile(QWidget *pParent, double pOpacite) : QWidget(pParent)
+{
+    setObjectName(QStringLiteral("zelvoVoile"));
+    // The clicks and the keyboard go to the controls under it, even while it clears.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(pParent->rect());
+    pParent->installEventFilter(this);
+    FOpacite = pOpacite;
+    setVisible(pOpacite > 0);
+    raise();
+}
+
+void TVoile::setOpacite(double pOpacite)
+{
+    FOpacite = pOpacite;
+    const bool vVisible = pOpacite > 0;
+    if (vVisible && isHidden()) {
+        // Over everything the parent received since.
+        raise();
+        show();
+    } else if (!vVisible && !isHidden()) {
+        hide();
+    }
+    if (vVisible)
+        update();
+}
+
+bool TVoile::eventFilter(QObject *pObjet, QEvent *pEvent)
+{
+    if (pObjet == parent() && pEvent->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(pObjet, pEvent);
+}
+
+void TVoile::paintEvent(QPaintEvent *)
+{
+    // Outside the sign-in window nothing is known of the background: the content shows plain.
+    auto *vHote = qobject_cast<TfrmLoginUser *>(window());
+    if (!vHote || FOpacite <= 0)
+        return;
+    QPainter vPeintre(this);
+    vPeintre.setOpacity(std::min(1.0, FOpacite));
+    vHote->peintFond(vPeintre, QRect(mapTo(vHote, QPoint(0, 0)), size()));
+}
 
 TGlissiere::TGlissiere(QWidget *pParent, QWidget *pContenu) : QWidget(pParent), FContenu(pContenu)
 {

@@ -65,10 +65,33 @@ QString messages(std::initializer_list<QString> pParties);
 // A text of several lines as a label shows it: every kind of line end becomes one line feed.
 QString lignes(QString pTexte);
 
-// Fades a widget in (opacity 0 to 1).
+// Fades a widget in: a veil of the window's background over it clears in pDureeMs.
 QPropertyAnimation *nouveauFondu(QWidget *pControle, int pDureeMs);
 
 } // namespace pagesLogin
+
+// Paints the sign-in window's background over its parent at an opacity: the parent's content
+// then looks drawn at (1 - opacity) over that background. The fades and the header's
+// translucency are drawn this way rather than with graphics effects: Qt cannot nest those, and
+// on a real display the line edits drawn through one stop repainting.
+class TVoile : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(double opacite READ opacite WRITE setOpacite)
+
+public:
+    TVoile(QWidget *pParent, double pOpacite);
+    double opacite() const { return FOpacite; }
+    // Hidden at 0, so that a cleared veil costs nothing.
+    void setOpacite(double pOpacite);
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
+    void paintEvent(QPaintEvent *pEvent) override;
+
+private:
+    double FOpacite = 0;
+};
 
 // Holds one widget of its own size and shows it moved right by a design distance: the wizard's
 // steps slide in with it. The content is clipped to the holder, so it comes in from the side.
