@@ -5,6 +5,7 @@
 #include "Globaux.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
+#include "RegistreFenetres.h"
 #include "Utilitaires.h"
 #include "platform/Processus.h"
 
@@ -117,6 +118,9 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
     FLbLogiciel = nouveauTexte(Rectangle1, QStringLiteral("lbLogiciel"), QString(), 16, true, design::GRIS_FONCE);
     FLbLogiciel->setElision(true);
     FLbTaille = nouveauTexte(Rectangle1, QStringLiteral("lbTaille"), QString(), 14, false, design::GRIS_TEXTE);
+    // Filled from the release list and the answer, never from the tables: a language change keeps them.
+    fenetres::marqueTexteDuFlux(FLbLogiciel);
+    fenetres::marqueTexteDuFlux(FLbTaille);
     FImgClose = nouvelleImage(Rectangle1, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 24, 24);
     FImgClose->setCursor(Qt::PointingHandCursor);
     vEntete->addWidget(FLbLogiciel, 1);
