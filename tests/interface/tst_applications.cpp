@@ -12,6 +12,7 @@
 #include "LogicielsJson.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
+#include "PageApplications.h"
 #include "PanneauEchelle.h"
 #include "Projets.h"
 #include "ServeurDistributionDemo.h"
@@ -148,20 +149,12 @@ void TestApplications::cleanup()
 
 TBoutonFiltre *TestApplications::bouton(const QString &pFiltre) const
 {
-    const auto vBoutons = page()->fond()->findChildren<TBoutonFiltre *>();
-    for (TBoutonFiltre *vBouton : vBoutons) {
-        if (vBouton->TagString() == pFiltre && vBouton->parentWidget())
-            return vBouton;
-    }
-    return nullptr;
+    return boutonDuFiltre(*page(), pFiltre);
 }
 
 QStringList TestApplications::listes() const
 {
-    QStringList vCodes;
-    for (int vLigne = 0; vLigne < page()->modele().rowCount(); ++vLigne)
-        vCodes.append(page()->modele().carte(vLigne).xiocd);
-    return vCodes;
+    return logicielsListes(*page());
 }
 
 TListeLogiciels *TestApplications::vueVisible() const
