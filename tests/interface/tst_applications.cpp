@@ -357,6 +357,10 @@ void TestApplications::deuxFamillesRienNePasse()
     QCOMPARE(qobject_cast<QLabel *>(zone("lbAucunLogiciel"))->text(), lb_aucunLogiciel);
     QVERIFY(!lb_aucunLogiciel.isEmpty());
     QCOMPARE(globaux().interface->filtresApplications(), (QStringList{"Calcul", "Conception"}));
+    // Still said once a refresh has drawn the page again.
+    releveInstallations();
+    QTRY_VERIFY(zone("lbAucunLogiciel")->isVisible());
+    QVERIFY(listes().isEmpty());
     // A market and a state filter combine with a family.
     clique(bouton("Conception"));
     clique(bouton(lb_new));

@@ -86,13 +86,13 @@ QSet<QString> textesDesAutresLangues(int pLangue)
             (estCeQueLaLangueEstCourante(vLibelle.langue(), vCode) ? vDeLaLangue : vAutres).insert(vLibelle.libelle());
     };
     for (const auto &vLogiciel : globaux().logicielsJson->listeLogicielsJson) {
-        for (const auto *vValeur : {&vLogiciel->familles(), &vLogiciel->listeMarches(), &vLogiciel->descriptions(),
-                                    &vLogiciel->sousTitres()})
+        for (const auto *vValeur :
+             {&vLogiciel->familles(), &vLogiciel->listeMarches(), &vLogiciel->descriptions(), &vLogiciel->sousTitres()})
             ajouteValeur(*vValeur);
     }
     for (const auto &vNews : globaux().pushNewsJson->listeNewsJson) {
-        for (const auto *vValeur : {&vNews->titres(), &vNews->sousTitres(), &vNews->descriptions(),
-                                    &vNews->url().titresAction()})
+        for (const auto *vValeur :
+             {&vNews->titres(), &vNews->sousTitres(), &vNews->descriptions(), &vNews->url().titresAction()})
             ajouteValeur(*vValeur);
     }
     vAutres.subtract(vDeLaLangue);
@@ -200,8 +200,10 @@ void TestLangues::connexionDansLaLangueDuCompte_data()
     QTest::addColumn<QString>("titreNews");
     QTest::addColumn<QString>("famille");
 
-    QTest::newRow("French account") << "69" << int(LANGUE_FR) << "Bienvenue dans le Hub" << "Calcul";
-    QTest::newRow("Spanish account") << "61" << int(LANGUE_ES) << "Bienvenido al Hub" << "Cálculo";
+    QTest::newRow("French account") << "69" << int(LANGUE_FR) << "Bienvenue dans le Hub"
+                                    << "Calcul";
+    QTest::newRow("Spanish account") << "61" << int(LANGUE_ES) << "Bienvenido al Hub"
+                                     << "Cálculo";
 }
 
 // Signed out, in English: the sign-in window opens over the hub, and once through it, the news
