@@ -20,7 +20,6 @@
 #include "Quitter.h"
 #include "RegistreFenetres.h"
 #include "Settings.h"
-#include "Translation.h"
 #include "Tutoriels.h"
 
 TFenetres &lesFenetres()
