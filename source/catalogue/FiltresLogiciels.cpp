@@ -14,6 +14,16 @@ void ajouteSansDoublon(QStringList &pListe, const QString &pTexte)
         pListe.append(pTexte);
 }
 
+// Each filter of the list through pTraduit, in order.
+template <typename TTraduction> TListeDeFiltres traduitChacun(const TListeDeFiltres &pFiltres, TTraduction pTraduit)
+{
+    TListeDeFiltres vFiltres;
+    vFiltres.reserve(pFiltres.size());
+    for (const QString &vFiltre : pFiltres)
+        vFiltres.append(pTraduit(vFiltre));
+    return vFiltres;
+}
+
 } // namespace
 
 TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel, bool pEnCoursDInstallation)
@@ -82,6 +92,39 @@ bool isLogicielInFiltresMarches(const QStringList &pMarches, const TListeDeFiltr
             return false;
     }
     return true;
+}
+
+TListeDeFiltres traduitFiltresApplications(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltres,
+                                           const QString &pCodeAvant, const TTextesEtats &pEtatsAvant,
+                                           const QString &pCodeApres, const TTextesEtats &pEtatsApres)
+{
+    const auto traduit = [&](const QString &pFiltre) {
+        if (pFiltre == pEtatsAvant.miseAJour)
+            return pEtatsApres.miseAJour;
+        if (pFiltre == pEtatsAvant.nouveau)
+            return pEtatsApres.nouveau;
+        for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
+            if (getLibelleDansLaLangue(vLogiciel->familles(), pCodeAvant) == pFiltre)
+                return getLibelleDansLaLangue(vLogiciel->familles(), pCodeApres);
+        }
+        return pFiltre;
+    };
+    return traduitChacun(pFiltres, traduit);
+}
+
+TListeDeFiltres traduitFiltresMarches(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltres,
+                                      const QString &pCodeAvant, const QString &pCodeApres)
+{
+    const auto traduit = [&](const QString &pFiltre) {
+        for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
+            const qsizetype vPlace = getLibellesDeLaLangue(vLogiciel->listeMarches(), pCodeAvant).indexOf(pFiltre);
+            const QStringList vApres = getLibellesDeLaLangue(vLogiciel->listeMarches(), pCodeApres);
+            if (vPlace >= 0 && vPlace < vApres.size())
+                return vApres.at(vPlace);
+        }
+        return pFiltre;
+    };
+    return traduitChacun(pFiltres, traduit);
 }
 
 QStringList famillesDuCatalogue(const TLogicielsJson &pCatalogue, const TTextesEtats &pEtats)

@@ -53,6 +53,15 @@ bool isLogicielInFiltresApplications(const TLogicielJson &pLogiciel, bool pMiseA
 // Market test: an entry without markets never passes; every selected market must be among its own.
 bool isLogicielInFiltresMarches(const QStringList &pMarches, const TListeDeFiltres &pFiltres);
 
+// The same selections named in the language pCodeApres, from texts of the language pCodeAvant: a
+// state by its text, a family or a market through the catalogue entry that bears it (markets by
+// their place in the entry's list). A text that no entry bears stays as it is.
+TListeDeFiltres traduitFiltresApplications(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltres,
+                                           const QString &pCodeAvant, const TTextesEtats &pEtatsAvant,
+                                           const QString &pCodeApres, const TTextesEtats &pEtatsApres);
+TListeDeFiltres traduitFiltresMarches(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltres,
+                                      const QString &pCodeAvant, const QString &pCodeApres);
+
 // Distinct non-empty families, then the two state texts; distinct markets. First occurrence order,
 // letter case ignored.
 QStringList famillesDuCatalogue(const TLogicielsJson &pCatalogue, const TTextesEtats &pEtats);

@@ -31,11 +31,15 @@ bool estCeQueLaLangueEstCourante(const QString &pLangue, const QString &pCodeCou
 
 QString getLibelleDansLaLangue(const TListeLibellesMultilangues &pListe)
 {
+    return pListe.empty() ? QString() : getLibelleDansLaLangue(pListe, getCodeLangueCourante());
+}
+
+QString getLibelleDansLaLangue(const TListeLibellesMultilangues &pListe, const QString &pCode)
+{
     if (pListe.empty())
         return {};
-    const QString vCode = getCodeLangueCourante();
     for (const TLibelleMultilangue &vLibelle : pListe) {
-        if (estCeQueLaLangueEstCourante(vLibelle.langue(), vCode)) {
+        if (estCeQueLaLangueEstCourante(vLibelle.langue(), pCode)) {
             if (!vLibelle.libelle().isEmpty())
                 return vLibelle.libelle();
             break;

@@ -104,21 +104,33 @@ bool estCeQueLaLangueEstCourante(const QString &pLangue, const QString &pCodeCou
 // The text of the current language; when it is missing or empty, the first entry's text (so the
 // first entry of every value is its fallback language).
 QString getLibelleDansLaLangue(const TListeLibellesMultilangues &pListe);
+// The same for the language of code pCode, whatever the current one is.
+QString getLibelleDansLaLangue(const TListeLibellesMultilangues &pListe, const QString &pCode);
 
-// A text of every record of the current language (pTexte picks it), in order, without fallback.
-template <typename TListe, typename TTexte> QStringList getTextesDeLaLangue(const TListe &pListe, TTexte pTexte)
+// A text of every record of the language pCode (pTexte picks it), in order, without fallback.
+template <typename TListe, typename TTexte>
+QStringList getTextesDeLaLangue(const TListe &pListe, TTexte pTexte, const QString &pCode)
 {
     QStringList vTextes;
-    const QString vCode = getCodeLangueCourante();
     for (const auto &vRecord : pListe) {
-        if (estCeQueLaLangueEstCourante(vRecord.langue(), vCode))
+        if (estCeQueLaLangueEstCourante(vRecord.langue(), pCode))
             vTextes.append(std::invoke(pTexte, vRecord));
     }
     return vTextes;
 }
 
-// The texts of every entry of the current language, in order, without fallback.
+// The same in the current language.
+template <typename TListe, typename TTexte> QStringList getTextesDeLaLangue(const TListe &pListe, TTexte pTexte)
+{
+    return getTextesDeLaLangue(pListe, pTexte, getCodeLangueCourante());
+}
+
+// The texts of every entry of the language pCode (the current one by default), in order, without fallback.
+inline QStringList getLibellesDeLaLangue(const TListeLibellesMultilangues &pListe, const QString &pCode)
+{
+    return getTextesDeLaLangue(pListe, &TLibelleMultilangue::libelle, pCode);
+}
 inline QStringList getLibellesDeLaLangue(const TListeLibellesMultilangues &pListe)
 {
-    return getTextesDeLaLangue(pListe, &TLibelleMultilangue::libelle);
+    return getLibellesDeLaLangue(pListe, getCodeLangueCourante());
 }

@@ -209,8 +209,13 @@ void TParametres::updateLangueFromPaysUserApresProtection(int pPositionPays)
 
 QString TParametres::getLangueForDescription() const
 {
+    return getLangueForDescription(fLangue);
+}
+
+QString TParametres::getLangueForDescription(int pLangue)
+{
     // A language outside the table cannot come from the file (it reads as English), but a caller
     // could still set one: English is the hub's fallback language.
-    const QString vCode = getCodeLangue(fLangue);
+    const QString vCode = getCodeLangue(pLangue);
     return vCode.isEmpty() ? getCodeLangue(LANGUE_EN) : vCode;
 }

@@ -59,6 +59,8 @@ public:
 
     // Code of the current language ("FR", "EN", ...) used to pick per-language texts.
     QString getLangueForDescription() const;
+    // The same for any language number.
+    static QString getLangueForDescription(int pLangue);
 
     // Path of the settings file; empty when the hub folder cannot be created.
     static QString cheminFichier();

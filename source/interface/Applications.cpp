@@ -354,11 +354,7 @@ void TfrmApplications::afficheCartes(std::vector<TCarteLogiciel> pCartes, const 
     TListeLogiciels *vVisible = pVue == TVueLogiciels::Cartes ? FCartes : FLignes;
     vVisible->ajusteALEchelle();
     vVisible->show();
-    // Said only once the catalogue is there: while it loads, the page turns its indicator.
-    const TInterface *vInterface = globaux().interface;
-    const bool vRienNeCorrespond = FModele.rowCount() == 0 && !(vInterface && vInterface->chargementEnCours());
-    FLbAucunLogiciel->setText(lb_aucunLogiciel);
-    FLbAucunLogiciel->setVisible(vRienNeCorrespond);
+    afficheAucunLogiciel();
     if (FModele.estCeQueUneInstallationEstVisible())
         FAnimation.start();
     else
@@ -424,8 +420,19 @@ void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
         vGlobaux.interface->actionDuLogiciel(*vLogiciel);
 }
 
+void TfrmApplications::afficheAucunLogiciel()
+{
+    // Said only once the catalogue is there: while it loads, the page turns its indicator.
+    const TInterface *vInterface = globaux().interface;
+    const bool vRienNeCorrespond = FModele.rowCount() == 0 && !(vInterface && vInterface->chargementEnCours());
+    FLbAucunLogiciel->setText(lb_aucunLogiciel);
+    FLbAucunLogiciel->setVisible(vRienNeCorrespond);
+}
+
 void TfrmApplications::afficheChargement(bool pEnCours)
 {
+    // A load or a redraw in steps that ends with nothing listed says so now.
+    afficheAucunLogiciel();
     if (!pEnCours) {
         if (FChargement)
             FChargement->arrete();

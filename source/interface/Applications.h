@@ -96,6 +96,8 @@ public:
 private:
     TBoutonFiltre *construitBoutonFiltre(const QString &pFiltre, QWidget *pZone);
     void afficheCompteursFiltres(const TListeFiltree &pListe);
+    // The text that tells why the list is empty, shown when nothing is listed and nothing loads.
+    void afficheAucunLogiciel();
     void animeInstallations();
     // Tab goes down the left column as it reads, then to the view button and the list.
     void ordonneLeTab();

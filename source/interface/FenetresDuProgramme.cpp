@@ -20,7 +20,6 @@
 #include "Quitter.h"
 #include "RegistreFenetres.h"
 #include "Settings.h"
-#include "Translation.h"
 #include "Tutoriels.h"
 
 TFenetres &lesFenetres()
@@ -74,10 +73,8 @@ TfrmSettings *relieSettings(TfrmSettings *pSettings)
             vInterface->closeSettingsDepuisLaPage();
     });
     QObject::connect(pSettings, &TfrmSettings::langueChangee, pSettings, [](int pLangue) {
-        if (TTranslation *vTranslation = globaux().translation) {
-            vTranslation->TranslateLesMessages(pLangue);
-            vTranslation->TranslateLesControls(pLangue);
-        }
+        if (TfrmMain *vMain = lesFenetres().frmMain)
+            vMain->appliqueLaLangue(pLangue);
     });
     QObject::connect(pSettings, &TfrmSettings::parametresEnregistres, pSettings, [] {
         if (TInterface *vInterface = globaux().interface)

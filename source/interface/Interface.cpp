@@ -33,6 +33,7 @@
 #include "Tutoriels.h"
 #include "Utilitaires.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QSystemTrayIcon>
@@ -295,6 +296,7 @@ QString TInterface::choisitFichierCatalogue()
     const TLogicielsJson::TChoixFichier vChoix = TLogicielsJson::getNomFichierJson(paysducompte::getPaysCompte());
     if (!vChoix.zone.isEmpty() && globaux().parametres)
         globaux().parametres->setZoneUser(vChoix.zone);
+    FFichierCatalogue = vChoix.nomFichier;
     return vChoix.nomFichier;
 }
 
@@ -345,13 +347,17 @@ void TInterface::termineChargementDemarrage(bool pFrais)
 void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuite)
 {
     if (FChargement) {
-        // One load at a time: a second ask while one runs is answered by the one that runs.
-        if (pSuite)
+        // One load at a time: a second ask while one runs is answered by the one that runs, unless
+        // it asks for another file (the account changed meanwhile), which is loaded after it.
+        if (pFichier != FFichierEnChargement)
+            FSuitesChargement.push_back([this, pFichier, pSuite] { chargeFlux(pFichier, pSuite); });
+        else if (pSuite)
             FSuitesChargement.push_back(std::move(pSuite));
         return;
     }
     if (pSuite)
         FSuitesChargement.push_back(std::move(pSuite));
+    FFichierEnChargement = pFichier;
     FChargement = lanceEnFond(
         this, [pFichier] { return chargementcatalogue::telecharge(pFichier, dossierCopiesCatalogue()); },
         [this](TCatalogueCharge pCharge) {
@@ -474,6 +480,34 @@ void TInterface::rechargeCatalogue(std::function<void()> pSuite)
         return;
     }
     chargeFlux(choisitFichierCatalogue(), std::move(pSuite));
+}
+
+bool TInterface::rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite)
+{
+    if (TLogicielsJson::getNomFichierJson(paysducompte::getPaysCompte()).nomFichier == FFichierCatalogue)
+        return false;
+    rechargeCatalogue(std::move(pSuite));
+    return true;
+}
+
+void TInterface::retraduitLesPages()
+{
+    // The software, tutorial or detail page, as after a reload.
+    redessineApresRechargement();
+    const TFenetres &vFenetres = lesFenetres();
+    if (TfrmActualites *vPage = vFenetres.frmActualites; vPage && vPage->estPrete()) {
+        vPage->redessine();
+        FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
+    }
+    if (TfrmNews *vPopup = vFenetres.frmNews; vPopup && vPopup->estPrete()) {
+        // The same item at the same picture, the user's tick kept.
+        const bool vCoche = vPopup->checkNePlusAfficher() && vPopup->checkNePlusAfficher()->isChecked();
+        vPopup->afficheNews(vPopup->newsAffichee());
+        if (vPopup->checkNePlusAfficher())
+            vPopup->checkNePlusAfficher()->setChecked(vCoche);
+        vPopup->selectImage(FImageNewsEnCours);
+        FFenetrePrincipale->lyScaled()->appliqueEchelle(vPopup->fond());
+    }
 }
 
 bool TInterface::estEnCoursDInstallation(const QString &pXiocd) const

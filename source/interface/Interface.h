@@ -86,6 +86,12 @@ public:
     void afficheFiltresApplications();
     // The texts of the two state filters in the current language.
     static TTextesEtats textesEtats();
+    // After a change of language: the selected filters keep their selections, named in the new
+    // language (pCodeAvant and pEtatsAvant: the language and state texts they were named in).
+    void reetiquetteLesFiltres(const QString &pCodeAvant, const TTextesEtats &pEtatsAvant, const QString &pCodeApres);
+    // After a change of language: every page and pop-up on screen whose texts come from the feeds
+    // or the messages is drawn again in the current language.
+    void retraduitLesPages();
     // The state of an entry's action button as the pages show it.
     TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel) const;
     static QString texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel);
@@ -171,6 +177,10 @@ public:
     // it once they are applied (or failed). A failed catalogue leaves the one shown in place; the
     // release list's failure is only logged, the catalogue then keeps its file's release data.
     void rechargeCatalogue(std::function<void()> pSuite = {});
+    // The catalogue file follows the account's country: once an account is known, the catalogue is
+    // loaded again when the account reads another file than the one loaded (pSuite then runs once
+    // it is shown). False when the file is the same: nothing is loaded.
+    bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite);
     // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
     bool chargementEnCours() const;
     // The folder where the last good feeds are kept for the next start.
@@ -268,6 +278,9 @@ private:
     std::optional<TArret> FChargement;
     std::optional<TArret> FCopiesEnCours;
     std::vector<std::function<void()>> FSuitesChargement;
+    // The catalogue file of the last load asked for, and of the load under way.
+    QString FFichierCatalogue;
+    QString FFichierEnChargement;
     bool FCatalogueFraisRecu = false;
     bool FFluxDemarrageTermine = false;
     bool FSnapshotPris = false;

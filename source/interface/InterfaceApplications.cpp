@@ -49,6 +49,17 @@ TTextesEtats TInterface::textesEtats()
     return {lb_maj, lb_new};
 }
 
+void TInterface::reetiquetteLesFiltres(const QString &pCodeAvant, const TTextesEtats &pEtatsAvant,
+                                       const QString &pCodeApres)
+{
+    const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+    if (!vCatalogue)
+        return;
+    FFiltresApplications = traduitFiltresApplications(*vCatalogue, FFiltresApplications, pCodeAvant, pEtatsAvant,
+                                                      pCodeApres, textesEtats());
+    FFiltresMarches = traduitFiltresMarches(*vCatalogue, FFiltresMarches, pCodeAvant, pCodeApres);
+}
+
 TEtatLogiciel TInterface::etatDuLogiciel(const TLogicielJson &pLogiciel) const
 {
     return ::etatDuLogiciel(pLogiciel, estEnCoursDInstallation(pLogiciel.xiocd()));

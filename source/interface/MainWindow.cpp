@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int INTERVALLE_REFRESH_MS = 300000;
 const QString LIBELLE_LOGICIEL = QStringLiteral("Zelvo Digital Tools Hub");
@@ -367,11 +369,18 @@ void TfrmMain::FormShow()
             if (estArgumentMini(vArgument))
                 FInterface->fermePourMinimiser();
         }
-        FTranslation->TranslateLesMessages(FParametres->langue());
-        FTranslation->TranslateLesControls(FParametres->langue());
+        appliqueLaLangue(FParametres->langue());
         // Never waits: a sign-in window opens modal over this one, which fills meanwhile.
         FLoginUser->protect();
-        preInitForm();
+        if (FLoginUser->vue() && FLoginUser->vue()->estOuverte()) {
+            // The account, its language and the news meant for it are known once the user is
+            // through the sign-in window: the first page is chosen then. The software page waits
+            // behind the window meanwhile.
+            FPremierePageApresConnexion = true;
+            FInterface->selectLayoutFromMain(FBtApplications);
+        } else {
+            preInitForm();
+        }
         initForm();
     }
     FInterface->setBackAppToLife(false);
@@ -517,20 +526,42 @@ void TfrmMain::initAfterProtect()
 {
     // The language follows the signed-in user's country.
     FParametres->updateLangueFromPaysUserApresProtection(FLoginUser->positionPaysClientLocal());
-    FTranslation->TranslateLesMessages(FParametres->langue());
-    FTranslation->TranslateLesControls(FParametres->langue());
-    afficheTextesDuCompte();
+    appliqueLaLangue(FParametres->langue());
+    const bool vPremierePage = std::exchange(FPremierePageApresConnexion, false);
+    // What the user is shown first is compared with what comes later: the snapshot follows the
+    // catalogue loaded for the account.
+    const auto vPrendsLeSnapshot = [this] {
+        if (FLogicielsJsonSnapshot && FLogicielsJson)
+            FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
+    };
     if (FLoginUser->deconnexionAPartirDeLInterface()) {
         // Another account may see other feeds: everything is loaded again for it, off this
         // thread; the first page shows at once and fills when they arrive.
-        FInterface->rechargeCatalogue([this] {
-            if (FLogicielsJsonSnapshot && FLogicielsJson)
-                FLogicielsJsonSnapshot->Assign(*FLogicielsJson);
-        });
+        FInterface->rechargeCatalogue(vPrendsLeSnapshot);
         FInterface->rechargeNews();
         preInitForm();
         FLoginUser->setDeconnexionAPartirDeLInterface(false);
+    } else if (vPremierePage) {
+        // The catalogue was chosen before the account was known; the news are one feed for all,
+        // sorted for the account when shown.
+        FInterface->rechargeCatalogueSiLeCompteEnLitUnAutre(vPrendsLeSnapshot);
+        preInitForm();
     }
+}
+
+void TfrmMain::appliqueLaLangue(int pLangue)
+{
+    // The filters were named in the language last applied, and the state filters with the
+    // messages of that language: both are read before the messages change.
+    const QString vCodeAvant = TParametres::getLangueForDescription(FTranslation->language());
+    const TTextesEtats vEtatsAvant = TInterface::textesEtats();
+    FParametres->setLangue(pLangue);
+    FTranslation->TranslateLesMessages(pLangue);
+    FTranslation->TranslateLesControls(pLangue);
+    FInterface->reetiquetteLesFiltres(vCodeAvant, vEtatsAvant, FParametres->getLangueForDescription());
+    // The controls take their designed texts again, empty for the account's: those are put back.
+    afficheTextesDuCompte();
+    FInterface->retraduitLesPages();
 }
 
 void TfrmMain::afficheTextesDuCompte()

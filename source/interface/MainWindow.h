@@ -42,6 +42,10 @@ public:
 
     // Called back by the sign-in controller when it closes its sign-in window.
     void initAfterProtect();
+    // Every text on screen in the language pLangue, which the settings take: the windows' texts,
+    // the messages, the pages and pop-ups drawn from the feeds, the selected filters (the same
+    // selections, renamed) and the account's texts.
+    void appliqueLaLangue(int pLangue);
     // Chooses the first page: the news pop-up when an item is due, the settings page on a first
     // launch, otherwise the software page. While the news feed is still on its way the software
     // page shows, and the choice is made when the feed lands, unless the user has moved on.
@@ -126,6 +130,8 @@ private:
     QMenu *FPopupMenu1 = nullptr;
     TPresentateurNotifications *FNotificationCenter = nullptr;
 
+    // The sign-in window held the first show: the first page is chosen once the user is through.
+    bool FPremierePageApresConnexion = false;
     bool FDansFormShow = false;
     bool FMasqueePendantFormShow = false;
 };

@@ -1,4 +1,5 @@
 #include "FiltresLogiciels.h"
+#include "LogicielsJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,39 @@ Q_DECLARE_METATYPE(TEtatBoutonLogiciel)
 namespace {
 
 const TTextesEtats ETATS{QStringLiteral("Mises à jour"), QStringLiteral("Nouveautés")};
+const TTextesEtats ETATS_EN{QStringLiteral("Updates"), QStringLiteral("New")};
+
+// One value in the languages of pTextes, given as code, text, code, text...
+TListeLibellesMultilangues libelles(std::initializer_list<const char *> pTextes)
+{
+    TListeLibellesMultilangues vLibelles;
+    for (auto vTexte = pTextes.begin(); vTexte != pTextes.end(); vTexte += 2)
+        vLibelles.emplace_back(QString::fromUtf8(*vTexte), QString::fromUtf8(*(vTexte + 1)));
+    return vLibelles;
+}
+
+// Three programs whose families and markets the feed gives in French, English and Spanish (the
+// last one's family lacks Spanish).
+std::unique_ptr<TLogicielsJson> catalogueTrilingue()
+{
+    auto vCatalogue = std::make_unique<TLogicielsJson>(false);
+    const auto ajoute = [&vCatalogue](const TListeLibellesMultilangues &pFamille,
+                                      const TListeLibellesMultilangues &pMarches) {
+        auto vLogiciel = std::make_unique<TLogicielJson>();
+        for (const TLibelleMultilangue &vFamille : pFamille)
+            vLogiciel->ajouteFamille(vFamille);
+        for (const TLibelleMultilangue &vMarche : pMarches)
+            vLogiciel->ajouteMarche(vMarche);
+        vCatalogue->ajouteLogicielJson(std::move(vLogiciel));
+    };
+    ajoute(libelles({"FR", "Calcul", "EN", "Calculation", "ES", "Cálculo"}),
+           libelles({"FR", "Résidentiel", "EN", "Residential", "ES", "Residencial", "FR", "Tertiaire", "EN",
+                     "Commercial", "ES", "Terciario"}));
+    ajoute(libelles({"FR", "Conception", "EN", "Design", "ES", "Diseño"}),
+           libelles({"FR", "Industrie", "EN", "Industry", "ES", "Industria"}));
+    ajoute(libelles({"FR", "Chantier", "EN", "Site"}), {});
+    return vCatalogue;
+}
 
 TLogicielJson logiciel(const QString &pFamille, const QString &pNouveaute = {})
 {
@@ -43,6 +77,8 @@ private Q_SLOTS:
     void marches();
     void etatDuBouton_data();
     void etatDuBouton();
+    void filtresDansUneAutreLangue_data();
+    void filtresDansUneAutreLangue();
 
 private:
     QTemporaryDir FProgrammes;
@@ -186,6 +222,44 @@ void TestFiltresLogiciels::etatDuBouton()
     QCOMPARE(vEtat.miseAJourDisponible, miseAJour);
     QCOMPARE(vEtat.versionAffichee(vLogiciel),
              versionInstallee.isEmpty() ? QStringLiteral("2.1.0.0") : QString(versionInstallee));
+}
+
+void TestFiltresLogiciels::filtresDansUneAutreLangue_data()
+{
+    QTest::addColumn<QStringList>("familles"); // selected, named in French
+    QTest::addColumn<QStringList>("marches");
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<QStringList>("famillesApres");
+    QTest::addColumn<QStringList>("marchesApres");
+
+    QTest::newRow("anglais") << QStringList{"Calcul"} << QStringList{"Tertiaire"} << "EN" << QStringList{"Calculation"}
+                             << QStringList{"Commercial"};
+    QTest::newRow("espagnol") << QStringList{"Conception"} << QStringList{"Résidentiel", "Industrie"} << "ES"
+                              << QStringList{"Diseño"} << QStringList{"Residencial", "Industria"};
+    QTest::newRow("états et familles, dans l'ordre choisi")
+        << QStringList{ETATS.nouveau, "Conception", ETATS.miseAJour} << QStringList{} << "EN"
+        << QStringList{ETATS_EN.nouveau, "Design", ETATS_EN.miseAJour} << QStringList{};
+    // The page shows such a family with the feed's first text: so is it named.
+    QTest::newRow("famille sans la langue")
+        << QStringList{"Chantier"} << QStringList{} << "ES" << QStringList{"Chantier"} << QStringList{};
+    QTest::newRow("plus dans le catalogue") << QStringList{"Disparue"} << QStringList{"Ailleurs"} << "EN"
+                                            << QStringList{"Disparue"} << QStringList{"Ailleurs"};
+    QTest::newRow("même langue") << QStringList{"Calcul", ETATS.nouveau} << QStringList{"Tertiaire"} << "FR"
+                                 << QStringList{"Calcul", ETATS.nouveau} << QStringList{"Tertiaire"};
+}
+
+void TestFiltresLogiciels::filtresDansUneAutreLangue()
+{
+    QFETCH(QStringList, familles);
+    QFETCH(QStringList, marches);
+    QFETCH(QString, langue);
+    QFETCH(QStringList, famillesApres);
+    QFETCH(QStringList, marchesApres);
+    const auto vCatalogue = catalogueTrilingue();
+    const TTextesEtats vEtatsApres = langue == QLatin1String("FR") ? ETATS : ETATS_EN;
+    QCOMPARE(traduitFiltresApplications(*vCatalogue, familles, QStringLiteral("FR"), ETATS, langue, vEtatsApres),
+             famillesApres);
+    QCOMPARE(traduitFiltresMarches(*vCatalogue, marches, QStringLiteral("FR"), langue), marchesApres);
 }
 
 QTEST_GUILESS_MAIN(TestFiltresLogiciels)

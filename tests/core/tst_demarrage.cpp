@@ -363,6 +363,15 @@ void TestDemarrage::arretParSignalPendantUnChargement()
     vEnvironnement.insert("ZELVO_NETWORK", "online");
     vEnvironnement.insert("ZELVO_DISTRIBUTION_URL", vServeur.url("").toString());
     vEnvironnement.insert("ZELVO_INTERVALLE_REFRESH_MS", "300");
+    // Online, the sign-in window holds a newcomer's first page, so the first-launch mark would stay:
+    // the hub starts from a file without the mark, which only its save at the end writes.
+    const QString vChemin = FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat");
+    QVERIFY(QDir().mkpath(QFileInfo(vChemin).absolutePath()));
+    QFile vAvant(vChemin);
+    QVERIFY(vAvant.open(QIODevice::WriteOnly));
+    vAvant.write(R"({"langue":1,"statusFermer":1})"
+                 "\r\n");
+    vAvant.close();
 
     QProcess vHub;
     vHub.setProcessEnvironment(vEnvironnement);
@@ -384,7 +393,7 @@ void TestDemarrage::arretParSignalPendantUnChargement()
     QCOMPARE(vHub.exitStatus(), QProcess::NormalExit);
     QCOMPARE(vHub.exitCode(), 0);
     QVERIFY(vHub.readAllStandardError().indexOf("ASSERT") < 0);
-    QFile vParametres(FDossier->filePath("data/ZelvoDigitalToolsHub/params.dat"));
+    QFile vParametres(vChemin);
     QVERIFY(vParametres.open(QIODevice::ReadOnly));
     QVERIFY(vParametres.readAll().contains(R"("premierLancement":false)"));
 }

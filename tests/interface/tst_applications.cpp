@@ -13,6 +13,7 @@
 #include "LogicielsJson.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
+#include "PageApplications.h"
 #include "PanneauEchelle.h"
 #include "Projets.h"
 #include "ServeurDistributionDemo.h"
@@ -159,20 +160,12 @@ void TestApplications::cleanup()
 
 TBoutonFiltre *TestApplications::bouton(const QString &pFiltre) const
 {
-    const auto vBoutons = page()->fond()->findChildren<TBoutonFiltre *>();
-    for (TBoutonFiltre *vBouton : vBoutons) {
-        if (vBouton->TagString() == pFiltre && vBouton->parentWidget())
-            return vBouton;
-    }
-    return nullptr;
+    return boutonDuFiltre(*page(), pFiltre);
 }
 
 QStringList TestApplications::listes() const
 {
-    QStringList vCodes;
-    for (int vLigne = 0; vLigne < page()->modele().rowCount(); ++vLigne)
-        vCodes.append(page()->modele().carte(vLigne).xiocd);
-    return vCodes;
+    return logicielsListes(*page());
 }
 
 TListeLogiciels *TestApplications::vueVisible() const
@@ -375,6 +368,10 @@ void TestApplications::deuxFamillesRienNePasse()
     QCOMPARE(qobject_cast<QLabel *>(zone("lbAucunLogiciel"))->text(), lb_aucunLogiciel);
     QVERIFY(!lb_aucunLogiciel.isEmpty());
     QCOMPARE(globaux().interface->filtresApplications(), (QStringList{"Calcul", "Conception"}));
+    // Still said once a refresh has drawn the page again.
+    releveInstallations();
+    QTRY_VERIFY(zone("lbAucunLogiciel")->isVisible());
+    QVERIFY(listes().isEmpty());
     // A market and a state filter combine with a family.
     clique(bouton("Conception"));
     clique(bouton(lb_new));

@@ -10,21 +10,18 @@
 #include "PageLoginUser.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
-#include "ServeurDistributionDemo.h"
-#include "ServiceCloudTest.h"
+#include "HubDemo.h"
 
 #include "BoiteMessage.h"
 #include "Controles.h"
 #include "Fenetres.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
+const QString MAIL_DEMO = THubDemo::MAIL;
 const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
 } // namespace
 
@@ -44,58 +41,26 @@ private Q_SLOTS:
 private:
     int requetesCatalogue() const;
 
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServiceCloudTest> FCloud;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
-    QStringList FBoites;
+    THubDemo FHub;
 };
 
 void TestDeconnexion::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", FDossier->filePath("config").toUtf8());
-    qputenv("XDG_DATA_DIRS", FDossier->filePath("communs").toUtf8());
-    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath("windows").toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-    QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1,"afficherNews":false})"
-                      "\r\n");
-    vParametres.close();
-    FBoites.clear();
-    boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
-
-    FCloud = std::make_unique<TServiceCloudTest>();
-    QVERIFY(FCloud->demarre(FDossier->path()));
-    QVERIFY(FCloud->ajoute(MAIL_DEMO, MOT_DE_PASSE, QStringLiteral("552100554")));
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
-
+    FHub.demarre();
+    FHub.ecritParametres(R"({"langue":1,"statusFermer":1,"afficherNews":false})");
     // A returning user: the account and this installation's session are stored.
-    QVERIFY(TServiceCloudTest::enregistreProfil(MAIL_DEMO, QStringLiteral("552100554"),
-                                                FCloud->base().nouvelleSession(MAIL_DEMO)));
+    FHub.enregistreCompte(QStringLiteral("69"), true);
 }
 
 void TestDeconnexion::cleanup()
 {
-    FFenetres.reset();
-    FServeur.reset();
-    FCloud.reset();
-    FDossier.reset();
-    boiteMessage::installe(boiteMessage::TAfficheur());
-    qunsetenv("ZELVO_NETWORK");
+    FHub.arrete();
 }
 
 int TestDeconnexion::requetesCatalogue() const
 {
-    const QStringList vRequetes = FServeur->requetes();
+    const QStringList vRequetes = FHub.serveur->requetes();
     return int(std::count_if(vRequetes.cbegin(), vRequetes.cend(),
                              [](const QString &pChemin) { return pChemin.contains(QLatin1String("/json/live_")); }));
 }
@@ -110,10 +75,7 @@ void TestDeconnexion::deconnexionDepuisLeMenu_data()
 void TestDeconnexion::deconnexionDepuisLeMenu()
 {
     QFETCH(QString, entree);
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    TfrmMain *vMain = lesFenetres().frmMain;
-    vMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(vMain));
+    FHub.ouvreLesFenetres();
     TLoginUser *vLogin = globaux().loginUser;
     auto *vVue = static_cast<TFenetresLoginUser *>(vLogin->vue());
     // The stored session signs in directly: no window.
@@ -147,7 +109,7 @@ void TestDeconnexion::deconnexionDepuisLeMenu()
     edMdp->insert(MOT_DE_PASSE);
     QTest::keyClick(edMdp, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!vVue->estOuverte(), 10000);
-    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
     // The window closed: the hub reloaded the feeds for the account and went on.
     QVERIFY(!vLogin->deconnexionAPartirDeLInterface());
     QVERIFY(vLogin->logicielLocal()->Valide);

@@ -2,6 +2,7 @@
 #include "Interface.h"
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
+#include "LoginUser.h"
 #include "MainWindow.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void copiesIllisiblesIgnorees();
     void serveurSilencieuxNeRetientRien();
     void telechargementsInterrompusHorsCatalogue();
+    void catalogueDuPaysDuCompte_data();
+    void catalogueDuPaysDuCompte();
 
 private:
     // Waits for the start-up load of a main window just created.
@@ -297,6 +300,37 @@ void TestMainWindowCatalogue::telechargementsInterrompusHorsCatalogue()
     QVERIFY(!QFile::exists(TRepriseTelechargement::cheminEtat(vDestination, vRetire)));
     QVERIFY(QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination, vOffert)));
     QVERIFY(TRepriseTelechargement::lit(TRepriseTelechargement::cheminEtat(vDestination, vOffert), vOffert));
+}
+
+void TestMainWindowCatalogue::catalogueDuPaysDuCompte_data()
+{
+    QTest::addColumn<bool>("pendantLeDemarrage");
+    QTest::newRow("after the start-up load") << false;
+    // The account is known while the file of the account as it was is still on its way.
+    QTest::newRow("during the start-up load") << true;
+}
+
+// The catalogue file follows the account's country: an account that reads another file than the
+// one loaded has its own loaded; the same file is not loaded again.
+void TestMainWindowCatalogue::catalogueDuPaysDuCompte()
+{
+    QFETCH(bool, pendantLeDemarrage);
+    TfrmMain vFenetre({});
+    TInterface *vInterface = globaux().interface;
+    QSignalSpy vDemarrage(vInterface, &TInterface::demarrageCharge);
+    if (!pendantLeDemarrage)
+        QVERIFY(attendDemarrage(vDemarrage));
+    QVERIFY(!vInterface->rechargeCatalogueSiLeCompteEnLitUnAutre({}));
+
+    globaux().loginUser->clientLocal()->Pays = QStringLiteral("61");
+    bool vCharge = false;
+    QVERIFY(vInterface->rechargeCatalogueSiLeCompteEnLitUnAutre([&vCharge] { vCharge = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(vCharge, 10000);
+    QVERIFY(attendDemarrage(vDemarrage));
+    QTRY_VERIFY(!vInterface->chargementEnCours());
+    // The Spanish file holds eight programs, the French one eleven.
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(8));
+    QVERIFY(!vInterface->rechargeCatalogueSiLeCompteEnLitUnAutre({}));
 }
 
 QTEST_MAIN(TestMainWindowCatalogue)

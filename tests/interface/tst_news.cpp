@@ -17,7 +17,7 @@
 #include "OuvreurSansNavigateur.h"
 #include "Parametres.h"
 #include "PushNewsJson.h"
-#include "ServeurDistributionDemo.h"
+#include "HubDemo.h"
 #include "Settings.h"
 #include "Translation.h"
 
@@ -95,9 +95,7 @@ private:
     static QByteArray item(const QByteArray &pId, const QByteArray &pAutres = {});
     static QByteArray fichier(const QList<QByteArray> &pItems);
 
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    THubDemo FHub;
     TBureauNews FBureau;
 };
 
@@ -129,33 +127,21 @@ void TestNews::cleanupTestCase()
 
 void TestNews::cleanup()
 {
-    FFenetres.reset();
-    FServeur.reset();
-    FDossier.reset();
+    FHub.arrete();
 }
 
 void TestNews::demarre(const QByteArray &pParametres, const QByteArray &pNews)
 {
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    if (!pParametres.isEmpty()) {
-        QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-        QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-        QVERIFY(vParametres.open(QIODevice::WriteOnly));
-        vParametres.write(pParametres + "\r\n");
-    }
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
+    FHub.demarre();
+    if (!pParametres.isEmpty())
+        FHub.ecritParametres(pParametres);
+    // A returning user: the stored session signs in without a window, so the start goes on to its
+    // first page at once (a newcomer's first page waits for the sign-in).
+    FHub.enregistreCompte(QStringLiteral("69"), true);
     if (!pNews.isEmpty())
-        QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), pNews));
+        QVERIFY(FHub.serveur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), pNews));
     FBureau.urls.clear();
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    FHub.ouvreLesFenetres();
     QTRY_VERIFY_WITH_TIMEOUT(globaux().interface->newsChargees(), 10000);
 }
 
@@ -223,7 +209,7 @@ void TestNews::fermerSansCocherRactiveLesNews()
     QCOMPARE(globaux().parametres->listeParametresDesNews().front()->uniqueIdNews(), QStringLiteral("A"));
     QVERIFY(globaux().parametres->listeParametresDesNews().front()->nePlusAfficher());
     // Saved at once.
-    QFile vFichier(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
+    QFile vFichier(FHub.dossier->filePath("ZelvoDigitalToolsHub/params.dat"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QVERIFY(vFichier.readAll().contains("\"A\""));
 }
@@ -384,7 +370,7 @@ void TestNews::rechargementApresReconnexion()
 {
     demarre(R"({"langue":1,"statusFermer":1,"afficherNews":false})", fichier({item("A")}));
     QVERIFY(globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("A")));
-    QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), fichier({item("N")})));
+    QVERIFY(FHub.serveur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), fichier({item("N")})));
     QSignalSpy vRecharge(globaux().interface, &TInterface::newsRechargees);
     // A sign-in that follows a sign-out made from the hub's menus.
     globaux().loginUser->setDeconnexionAPartirDeLInterface(true);

@@ -50,8 +50,9 @@ public:
     }
 
     // The hub's stored account and installation as an earlier run left them (in the XDG folders
-    // the test set), written by the hub's own store.
-    static bool enregistreProfil(const QString &pMail, const QString &pSiren, const QString &pSession)
+    // the test set), written by the hub's own store; pPays: the account's country (France).
+    static bool enregistreProfil(const QString &pMail, const QString &pSiren, const QString &pSession,
+                                 const QString &pPays = QStringLiteral("69"))
     {
         TLoginUser vStockage(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
         TClient &vClient = *vStockage.clientLocal();
@@ -59,7 +60,7 @@ public:
         vClient.Nom = QStringLiteral("Martin");
         vClient.Societe = QStringLiteral("Ventilation Martin");
         vClient.Siren = pSiren;
-        vClient.Pays = QStringLiteral("69");
+        vClient.Pays = pPays;
         vStockage.logicielLocal()->Serie = pSession;
         vStockage.enregistrementInformationsLocales();
         return vStockage.saveClientLogicielToJson(vClient);

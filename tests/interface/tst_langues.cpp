@@ -1,0 +1,320 @@
+#include "Applications.h"
+#include "BoiteMessage.h"
+#include "Controles.h"
+#include "Fenetres.h"
+#include "FenetresDuProgramme.h"
+#include "FenetresLoginUser.h"
+#include "GardeFenetres.h"
+#include "Globaux.h"
+#include "HubDemo.h"
+#include "Interface.h"
+#include "LogicielsJson.h"
+#include "LoginUser.h"
+#include "MainWindow.h"
+#include "News.h"
+#include "NewsJson.h"
+#include "PageApplications.h"
+#include "PageLoginUser.h"
+#include "Parametres.h"
+#include "PopupBurger.h"
+#include "PopupUser.h"
+#include "PushNewsJson.h"
+#include "Settings.h"
+#include "Translation.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+void clique(QWidget *pControle)
+{
+    QVERIFY(pControle);
+    QVERIFY2(pControle->isVisible(), qPrintable(pControle->objectName()));
+    QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+}
+
+// The texts a user reads in a window: labels, buttons, check boxes and the choice of combo boxes
+// that are visible, a filter's count left out.
+QStringList textesVisibles(const QWidget *pRacine)
+{
+    static const QRegularExpression COMPTE(QStringLiteral(" \\(\\d+\\)$"));
+    QStringList vTextes;
+    for (const QWidget *vWidget : pRacine->findChildren<QWidget *>()) {
+        if (!vWidget->isVisible())
+            continue;
+        QString vTexte;
+        if (const auto *vLabel = qobject_cast<const QLabel *>(vWidget))
+            vTexte = vLabel->text();
+        else if (const auto *vBouton = qobject_cast<const QAbstractButton *>(vWidget))
+            vTexte = vBouton->text();
+        else if (const auto *vListe = qobject_cast<const QComboBox *>(vWidget))
+            vTexte = vListe->currentText();
+        vTexte.remove(COMPTE);
+        if (!vTexte.isEmpty())
+            vTextes.append(vTexte);
+    }
+    return vTextes;
+}
+
+// Every text the translation tables, the catalogue and the news give in French, English or
+// Spanish but never in pLangue: one of them on screen is a text of another language.
+QSet<QString> textesDesAutresLangues(int pLangue)
+{
+    QSet<QString> vAutres;
+    QSet<QString> vDeLaLangue;
+    const int vLangues[] = {LANGUE_FR, LANGUE_EN, LANGUE_ES};
+    const auto ajouteLigne = [&](const TTranslationLigne &pLigne) {
+        // An empty translation shows the English one.
+        const QString &vTexte = pLigne.texte(pLangue).isEmpty() ? pLigne.texte(LANGUE_EN) : pLigne.texte(pLangue);
+        vDeLaLangue.insert(vTexte);
+        for (int vAutre : vLangues)
+            vAutres.insert(pLigne.texte(vAutre));
+    };
+    for (const auto &vLigne : globaux().translation->Messages())
+        ajouteLigne(*vLigne);
+    for (const auto &vLigne : globaux().translation->Controls())
+        ajouteLigne(*vLigne);
+    const QString vCode = TParametres::getLangueForDescription(pLangue);
+    const auto ajouteValeur = [&](const TListeLibellesMultilangues &pValeur) {
+        for (const TLibelleMultilangue &vLibelle : pValeur)
+            (estCeQueLaLangueEstCourante(vLibelle.langue(), vCode) ? vDeLaLangue : vAutres).insert(vLibelle.libelle());
+    };
+    for (const auto &vLogiciel : globaux().logicielsJson->listeLogicielsJson) {
+        for (const auto *vValeur :
+             {&vLogiciel->familles(), &vLogiciel->listeMarches(), &vLogiciel->descriptions(), &vLogiciel->sousTitres()})
+            ajouteValeur(*vValeur);
+    }
+    for (const auto &vNews : globaux().pushNewsJson->listeNewsJson) {
+        for (const auto *vValeur :
+             {&vNews->titres(), &vNews->sousTitres(), &vNews->descriptions(), &vNews->url().titresAction()})
+            ajouteValeur(*vValeur);
+    }
+    vAutres.subtract(vDeLaLangue);
+    vAutres.remove(QString());
+    return vAutres;
+}
+
+} // namespace
+
+// The language of everything on screen when it changes: after a sign-in, the account's; after a
+// choice on the settings page, the one chosen. Both driven as a user does, over the demo feeds
+// and the demo cloud service.
+class TestLangues : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void connexionDansLaLangueDuCompte_data();
+    void connexionDansLaLangueDuCompte();
+    void changementDeLangueAvecUnFiltre();
+
+private:
+    TfrmApplications *page() const { return lesFenetres().frmApplications; }
+    QWidget *zone(const char *pNom) const { return page()->fond()->findChild<QWidget *>(pNom); }
+    TBoutonFiltre *bouton(const QString &pFiltre) const { return boutonDuFiltre(*page(), pFiltre); }
+    QStringList textesDesBoutons(const char *pZone) const;
+    QStringList listes() const { return logicielsListes(*page()); }
+    // The hub starts with these settings and the demo account of the country pPays, signed in or out.
+    void demarre(const QByteArray &pParametres, const QString &pPays, bool pSessionOuverte);
+    void attendLesFlux() const;
+    // Every text of pRacine, and of the cards, in pLangue.
+    void verifieLaLangue(const QWidget *pRacine, int pLangue) const;
+    void capture(const QString &pNom) const;
+
+    THubDemo FHub;
+};
+
+void TestLangues::init()
+{
+    gardeFenetres();
+    FHub.demarre();
+}
+
+void TestLangues::cleanup()
+{
+    FHub.arrete();
+}
+
+void TestLangues::demarre(const QByteArray &pParametres, const QString &pPays, bool pSessionOuverte)
+{
+    FHub.ecritParametres(pParametres);
+    FHub.enregistreCompte(pPays, pSessionOuverte);
+    FHub.ouvreLesFenetres();
+}
+
+void TestLangues::attendLesFlux() const
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!globaux().loginUser->busyFlux(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(globaux().interface->newsChargees(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours() && page()->modele().rowCount() > 0, 10000);
+}
+
+QStringList TestLangues::textesDesBoutons(const char *pZone) const
+{
+    QStringList vTextes;
+    for (TBoutonFiltre *vBouton : page()->boutons(zone(pZone)))
+        vTextes.append(vBouton->texte()->text());
+    return vTextes;
+}
+
+void TestLangues::verifieLaLangue(const QWidget *pRacine, int pLangue) const
+{
+    const QSet<QString> vAutres = textesDesAutresLangues(pLangue);
+    QStringList vTextes = textesVisibles(pRacine);
+    if (page()->estPrete()) {
+        for (int vLigne = 0; vLigne < page()->modele().rowCount(); ++vLigne)
+            vTextes << page()->modele().carte(vLigne).description << page()->modele().carte(vLigne).texteBouton;
+    }
+    QStringList vEtrangers;
+    for (const QString &vTexte : std::as_const(vTextes)) {
+        if (vAutres.contains(vTexte))
+            vEtrangers.append(vTexte);
+    }
+    QVERIFY2(vEtrangers.isEmpty(), qPrintable(vEtrangers.join(QStringLiteral(" | "))));
+}
+
+void TestLangues::capture(const QString &pNom) const
+{
+    // ZELVO_DOSSIER_CAPTURES=<folder> keeps a picture of the window, to look at it.
+    const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
+    if (vCaptures.isEmpty())
+        return;
+    // The pictures of the cards arrive from the server meanwhile.
+    QTest::qWait(800);
+    lesFenetres().frmMain->grab().save(QStringLiteral("%1/langues-%2.png").arg(vCaptures, pNom));
+}
+
+void TestLangues::connexionDansLaLangueDuCompte_data()
+{
+    QTest::addColumn<QString>("pays");
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<QString>("titreNews");
+    QTest::addColumn<QString>("famille");
+
+    QTest::newRow("French account") << "69" << int(LANGUE_FR) << "Bienvenue dans le Hub"
+                                    << "Calcul";
+    QTest::newRow("Spanish account") << "61" << int(LANGUE_ES) << "Bienvenido al Hub"
+                                     << "Cálculo";
+}
+
+// Signed out, in English: the sign-in window opens over the hub, and once through it, the news
+// and the catalogue show in the account's language.
+void TestLangues::connexionDansLaLangueDuCompte()
+{
+    QFETCH(QString, pays);
+    QFETCH(int, langue);
+    QFETCH(QString, titreNews);
+    QFETCH(QString, famille);
+
+    demarre(R"({"langue":2,"statusFermer":1,"afficherNews":true})", pays, false);
+    auto *vVue = static_cast<TFenetresLoginUser *>(globaux().loginUser->vue());
+    QVERIFY(vVue->estOuverte());
+    QTRY_VERIFY_WITH_TIMEOUT(!globaux().loginUser->busyFlux(), 10000);
+    // Nothing is chosen for an account not known yet: the news wait behind the sign-in window.
+    QTRY_VERIFY_WITH_TIMEOUT(globaux().interface->newsChargees(), 10000);
+    QVERIFY(!lesFenetres().frmNews->estPrete());
+    QWidget *vConnexion = vVue->page(TPageLogin::Connexion)->fond();
+    QCOMPARE(vConnexion->findChild<QLineEdit *>(QStringLiteral("edLogin"))->text(), THubDemo::MAIL);
+    auto *edMdp = vConnexion->findChild<QLineEdit *>(QStringLiteral("edMdp"));
+    QTest::keyClicks(edMdp, TServiceCloudTest::MOT_DE_PASSE);
+    QTest::keyClick(edMdp, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!vVue->estOuverte(), 10000);
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
+    QCOMPARE(globaux().parametres->langue(), langue);
+    attendLesFlux();
+
+    // The news meant for the account, in its language, over the software page.
+    TfrmNews *vNews = lesFenetres().frmNews;
+    QTRY_VERIFY(vNews->estPrete());
+    QTRY_COMPARE(vNews->fond()->findChild<QLabel *>(QStringLiteral("lbTitreNews"))->text(), titreNews);
+    verifieLaLangue(vNews->fond(), langue);
+    capture(QStringLiteral("connexion-news-%1").arg(pays));
+
+    clique(vNews->imgClose());
+    QTRY_VERIFY(page()->estPrete() && !vNews->estPrete());
+    QTRY_VERIFY(!globaux().interface->chargementEnCours());
+    QVERIFY2(textesDesBoutons("lyBoutons").value(0).startsWith(famille + " ("),
+             qPrintable(textesDesBoutons("lyBoutons").join(" | ")));
+    verifieLaLangue(lesFenetres().frmMain, langue);
+    capture(QStringLiteral("connexion-page-%1").arg(pays));
+}
+
+// A filter chosen on the software page, then another language on the settings page: back on the
+// page, the same programs with the same filters, renamed, the counts, and the account's name.
+void TestLangues::changementDeLangueAvecUnFiltre()
+{
+    demarre(R"({"langue":1,"statusFermer":1,"afficherNews":false})", QStringLiteral("69"), true);
+    attendLesFlux();
+    TfrmMain *vMain = lesFenetres().frmMain;
+    QVERIFY(page()->estPrete());
+    clique(bouton(QStringLiteral("Calcul")));
+    clique(bouton(QStringLiteral("Tertiaire")));
+    const QStringList vFiltres = listes();
+    QVERIFY(!vFiltres.isEmpty());
+    QCOMPARE(textesDesBoutons("lyBoutonsAppliques"), (QStringList{"Calcul", "Tertiaire"}));
+    const QStringList vFamilles = textesDesBoutons("lyBoutons");
+    const QStringList vMarches = textesDesBoutons("lyBoutonsMarches");
+    const QString vNom = vMain->findChild<TTexte *>(QStringLiteral("lbInitiales"))->text();
+    const QString vSociete = vMain->findChild<TTexte *>(QStringLiteral("lbSociete"))->text();
+    QCOMPARE(vSociete, QStringLiteral("Ventilation martin"));
+    const TfrmPopupUser *vPopupUser = lesFenetres().frmPopupUser;
+    QCOMPARE(vPopupUser->lbInitiales()->text(), vNom);
+    QCOMPARE(vPopupUser->lbEmail()->text(), THubDemo::MAIL);
+
+    // The settings through the menu, the page staying behind.
+    clique(vMain->findChild<QWidget *>(QStringLiteral("imgHome")));
+    clique(lesFenetres().frmPopupBurger->fond()->findChild<QWidget *>(QStringLiteral("lyParametre")));
+    TfrmSettings *vSettings = lesFenetres().frmSettings;
+    QVERIFY(vSettings->estPrete());
+    auto *cbPays = vSettings->fond()->findChild<QComboBox *>(QStringLiteral("cbPays"));
+    QCOMPARE(cbPays->currentText(), QStringLiteral("Français"));
+    // The list opens at a click; the arrow and Enter choose in it.
+    clique(cbPays);
+    QTRY_VERIFY(cbPays->view()->isVisible());
+    QTest::keyClick(cbPays->view(), Qt::Key_Down);
+    QTest::keyClick(cbPays->view(), Qt::Key_Return);
+    QTRY_VERIFY(!cbPays->view()->isVisible());
+    QCOMPARE(cbPays->currentText(), QStringLiteral("English"));
+    clique(vSettings->fond()->findChild<QWidget *>(QStringLiteral("btEnregistrer")));
+    QCOMPARE(globaux().parametres->langue(), int(LANGUE_EN));
+    clique(vSettings->fond()->findChild<QWidget *>(QStringLiteral("imgClose")));
+    QTRY_VERIFY(!vSettings->estPrete());
+    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
+
+    // The same selections, named in English, the same programs and the same counts.
+    QVERIFY(page()->estPrete());
+    QCOMPARE(globaux().interface->filtresApplications(), (QStringList{"Calculation"}));
+    QCOMPARE(globaux().interface->filtresMarches(), (QStringList{"Commercial"}));
+    QCOMPARE(textesDesBoutons("lyBoutonsAppliques"), (QStringList{"Calculation", "Commercial"}));
+    QCOMPARE(listes(), vFiltres);
+    QVERIFY(!zone("lbAucunLogiciel")->isVisible());
+    const auto compte = [](const QStringList &pTextes) {
+        QStringList vComptes;
+        for (const QString &vTexte : pTextes)
+            vComptes.append(vTexte.section(QLatin1Char('('), -1));
+        return vComptes;
+    };
+    QCOMPARE(compte(textesDesBoutons("lyBoutons")), compte(vFamilles));
+    QCOMPARE(compte(textesDesBoutons("lyBoutonsMarches")), compte(vMarches));
+    QVERIFY(textesDesBoutons("lyBoutons").contains(QStringLiteral("Design (0)")));
+    // The account's texts stay.
+    QCOMPARE(vMain->findChild<TTexte *>(QStringLiteral("lbInitiales"))->text(), vNom);
+    QCOMPARE(vMain->findChild<TTexte *>(QStringLiteral("lbSociete"))->text(), vSociete);
+    QCOMPARE(vPopupUser->lbInitiales()->text(), vNom);
+    QCOMPARE(vPopupUser->lbEmail()->text(), THubDemo::MAIL);
+    verifieLaLangue(vMain, LANGUE_EN);
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
+    capture(QStringLiteral("filtre-apres-changement"));
+}
+
+QTEST_MAIN(TestLangues)
+#include "tst_langues.moc"
