@@ -396,7 +396,7 @@ void TestNews::fermerUneNewsARevoirLaMarqueLue()
     // Closed: one record still, now marked not to show again, and saved so.
     QCOMPARE(globaux().parametres->listeParametresDesNews().size(), 1u);
     QVERIFY(globaux().parametres->listeParametresDesNews().front()->nePlusAfficher());
-    QFile vFichier(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
+    QFile vFichier(FHub.dossier->filePath("ZelvoDigitalToolsHub/params.dat"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QVERIFY(vFichier.readAll().contains(R"({"uniqueIdNews":"A","nePlusAfficher":true})"));
 }
@@ -471,7 +471,7 @@ void TestNews::leRafraichissementRelitLesNews()
         QVERIFY(vRafraichi.wait(10000));
     };
     const auto vDerniere = [&] {
-        const QStringList vReponses = FServeur->reponses().filter(vFeed);
+        const QStringList vReponses = FHub.serveur->reponses().filter(vFeed);
         return vReponses.isEmpty() ? QString() : vReponses.last();
     };
     const auto vAnnonces = [](const QString &pId) {
@@ -488,8 +488,8 @@ void TestNews::leRafraichissementRelitLesNews()
     QCOMPARE(vAnnonces(QStringLiteral("A")), 1);
 
     // An item published while the hub runs: read at the next refresh, and announced once.
-    QVERIFY(
-        FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"), fichier({item("N"), item("A")})));
+    QVERIFY(FHub.serveur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/push.json"),
+                                fichier({item("N"), item("A")})));
     vRafraichit();
     QCOMPARE(vDerniere(), QStringLiteral("200 ") + vFeed);
     QVERIFY(globaux().pushNewsJson->getNewsByUniqueId(QStringLiteral("N")));
