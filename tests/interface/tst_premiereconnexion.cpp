@@ -3,6 +3,7 @@
 #include "FrmLoginUser.h"
 #include "GardeFenetres.h"
 #include "Globaux.h"
+#include "HubDemo.h"
 #include "LoginUser.h"
 #include "MainWindow.h"
 #include "PageLoginUser.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-const QString MAIL_DEMO = QStringLiteral("demo@zelvo.example");
 const QString MOT_DE_PASSE = TServiceCloudTest::MOT_DE_PASSE;
-const QString SIREN_DEMO = QStringLiteral("552100554");
 const QString SOCIETE_DEMO = QStringLiteral("Ventilation Martin SARL");
 
 template <typename T> T *controle(QWidget *pFenetre, const char *pNom)
@@ -63,39 +62,22 @@ private:
     static void clic(QWidget *pControle);
     static void tape(QLineEdit *pChamp, const QString &pTexte);
 
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServiceCloudTest> FCloud;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
-    QStringList FBoites;
+    THubDemo FHub;
 };
 
 void TestPremiereConnexion::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
     // Nothing on this machine: no settings, no profile, no account cache.
-    qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", FDossier->filePath("config").toUtf8());
-    qputenv("XDG_CACHE_HOME", FDossier->filePath("cache").toUtf8());
-    qputenv("XDG_DATA_DIRS", FDossier->filePath("communs").toUtf8());
-    qputenv("ZELVO_WINDOWS_DIR", FDossier->filePath("windows").toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    FBoites.clear();
-    boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
-
+    FHub.demarre();
     // The demo's complete account: company, SIREN and all.
-    FCloud = std::make_unique<TServiceCloudTest>();
-    QVERIFY(FCloud->demarre(FDossier->path()));
     TClient vCompte;
-    vCompte.Mail = MAIL_DEMO;
+    vCompte.Mail = THubDemo::MAIL;
     vCompte.Civilite = QStringLiteral("M.");
     vCompte.Nom = QStringLiteral("Martin");
     vCompte.Prenom = QStringLiteral("Julien");
     vCompte.Societe = SOCIETE_DEMO;
-    vCompte.Siren = SIREN_DEMO;
+    vCompte.Siren = THubDemo::SIREN;
     vCompte.Adresse = QStringLiteral("12 rue des Artisans");
     vCompte.CodePostal = QStringLiteral("69003");
     vCompte.Ville = QStringLiteral("Lyon");
@@ -103,20 +85,12 @@ void TestPremiereConnexion::init()
     vCompte.Pays = QStringLiteral("69");
     vCompte.Fonction = QStringLiteral("Chargé d'études");
     vCompte.Metier = QStringLiteral("Installateur");
-    QVERIFY(FCloud->base().ajouteCompte(vCompte, MOT_DE_PASSE));
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
+    QVERIFY(FHub.cloud->base().ajouteCompte(vCompte, MOT_DE_PASSE));
 }
 
 void TestPremiereConnexion::cleanup()
 {
-    FFenetres.reset();
-    FServeur.reset();
-    FCloud.reset();
-    FDossier.reset();
-    boiteMessage::installe(boiteMessage::TAfficheur());
-    qunsetenv("ZELVO_NETWORK");
+    FHub.arrete();
 }
 
 void TestPremiereConnexion::capture(QWidget *pFenetre, const QString &pNom)
@@ -153,10 +127,8 @@ void TestPremiereConnexion::tape(QLineEdit *pChamp, const QString &pTexte)
 
 void TestPremiereConnexion::compteCompletSurUneMachineVide()
 {
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
+    FHub.ouvreLesFenetres();
     TfrmMain *vMain = lesFenetres().frmMain;
-    vMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(vMain));
     TLoginUser *vLogin = globaux().loginUser;
     QVERIFY(!vLogin->clientLocal()->Valide);
     auto *vVue = static_cast<TFenetresLoginUser *>(vLogin->vue());
@@ -166,7 +138,7 @@ void TestPremiereConnexion::compteCompletSurUneMachineVide()
     QCOMPARE(vVue->pageAffichee(), vVue->page(TPageLogin::Connexion));
 
     QWidget *vConnexion = vVue->page(TPageLogin::Connexion)->fond();
-    tape(controle<QLineEdit>(vConnexion, "edLogin"), MAIL_DEMO);
+    tape(controle<QLineEdit>(vConnexion, "edLogin"), THubDemo::MAIL);
     tape(controle<QLineEdit>(vConnexion, "edMdp"), MOT_DE_PASSE);
     capture(vVue->frmLoginUser(), QStringLiteral("premiere-connexion-saisie"));
     clic(controle<QWidget>(vConnexion, "btLogin"));
@@ -176,27 +148,27 @@ void TestPremiereConnexion::compteCompletSurUneMachineVide()
     // The service knows the whole account: no SIREN to type, nothing to choose, no box.
     QVERIFY2(vVue->pageAffichee() != vVue->page(TPageLogin::SaisieSiren), "the SIREN was asked");
     QVERIFY2(vVue->pageAffichee() != vVue->page(TPageLogin::ChoixDesDonnees), "a choice was asked");
-    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
     QTRY_VERIFY(!vVue->frmLoginUser()->isVisible());
     QVERIFY(!vVue->estOuverte());
     QVERIFY(vLogin->logicielLocal()->Valide);
 
     // The account as the service holds it is the stored one, in the profile and the cache.
-    QCOMPARE(vLogin->clientLocal()->Mail, MAIL_DEMO);
-    QCOMPARE(vLogin->clientLocal()->Siren, SIREN_DEMO);
+    QCOMPARE(vLogin->clientLocal()->Mail, THubDemo::MAIL);
+    QCOMPARE(vLogin->clientLocal()->Siren, THubDemo::SIREN);
     QCOMPARE(vLogin->clientLocal()->Societe, SOCIETE_DEMO);
-    for (const char *vFichier : {"data/Zelvo/Zelvo.dat", "data/Zelvo/ZelvoClientUnicode.json"}) {
-        const QByteArray vContenu = contenuFichier(FDossier->filePath(QString::fromLatin1(vFichier)));
-        QVERIFY2(vContenu.contains(SIREN_DEMO.toUtf8()), vFichier);
+    for (const char *vFichier : {"Zelvo/Zelvo.dat", "Zelvo/ZelvoClientUnicode.json"}) {
+        const QByteArray vContenu = contenuFichier(FHub.dossier->filePath(QString::fromLatin1(vFichier)));
+        QVERIFY2(vContenu.contains(THubDemo::SIREN.toUtf8()), vFichier);
         QVERIFY2(vContenu.contains(SOCIETE_DEMO.toUtf8()), vFichier);
-        QVERIFY2(vContenu.contains(MAIL_DEMO.toUtf8()), vFichier);
+        QVERIFY2(vContenu.contains(THubDemo::MAIL.toUtf8()), vFichier);
     }
     // The hub was released: its header names the user and the company.
     QCOMPARE(controle<TTexte>(vMain, "lbSociete")->text().toLower(), SOCIETE_DEMO.toLower());
     QCOMPARE(controle<TTexte>(vMain, "lbInitiales")->text().toLower(), QStringLiteral("martin julien"));
     QVERIFY(vMain->isVisible());
     capture(vMain, QStringLiteral("premiere-connexion-hub"));
-    QVERIFY2(FBoites.isEmpty(), qPrintable(FBoites.join('\n')));
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
 }
 
 QTEST_MAIN(TestPremiereConnexion)

@@ -38,6 +38,7 @@ public:
         QVERIFY(dossier->isValid());
         qputenv("XDG_DATA_HOME", dossier->path().toUtf8());
         qputenv("XDG_CONFIG_HOME", dossier->filePath("config").toUtf8());
+        qputenv("XDG_CACHE_HOME", dossier->filePath("cache").toUtf8());
         qputenv("XDG_DATA_DIRS", dossier->filePath("communs").toUtf8());
         qputenv("ZELVO_WINDOWS_DIR", dossier->filePath("windows").toUtf8());
         qputenv("ZELVO_PROGRAM_FILES", dossier->filePath("programmes").toUtf8());
