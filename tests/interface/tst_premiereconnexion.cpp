@@ -29,10 +29,7 @@ const QString SOCIETE_DEMO = QStringLiteral("Ventilation Martin SARL");
 
 template <typename T> T *controle(QWidget *pFenetre, const char *pNom)
 {
-    T *vControle = pFenetre ? pFenetre->findChild<T *>(QString::fromLatin1(pNom)) : nullptr;
-    if (!vControle)
-        qWarning() << "no control" << pNom;
-    return vControle;
+    return pFenetre ? pFenetre->findChild<T *>(QString::fromLatin1(pNom)) : nullptr;
 }
 
 QByteArray contenuFichier(const QString &pChemin)
@@ -59,8 +56,9 @@ private Q_SLOTS:
 private:
     // With ZELVO_CAPTURES naming a folder, keeps a picture of the window there, to be looked at.
     static void capture(QWidget *pFenetre, const QString &pNom);
-    static void clic(QWidget *pControle);
-    static void tape(QLineEdit *pChamp, const QString &pTexte);
+    // Each says whether it went through; a missing or hidden control fails the case, not the binary.
+    [[nodiscard]] static bool clic(QWidget *pControle);
+    [[nodiscard]] static bool tape(QLineEdit *pChamp, const QString &pTexte);
 
     THubDemo FHub;
 };
@@ -110,19 +108,20 @@ void TestPremiereConnexion::capture(QWidget *pFenetre, const QString &pNom)
     QVERIFY(vImage.save(QDir(vDossier).filePath(pNom + QStringLiteral(".png"))));
 }
 
-void TestPremiereConnexion::clic(QWidget *pControle)
+bool TestPremiereConnexion::clic(QWidget *pControle)
 {
-    QVERIFY(pControle);
-    QVERIFY(pControle->isVisible());
+    if (!pControle || !pControle->isVisible())
+        return false;
     QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
+    return true;
 }
 
-void TestPremiereConnexion::tape(QLineEdit *pChamp, const QString &pTexte)
+bool TestPremiereConnexion::tape(QLineEdit *pChamp, const QString &pTexte)
 {
-    clic(pChamp);
-    QVERIFY(pChamp->hasFocus());
+    if (!clic(pChamp) || !pChamp->hasFocus())
+        return false;
     QTest::keyClicks(pChamp, pTexte);
-    QCOMPARE(pChamp->text(), pTexte);
+    return pChamp->text() == pTexte;
 }
 
 void TestPremiereConnexion::compteCompletSurUneMachineVide()
@@ -138,10 +137,10 @@ void TestPremiereConnexion::compteCompletSurUneMachineVide()
     QCOMPARE(vVue->pageAffichee(), vVue->page(TPageLogin::Connexion));
 
     QWidget *vConnexion = vVue->page(TPageLogin::Connexion)->fond();
-    tape(controle<QLineEdit>(vConnexion, "edLogin"), THubDemo::MAIL);
-    tape(controle<QLineEdit>(vConnexion, "edMdp"), MOT_DE_PASSE);
+    QVERIFY(tape(controle<QLineEdit>(vConnexion, "edLogin"), THubDemo::MAIL));
+    QVERIFY(tape(controle<QLineEdit>(vConnexion, "edMdp"), MOT_DE_PASSE));
     capture(vVue->frmLoginUser(), QStringLiteral("premiere-connexion-saisie"));
-    clic(controle<QWidget>(vConnexion, "btLogin"));
+    QVERIFY(clic(controle<QWidget>(vConnexion, "btLogin")));
     QVERIFY(vLogin->busyFlux());
     QTRY_VERIFY_WITH_TIMEOUT(!vLogin->busyFlux(), 20000);
 
@@ -164,8 +163,11 @@ void TestPremiereConnexion::compteCompletSurUneMachineVide()
         QVERIFY2(vContenu.contains(THubDemo::MAIL.toUtf8()), vFichier);
     }
     // The hub was released: its header names the user and the company.
-    QCOMPARE(controle<TTexte>(vMain, "lbSociete")->text().toLower(), SOCIETE_DEMO.toLower());
-    QCOMPARE(controle<TTexte>(vMain, "lbInitiales")->text().toLower(), QStringLiteral("martin julien"));
+    const TTexte *vSociete = controle<TTexte>(vMain, "lbSociete");
+    const TTexte *vInitiales = controle<TTexte>(vMain, "lbInitiales");
+    QVERIFY(vSociete && vInitiales);
+    QCOMPARE(vSociete->text().toLower(), SOCIETE_DEMO.toLower());
+    QCOMPARE(vInitiales->text().toLower(), QStringLiteral("martin julien"));
     QVERIFY(vMain->isVisible());
     capture(vMain, QStringLiteral("premiere-connexion-hub"));
     QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
