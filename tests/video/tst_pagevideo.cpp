@@ -111,6 +111,11 @@ void TestPageVideo::codesRefuses_data()
     QTest::newRow("question") << "abc?x=1";
     QTest::newRow("non ASCII") << "abcé";
     QTest::newRow("saut de ligne") << "abc\r\n<script>";
+    QTest::newRow("saut de ligne final") << "abc\n";
+    QTest::newRow("saut de ligne final après un paramètre") << "abc&t=30s\n";
+    QTest::newRow("saut de ligne final d'un paramètre vide") << "abc&t=\n";
+    QTest::newRow("retour chariot final") << "abc\r";
+    QTest::newRow("saut de ligne initial") << "\nabc";
     QTest::newRow("nul") << QStringLiteral("abc") + QChar(0) + QStringLiteral("x");
     QTest::newRow("trop long") << QString(129, QLatin1Char('a'));
 }
