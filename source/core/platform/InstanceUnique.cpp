@@ -16,6 +16,8 @@
 namespace {
 // A caller that says nothing within this time is dropped.
 constexpr int DELAI_APPEL_MS = 2000;
+// A start's message is a short command: a caller sending more is none, and is not read further.
+constexpr qint64 TAILLE_MAX_APPEL = 4 * 1024;
 } // namespace
 
 TInstanceUnique::TInstanceUnique(const QString &pNom)
@@ -85,17 +87,26 @@ bool TAppelsInstance::ecoute()
 void TAppelsInstance::nouvelAppel()
 {
     while (QLocalSocket *vAppel = FServeur->nextPendingConnection()) {
+        // Never more waiting to be read than the longest message and one byte, which tells a longer one.
+        vAppel->setReadBufferSize(TAILLE_MAX_APPEL + 1);
         connect(vAppel, &QLocalSocket::disconnected, vAppel, &QObject::deleteLater);
-        QTimer::singleShot(DELAI_APPEL_MS, vAppel, [vAppel] { vAppel->abort(); });
-        connect(vAppel, &QLocalSocket::readyRead, this, [this, vAppel] {
-            // One short line; anything longer or else is not a start of the hub.
-            if (vAppel->bytesAvailable() < MESSAGE_PREMIER_PLAN.size())
-                return;
-            const QByteArray vMessage = vAppel->read(MESSAGE_PREMIER_PLAN.size());
-            vAppel->abort();
+        // The message is what the caller sent before ending its side; a caller cut off sent none.
+        connect(vAppel, &QLocalSocket::disconnected, this, [this, vAppel] {
+            const QByteArray vMessage = vAppel->read(TAILLE_MAX_APPEL + 1);
             if (vMessage == MESSAGE_PREMIER_PLAN) {
                 qCInfo(lcCore) << "a second start asks for the window";
                 Q_EMIT premierPlanDemande();
+            }
+        });
+        const auto vCoupe = [this, vAppel] {
+            disconnect(vAppel, &QLocalSocket::disconnected, this, nullptr);
+            vAppel->abort();
+        };
+        QTimer::singleShot(DELAI_APPEL_MS, vAppel, vCoupe);
+        connect(vAppel, &QLocalSocket::readyRead, vAppel, [vAppel, vCoupe] {
+            if (vAppel->bytesAvailable() > TAILLE_MAX_APPEL) {
+                qCWarning(lcCore) << "a call longer than" << TAILLE_MAX_APPEL << "bytes is refused";
+                vCoupe();
             }
         });
     }
