@@ -701,8 +701,13 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         // The request asked the server to close once its answer is sent: a server that had more
         // to send than it announced sends it now.
         char vSurplus[4096];
-        if (pConnexion.lis(vSurplus, sizeof vSurplus, std::min(FDelaiMs, DELAI_FERMETURE_MS)) > 0)
+        const qint64 vLus = pConnexion.lis(vSurplus, sizeof vSurplus, std::min(FDelaiMs, DELAI_FERMETURE_MS));
+        if (vLus > 0)
             return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
+        if (vLus == TConnexionHttp::FIN)
+            qCDebug(lcInstall) << "the server closed the connection after its answer";
+        else if (vLus == TConnexionHttp::DELAI)
+            qCInfo(lcInstall) << "the server left the connection open after its answer";
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "CorpsDeTest.h"
+#include "ServeurDistributionDemo.h"
 #include "ServeurHttpTest.h"
 #include "Telechargement.h"
+#include "TransfertFichier.h"
 #include "platform/ArretSurSignal.h"
 
 #include <QCryptographicHash>
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void matriceDeFautes();
     void empreinteExigee_data();
     void empreinteExigee();
+    void serveurDeDemoFermeApresLaReponse_data();
+    void serveurDeDemoFermeApresLaReponse();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -532,6 +536,43 @@ void TestTelechargement::empreinteExigee()
         vTransfert.setEmpreinteExigee(false);
         QCOMPARE(telecharge(vTransfert, FServeur->url("/setup.bin")), TIssueTelechargement::Reussi);
     }
+}
+
+void TestTelechargement::serveurDeDemoFermeApresLaReponse_data()
+{
+    QTest::addColumn<QString>("chemin"); // in the served folder
+    QTest::addColumn<int>("taille");     // written there when not 0
+
+    QTest::newRow("installeur de démo") << "logiciel/installeurs/ZDUCT_setup.sh" << 0;
+    QTest::newRow("5 Mio") << "logiciel/installeurs/gros_setup.bin" << 5 * 1024 * 1024;
+}
+
+// The hub asks every server to close the connection after its answer; the demo server does, so the
+// download ends as soon as the last byte is there and not after the wait for a server that keeps it.
+void TestTelechargement::serveurDeDemoFermeApresLaReponse()
+{
+    QFETCH(QString, chemin);
+    QFETCH(int, taille);
+
+    TServeurDistributionDemo vServeur;
+    QVERIFY(vServeur.demarre());
+    if (taille > 0)
+        QVERIFY(vServeur.ecrit(chemin, corpsDeTest(taille)));
+    const QByteArray vAttendu = vServeur.lit(chemin);
+    QVERIFY(!vAttendu.isEmpty());
+
+    // Here, on the test's own thread, the transfer's account of how the connection ended is seen.
+    QTest::ignoreMessage(QtDebugMsg, "the server closed the connection after its answer");
+    TTransfertFichier vTransfert;
+    QList<TIssueTelechargement> vIssues;
+    connect(&vTransfert, &TTransfertFichier::fin, this,
+            [&vIssues](TIssueTelechargement pIssue, qint64, const QString &) { vIssues.append(pIssue); });
+    vTransfert.demarre(QUrl(vServeur.url() + QLatin1Char('/') + chemin), destination(), sha256(vAttendu), 10000);
+
+    QCOMPARE(vIssues.size(), 1);
+    QVERIFY(vIssues.first() == TIssueTelechargement::Reussi);
+    QCOMPARE(contenu(), vAttendu);
+    QVERIFY(vServeur.arrete());
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)

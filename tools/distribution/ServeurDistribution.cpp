@@ -8,6 +8,7 @@
 #include <QHttpServerResponder>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -28,10 +29,10 @@ constexpr qint64 MORCEAUX_EN_ATTENTE = 4;
 class TEnvoiFichier : public QObject
 {
 public:
-    // pReste bytes are sent from the file's current position.
-    TEnvoiFichier(std::unique_ptr<QFile> pFichier, qint64 pReste, QTcpSocket *pSocket)
+    // pReste bytes are sent from the file's current position; pFermer: the connection ends with them.
+    TEnvoiFichier(std::unique_ptr<QFile> pFichier, qint64 pReste, QTcpSocket *pSocket, bool pFermer)
         : QObject(pSocket), FFichier(std::move(pFichier)), FSocket(pSocket), FSsl(qobject_cast<QSslSocket *>(pSocket)),
-          FReste(pReste)
+          FReste(pReste), FFermer(pFermer)
     {
         connect(pSocket, &QTcpSocket::bytesWritten, this, &TEnvoiFichier::remplit);
         if (FSsl)
@@ -49,10 +50,11 @@ private:
             FReste -= vMorceau.size();
             if (vMorceau.isEmpty()) {
                 // The end, or the file cannot be read any more: the connection is closed, so the
-                // client sees an answer shorter than announced rather than a whole one.
+                // client sees an answer shorter than announced rather than a whole one. A whole one
+                // ends it too when the client asked for that; the bytes still queued go out first.
                 const bool vComplet = FReste == 0;
                 FFichier.reset();
-                if (!vComplet)
+                if (!vComplet || FFermer)
                     FSocket->disconnectFromHost();
                 deleteLater();
                 return;
@@ -65,6 +67,7 @@ private:
     QTcpSocket *FSocket;
     QSslSocket *FSsl;
     qint64 FReste;
+    bool FFermer;
 };
 
 // The first value of a request header, its name in any letter case.
@@ -172,6 +175,14 @@ void repond(const QHttpServerRequest &pRequete, QHttpServerResponder &pResponder
     pResponder.writeBody(pRequete.method() == QHttpServerRequest::Method::Head ? QByteArray() : pCorps);
 }
 
+// The client asked that the connection end with this answer ("Connection: close").
+bool fermetureDemandee(const QHttpServerRequest &pRequete)
+{
+    const QList<QByteArray> vOptions = entete(pRequete, "Connection").split(',');
+    return std::any_of(vOptions.cbegin(), vOptions.cend(),
+                       [](const QByteArray &pOption) { return pOption.trimmed().toLower() == "close"; });
+}
+
 // A date as HTTP headers write it.
 QByteArray dateHttp(const QDateTime &pDate)
 {
@@ -246,6 +257,14 @@ QString TServeurDistribution::cheminPageParente(const QString &pChemin) const
 
 bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTcpSocket *pSocket)
 {
+    // As the client asked, the connection ends once the answer is out, rather than waiting for the
+    // client to end it; a file still being sent ends it itself. After the responder is gone.
+    const bool vFermer = fermetureDemandee(pRequete);
+    bool vEnvoiEnCours = false;
+    const auto vFermeture = qScopeGuard([&] {
+        if (vFermer && !vEnvoiEnCours)
+            pSocket->disconnectFromHost();
+    });
     QHttpServerResponder vResponder = makeResponder(pRequete, pSocket);
     const auto vMethode = pRequete.method();
     if (vMethode != QHttpServerRequest::Method::Get && vMethode != QHttpServerRequest::Method::Head) {
@@ -351,13 +370,19 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
                                                     QByteArray::number(vPlage.fin) + '/' + QByteArray::number(vTaille));
     vValidateurs();
     vResponder.writeBody(QByteArray());
-    if (vMethode == QHttpServerRequest::Method::Get && vLongueur > 0 && vFichier->seek(vDebut))
-        new TEnvoiFichier(std::move(vFichier), vLongueur, pSocket);
+    if (vMethode == QHttpServerRequest::Method::Get && vLongueur > 0 && vFichier->seek(vDebut)) {
+        new TEnvoiFichier(std::move(vFichier), vLongueur, pSocket, vFermer);
+        vEnvoiEnCours = true;
+    }
     return true;
 }
 
 void TServeurDistribution::missingHandler(const QHttpServerRequest &pRequete, QTcpSocket *pSocket)
 {
-    QHttpServerResponder vResponder = makeResponder(pRequete, pSocket);
-    repond(pRequete, vResponder, QHttpServerResponder::StatusCode::NotFound, "text/plain", "not found\n");
+    {
+        QHttpServerResponder vResponder = makeResponder(pRequete, pSocket);
+        repond(pRequete, vResponder, QHttpServerResponder::StatusCode::NotFound, "text/plain", "not found\n");
+    }
+    if (fermetureDemandee(pRequete))
+        pSocket->disconnectFromHost();
 }
