@@ -59,11 +59,20 @@ bool estUnSuffixeAleatoire(QStringView pTexte)
     return true;
 }
 
+// Something is at pChemin, be it a link that leads nowhere.
+bool occupe(const QString &pChemin)
+{
+    const QFileInfo vInfo(pChemin);
+    return vInfo.exists() || vInfo.isSymLink();
+}
+
 // The side file's content, whatever address it names; nothing when it is not sound.
 std::optional<TRepriseTelechargement> litEtat(const QString &pChemin)
 {
     QFile vFichier(pChemin);
-    if (!QFileInfo(pChemin).isFile() || vFichier.size() > TRepriseTelechargement::TAILLE_MAX_ETAT ||
+    const QFileInfo vInfo(pChemin);
+    // A link is none of ours, wherever it leads.
+    if (!vInfo.isFile() || vInfo.isSymLink() || vFichier.size() > TRepriseTelechargement::TAILLE_MAX_ETAT ||
         !vFichier.open(QIODevice::ReadOnly))
         return std::nullopt;
     QJsonParseError vErreur;
@@ -199,6 +208,11 @@ bool TRepriseTelechargement::ecrit(const QString &pChemin) const
     vObjet.insert(QLatin1String("adresse"), QString::fromLatin1(adresseNormale(url)));
     vObjet.insert(QLatin1String("validateur"), QString::fromLatin1(validateur));
     vObjet.insert(QLatin1String("taille"), tailleTotale);
+    // QSaveFile writes where a link at the name leads: the link goes first.
+    if (QFileInfo(pChemin).isSymLink() && !QFile::remove(pChemin)) {
+        qCWarning(lcInstall) << "resume data cannot be written: a link is in the way:" << pChemin;
+        return false;
+    }
     QSaveFile vFichier(pChemin);
     if (!vFichier.open(QIODevice::WriteOnly)) {
         qCWarning(lcInstall) << "resume data cannot be written:" << vFichier.errorString();
@@ -216,7 +230,7 @@ bool TRepriseTelechargement::supprime(const QString &pDestination, const QUrl &p
 {
     bool vToutRetire = true;
     for (const QString &vChemin : {cheminPartiel(pDestination, pUrl), cheminEtat(pDestination, pUrl)}) {
-        if (QFileInfo::exists(vChemin) && !QFile::remove(vChemin)) {
+        if (occupe(vChemin) && !QFile::remove(vChemin)) {
             qCWarning(lcInstall) << "interrupted download cannot be removed:" << vChemin;
             vToutRetire = false;
         }

@@ -5,6 +5,7 @@
 #include "Http.h"
 #include "RepriseTelechargement.h"
 #include "Telechargement.h"
+#include "platform/Plateforme.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -12,6 +13,7 @@
 #include <QStorageInfo>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -265,8 +267,9 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
 
     QString vErreur;
     // The new download replaces the previous file, even when it fails: an older installer left in
-    // place would be mistaken for this one.
-    if (!pDestination.isEmpty() && QFileInfo::exists(pDestination) && !QFile::remove(pDestination))
+    // place would be mistaken for this one. A link there goes too, wherever it leads.
+    if (!pDestination.isEmpty() && (QFileInfo::exists(pDestination) || QFileInfo(pDestination).isSymLink()) &&
+        !QFile::remove(pDestination))
         vErreur = QStringLiteral("the previous file %1 cannot be removed").arg(pDestination);
     else if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https")))
         vErreur = QStringLiteral("invalid download address \"%1\"").arg(pUrl.toString());
@@ -319,10 +322,19 @@ QString TTransfertFichier::preparePartiel(const QUrl &pUrl)
     // its side file or larger than the file) is not to be continued.
     if (!vContinue && !TRepriseTelechargement::supprime(FDestination, pUrl))
         return QStringLiteral("the interrupted download %1 cannot be removed").arg(vChemin);
-    FFichier = std::make_unique<QFile>(vChemin);
-    const QIODevice::OpenMode vMode = QIODevice::ReadWrite | (vContinue ? QIODevice::NotOpen : QIODevice::Truncate);
-    if (!FFichier->open(vMode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // Never through a link: one put at the partial file's name would have the installer written
+    // outside the download folder. A new part is created where nothing is left.
+    const int vDescripteur = plateforme::ouvreSansSuivreDeLien(vChemin, !vContinue);
+    if (vDescripteur < 0) {
+        const int vErreur = errno;
+        return QStringLiteral("cannot create %1: %2").arg(vChemin, QString::fromLocal8Bit(std::strerror(vErreur)));
+    }
+    FCheminPartiel = vChemin;
+    FFichier = std::make_unique<QFile>();
+    if (!FFichier->open(vDescripteur, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(vDescripteur);
         return QStringLiteral("cannot create %1: %2").arg(vChemin, FFichier->errorString());
+    }
     if (vContinue) {
         FDejaSurDisque = FFichier->size();
         if (FDejaSurDisque <= 0 || FDejaSurDisque >= vEtat->tailleTotale || !FFichier->seek(FDejaSurDisque))
@@ -343,10 +355,10 @@ QString TTransfertFichier::repartDeZero()
     FTailleTotale = -1;
     FValidateur.clear();
     FReprenable = false;
-    if (QFileInfo::exists(FCheminEtat) && !QFile::remove(FCheminEtat))
+    if ((QFileInfo::exists(FCheminEtat) || QFileInfo(FCheminEtat).isSymLink()) && !QFile::remove(FCheminEtat))
         return QStringLiteral("the resume data %1 cannot be removed").arg(FCheminEtat);
     if (!FFichier->resize(0) || !FFichier->seek(0))
-        return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
     // Nothing of the old part may count in the digest.
     if (FEmpreinte)
         FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
@@ -577,7 +589,7 @@ QString TTransfertFichier::hacheLaPartieRecue()
     if (FDejaSurDisque <= 0 || FSha256Attendu.isEmpty())
         return {};
     if (!FFichier->seek(0))
-        return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        return QStringLiteral("cannot read %1: %2").arg(FCheminPartiel, FFichier->errorString());
     qint64 vReste = FDejaSurDisque;
     while (vReste > 0) {
         if (FArret.load(std::memory_order_relaxed))
@@ -586,13 +598,13 @@ QString TTransfertFichier::hacheLaPartieRecue()
         const qint64 vLus = FFichier->read(FEmpreinte->tampon(vTampon), std::min(vReste, TAILLE_TAMPON));
         if (vLus <= 0) {
             FEmpreinte->rend(vTampon);
-            return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+            return QStringLiteral("cannot read %1: %2").arg(FCheminPartiel, FFichier->errorString());
         }
         FEmpreinte->confie(vTampon, vLus);
         vReste -= vLus;
     }
     if (!FFichier->seek(FDejaSurDisque))
-        return QStringLiteral("cannot read %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        return QStringLiteral("cannot read %1: %2").arg(FCheminPartiel, FFichier->errorString());
     return {};
 }
 
@@ -620,7 +632,7 @@ QString TTransfertFichier::ecrit(char *pDonnees, qint64 pTaille, int pTampon)
     }
     if (pTaille > 0 && FFichier->write(pDonnees, pTaille) != pTaille) {
         FEmpreinte->rend(pTampon);
-        return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
     }
     FTailleEnCours += pTaille;
     FEmpreinte->confie(pTampon, pTaille);
@@ -722,11 +734,13 @@ QString TTransfertFichier::termineLeFichier()
     }
     Q_EMIT progression(FTailleEnCours, FTailleTotale);
     if (!FFichier->flush())
-        return QStringLiteral("cannot write %1: %2").arg(FFichier->fileName(), FFichier->errorString());
+        return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
+    // What takes the target's name must be the part written, not a link put at its name meanwhile.
+    if (!plateforme::estLeFichierOuvert(FFichier->handle(), FCheminPartiel))
+        return QStringLiteral("%1 is no longer the file being written").arg(FCheminPartiel);
     FFichier->close();
     // rename() replaces the target in one step, so no reader ever sees a half-written installer.
-    if (std::rename(QFile::encodeName(FFichier->fileName()).constData(), QFile::encodeName(FDestination).constData()) !=
-        0)
-        return QStringLiteral("cannot rename %1 to %2").arg(FFichier->fileName(), FDestination);
+    if (std::rename(QFile::encodeName(FCheminPartiel).constData(), QFile::encodeName(FDestination).constData()) != 0)
+        return QStringLiteral("cannot rename %1 to %2").arg(FCheminPartiel, FDestination);
     return {};
 }

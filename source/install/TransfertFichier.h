@@ -102,6 +102,8 @@ private:
     std::unique_ptr<TEmpreinteEnFond> FEmpreinte;
     QElapsedTimer FDerniereProgression;
     QString FDestination;
+    // The partial file's name: a file opened from its descriptor knows none.
+    QString FCheminPartiel;
     QString FCheminEtat;
     QByteArray FSha256Attendu;
     // The validator sent in If-Range while a continuation is asked for, empty otherwise.

@@ -162,6 +162,8 @@ private Q_SLOTS:
     void datesDeModification();
     void nettoyageAuDemarrage();
     void nettoyageHorsCatalogue();
+    void lienJamaisSuivi_data();
+    void lienJamaisSuivi();
 
 private:
     TIssueTelechargement telecharge(TTelechargement &pTransfert, const QUrl &pUrl, const QString &pSha256);
@@ -604,6 +606,63 @@ void TestReprise::nettoyageHorsCatalogue()
     // A catalogue without a single installer is one that did not load: nothing is removed.
     QCOMPARE(TRepriseTelechargement::nettoieHorsCatalogue(FDossier->path(), "setup.exe", {}), QStringList{});
     QCOMPARE(fichiers().size(), 4);
+}
+
+void TestReprise::lienJamaisSuivi_data()
+{
+    QTest::addColumn<QString>("nom"); // where the link is put: "partiel", "reprise" or "final"
+    QTest::addColumn<bool>("cibleExiste");
+
+    for (const char *vNom : {"partiel", "reprise", "final"}) {
+        QTest::addRow("%s, lien sans cible", vNom) << QString::fromLatin1(vNom) << false;
+        QTest::addRow("%s, lien vers un fichier extérieur", vNom) << QString::fromLatin1(vNom) << true;
+    }
+}
+
+// A symbolic link put at one of the download's names, leading out of the download folder: the
+// download writes nothing outside, and the installer it leaves is a file of its own.
+void TestReprise::lienJamaisSuivi()
+{
+    QFETCH(QString, nom);
+    QFETCH(bool, cibleExiste);
+
+    TServeurPlages vServeur;
+    vServeur.corps = corpsDeTest(70000);
+    vServeur.etag = "\"v1\""; // the side file is written
+    QVERIFY(vServeur.demarre());
+    QTemporaryDir vDehors;
+    QVERIFY(vDehors.isValid());
+    const QString vCible = vDehors.filePath(QStringLiteral("cible"));
+    const QByteArray vAvant = "not the installer\n";
+    if (cibleExiste) {
+        QFile vFichier(vCible);
+        QVERIFY(vFichier.open(QIODevice::WriteOnly));
+        vFichier.write(vAvant);
+    }
+    const QString vLien =
+        nom == QLatin1String("partiel")   ? TRepriseTelechargement::cheminPartiel(destination(), vServeur.url())
+        : nom == QLatin1String("reprise") ? TRepriseTelechargement::cheminEtat(destination(), vServeur.url())
+                                          : destination();
+    QVERIFY(QFile::link(vCible, vLien));
+
+    TTelechargement vTransfert;
+    QCOMPARE(telecharge(vTransfert, vServeur.url(), sha256(vServeur.corps)), TIssueTelechargement::Reussi);
+    QCOMPARE(vServeur.requetes.size(), 1);
+    const QFileInfo vFinal(destination());
+    QVERIFY(!vFinal.isSymLink());
+    QVERIFY(vFinal.isFile());
+    QCOMPARE(contenu(), vServeur.corps);
+    QCOMPARE(fichiers(), QStringList{"setup.exe"});
+    const QStringList vDehorsApres =
+        QDir(vDehors.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!cibleExiste) {
+        QCOMPARE(vDehorsApres, QStringList{});
+        return;
+    }
+    QCOMPARE(vDehorsApres, QStringList{"cible"});
+    QFile vFichier(vCible);
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QCOMPARE(vFichier.readAll(), vAvant);
 }
 
 QTEST_GUILESS_MAIN(TestReprise)

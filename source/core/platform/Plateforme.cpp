@@ -13,6 +13,9 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace plateforme {
 
 namespace {
@@ -114,6 +117,22 @@ QString versionFichier(const QString &pChemin)
         return {};
     // A version line is short; reading a bounded line keeps a huge or binary file harmless.
     return QString::fromUtf8(vFichier.readLine(256)).trimmed();
+}
+
+int ouvreSansSuivreDeLien(const QString &pChemin, bool pNouveau)
+{
+    const int vDrapeaux = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (pNouveau ? O_CREAT | O_EXCL : 0);
+    return ::open(QFile::encodeName(pChemin).constData(), vDrapeaux, 0600);
+}
+
+bool estLeFichierOuvert(int pDescripteur, const QString &pChemin)
+{
+    struct stat vOuvert {
+    };
+    struct stat vNom {
+    };
+    return ::fstat(pDescripteur, &vOuvert) == 0 && ::lstat(QFile::encodeName(pChemin).constData(), &vNom) == 0 &&
+           S_ISREG(vNom.st_mode) && vNom.st_dev == vOuvert.st_dev && vNom.st_ino == vOuvert.st_ino;
 }
 
 namespace {

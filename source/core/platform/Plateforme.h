@@ -36,6 +36,15 @@ QString nomAbregeLangue(const QLocale &pLocale);
 // empty when the file is absent or unreadable.
 QString versionFichier(const QString &pChemin);
 
+// Opens the file pChemin for reading and writing, owner-only, never through a symbolic link at
+// that name: with pNouveau it is created and nothing may be there yet; without, the file that is
+// there is opened, and a link there is refused. Returns the descriptor (not inherited by started
+// programs), or -1 with errno saying why.
+int ouvreSansSuivreDeLien(const QString &pChemin, bool pNouveau);
+// True when the name pChemin is the very file open as pDescripteur: not a link, not a file put in
+// its place since.
+bool estLeFichierOuvert(int pDescripteur, const QString &pChemin);
+
 // Asks the desktop to open a file or an address with its default handler, through Qt, which
 // says only whether it could start an opener: the opener may still fail afterwards.
 bool ouvreAvecLeBureau(const QString &pCheminOuUrl);
