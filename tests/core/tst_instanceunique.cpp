@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The single-instance lock of the platform seam: where it lives when the session gives no runtime
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void verrouEtranger_data();
     void verrouEtranger();
     void socketEtrangerPasAppele();
+    void correspondantEtrangerPasAppele();
+    void appelDUnAutreUtilisateurRefuse();
     void appelTransmetLeJeton();
     void appelLu_data();
     void appelLu();
@@ -85,12 +88,11 @@ QString defautDuDossier(const QString &pDossier)
 }
 
 // A listening socket at PCHEMIN, for calls that must never come.
-int ecouteA(const QString &pChemin)
+int ecouteA(const QByteArray &pChemin)
 {
-    const QByteArray vChemin = QFile::encodeName(pChemin);
     sockaddr_un vAdresse{};
     vAdresse.sun_family = AF_UNIX;
-    std::memcpy(vAdresse.sun_path, vChemin.constData(), static_cast<std::size_t>(vChemin.size()));
+    std::memcpy(vAdresse.sun_path, pChemin.constData(), static_cast<std::size_t>(pChemin.size()));
     const int vSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (vSocket < 0 || ::bind(vSocket, reinterpret_cast<const sockaddr *>(&vAdresse), sizeof(vAdresse)) != 0 ||
         ::listen(vSocket, 4) != 0)
@@ -98,12 +100,11 @@ int ecouteA(const QString &pChemin)
     return vSocket;
 }
 
-int appelle(const QString &pChemin)
+int appelle(const QByteArray &pChemin)
 {
-    const QByteArray vChemin = QFile::encodeName(pChemin);
     sockaddr_un vAdresse{};
     vAdresse.sun_family = AF_UNIX;
-    std::memcpy(vAdresse.sun_path, vChemin.constData(), static_cast<std::size_t>(vChemin.size()));
+    std::memcpy(vAdresse.sun_path, pChemin.constData(), static_cast<std::size_t>(pChemin.size()));
     const int vSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (vSocket >= 0 && ::connect(vSocket, reinterpret_cast<const sockaddr *>(&vAdresse), sizeof(vAdresse)) != 0) {
         ::close(vSocket);
@@ -118,6 +119,51 @@ bool fermeParLAutreBout(int pSocket)
     const ssize_t vLu = ::recv(pSocket, &vOctet, 1, 0);
     return vLu == 0 || (vLu < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
+
+// A process of another user, forked from this one, that does PACTION and reports its one-byte
+// answer through a pipe; the parent reads it without blocking its event loop.
+class TProcessusEtranger
+{
+public:
+    template <typename F> explicit TProcessusEtranger(F pAction)
+    {
+        if (::pipe(FTube) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(FTube[0]);
+            char vReponse = 'x';
+            if (::setgid(UID_ETRANGER) == 0 && ::setuid(UID_ETRANGER) == 0)
+                vReponse = pAction(FTube[1]);
+            [[maybe_unused]] const ssize_t vEcrit = ::write(FTube[1], &vReponse, 1);
+            ::_exit(0);
+        }
+        ::close(FTube[1]);
+        ::fcntl(FTube[0], F_SETFL, O_NONBLOCK);
+    }
+    ~TProcessusEtranger()
+    {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+        ::close(FTube[0]);
+    }
+    bool demarre() const { return FPid > 0; }
+    // The last byte the process sent, or 0 while none came.
+    char lit()
+    {
+        char vOctet = 0;
+        while (::read(FTube[0], &vOctet, 1) == 1)
+            FDernier = vOctet;
+        return FDernier;
+    }
+
+private:
+    int FTube[2] = {-1, -1};
+    pid_t FPid = -1;
+    char FDernier = 0;
+};
 } // namespace
 
 void TestInstanceUnique::initTestCase()
@@ -298,7 +344,7 @@ void TestInstanceUnique::socketEtrangerPasAppele()
     QVERIFY(creeDossier(chemin("run"), 0700));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(chemin("run")));
     TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
-    const int vEcoute = ecouteA(vInstance.cheminAppel());
+    const int vEcoute = ecouteA(QFile::encodeName(vInstance.cheminAppel()));
     QVERIFY(vEcoute >= 0);
     QVERIFY(donneA(vInstance.cheminAppel(), UID_ETRANGER));
 
@@ -311,6 +357,87 @@ void TestInstanceUnique::socketEtrangerPasAppele()
     ::close(vEcoute);
     QCOMPARE(vAppel, -1);
     QVERIFY(vErreur == EAGAIN || vErreur == EWOULDBLOCK);
+}
+
+// A socket of the user's own, served by another user's process, never hears a later start: the
+// token is for the user's hub only.
+void TestInstanceUnique::correspondantEtrangerPasAppele()
+{
+    if (!estRacine())
+        QSKIP("serving a socket as another user needs root");
+    QVERIFY(::chmod(QFile::encodeName(FDossier->path()).constData(), 0711) == 0);
+    QVERIFY(creeDossier(chemin("run"), 0700));
+    QVERIFY(creeDossier(chemin("public"), 0777));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(chemin("run")));
+    TInstanceUnique vInstance(QStringLiteral("ZELVOORLIMO"));
+    const QString vPublic = chemin("public/ecoute.socket");
+    const QByteArray vCheminPublic = QFile::encodeName(vPublic);
+    TProcessusEtranger vEtranger([vCheminPublic](int pTube) {
+        const int vEcoute = ecouteA(vCheminPublic);
+        if (vEcoute < 0)
+            return 'e';
+        const char vPret = 'p';
+        if (::write(pTube, &vPret, 1) != 1)
+            return 'e';
+        // Waits for a call; nothing is expected, and the parent ends this process.
+        for (int vEssai = 0; vEssai < 200; ++vEssai) {
+            const int vAppel = ::accept(vEcoute, nullptr, nullptr);
+            if (vAppel >= 0)
+                return 'a';
+            ::usleep(50000);
+        }
+        return 't';
+    });
+    QVERIFY(vEtranger.demarre());
+    QTRY_VERIFY(vEtranger.lit() != 0);
+    QCOMPARE(vEtranger.lit(), 'p');
+    // Moved into the user's folder and handed to the user: only the listening process is foreign.
+    QVERIFY(::lchown(vCheminPublic.constData(), ::geteuid(), ::getegid()) == 0);
+    QVERIFY(::rename(vCheminPublic.constData(), QFile::encodeName(vInstance.cheminAppel()).constData()) == 0);
+
+    TDemandePremierPlan vDemande;
+    vDemande.jetonActivation = "jeton-secret";
+    QVERIFY(!vInstance.demandeLePremierPlan(vDemande));
+}
+
+// The running hub hears no caller of another user, even where its socket was opened to them.
+void TestInstanceUnique::appelDUnAutreUtilisateurRefuse()
+{
+    if (!estRacine())
+        QSKIP("calling as another user needs root");
+    QVERIFY(::chmod(QFile::encodeName(FDossier->path()).constData(), 0711) == 0);
+    QVERIFY(creeDossier(chemin("run"), 0700));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(chemin("run")));
+    TInstanceUnique vPremiere(QStringLiteral("ZELVOORLIMO"));
+    QVERIFY(vPremiere.acquiert());
+    TAppelsInstance vAppels(vPremiere.cheminAppel());
+    QVERIFY(vAppels.ecoute());
+    QSignalSpy vDemandes(&vAppels, &TAppelsInstance::premierPlanDemande);
+    QVERIFY(::chmod(QFile::encodeName(chemin("run")).constData(), 0711) == 0);
+    QVERIFY(::chmod(QFile::encodeName(vPremiere.cheminAppel()).constData(), 0777) == 0);
+
+    const QByteArray vChemin = QFile::encodeName(vPremiere.cheminAppel());
+    TProcessusEtranger vEtranger([vChemin](int) {
+        const int vAppel = appelle(vChemin);
+        if (vAppel < 0)
+            return 'c';
+        const QByteArray vMessage = TAppelsInstance::MESSAGE_PREMIER_PLAN;
+        if (::send(vAppel, vMessage.constData(), static_cast<std::size_t>(vMessage.size()), MSG_NOSIGNAL) !=
+            vMessage.size())
+            return 's';
+        ::shutdown(vAppel, SHUT_WR);
+        // The hub hangs up at once.
+        for (int vEssai = 0; vEssai < 200; ++vEssai) {
+            if (fermeParLAutreBout(vAppel))
+                return 'f';
+            ::usleep(50000);
+        }
+        return 't';
+    });
+    QVERIFY(vEtranger.demarre());
+    QTRY_VERIFY_WITH_TIMEOUT(vEtranger.lit() != 0, 15000);
+    QCOMPARE(vEtranger.lit(), 'f');
+    QCOMPARE(vDemandes.count(), 0);
 }
 
 // A later start hands its activation token and start-up id to the running hub.
@@ -376,7 +503,7 @@ void TestInstanceUnique::appelLu()
     QSignalSpy vDemandes(&vAppels, &TAppelsInstance::premierPlanDemande);
 
     // The call of a start: sent whole, then the writing end closed, as a start that ends does.
-    const int vAppel = appelle(vPremiere.cheminAppel());
+    const int vAppel = appelle(QFile::encodeName(vPremiere.cheminAppel()));
     QVERIFY(vAppel >= 0);
     QVERIFY(::send(vAppel, message.constData(), static_cast<std::size_t>(message.size()), MSG_NOSIGNAL) ==
             message.size());

@@ -239,8 +239,8 @@ bool TInstanceUnique::demandeLePremierPlan(const TDemandePremierPlan &pDemande) 
             vEnvoye = ::send(vSocket, vMessage.constData(), static_cast<std::size_t>(vMessage.size()), MSG_NOSIGNAL) ==
                       vMessage.size();
         } else {
-            qCWarning(lcCore).noquote() << "the program listening at" << FCheminAppel << "belongs to user"
-                                        << (vUid ? QString::number(*vUid) : QStringLiteral("?")) << ": not called";
+            qCWarning(lcCore).noquote() << QStringLiteral("the program listening at %1 belongs to user %2: not called")
+                                               .arg(FCheminAppel, vUid ? QString::number(*vUid) : QStringLiteral("?"));
         }
     }
     ::close(vSocket);
