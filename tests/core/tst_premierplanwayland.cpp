@@ -174,6 +174,10 @@ void TestPremierPlanWayland::secondeInstanceRameneLaFenetre()
     QCOMPARE(valeur(vRamenee, "jeton"), QStringLiteral("jeton-essai-17"));
     QCOMPARE(valeur(vRamenee, "donne"), QStringLiteral("1"));
     arrete(vPremiere);
+    // A window that paints or lays itself out wrongly on a real display says so only there.
+    const QByteArray vErreurs = vPremiere.readAllStandardError();
+    for (const char *vMotif : {"QPainter::", "QBackingStore::", "QWidget::", "QWidgetWindow"})
+        QVERIFY2(!vErreurs.contains(vMotif), vErreurs.constData());
 }
 
 // The hub itself, started hidden, takes the token of a later start and shows its window.
