@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     if (!vInstance.acquiert()) {
         // The running hub comes to the front, unless this start wants the hub hidden.
         if (std::none_of(vArguments.cbegin(), vArguments.cend(), TfrmMain::estArgumentMini))
-            vInstance.demandeLePremierPlan();
+            vInstance.demandeLePremierPlan(TDemandePremierPlan::depuisEnvironnement());
         return 0;
     }
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
@@ -96,10 +96,20 @@ int main(int argc, char **argv)
     TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
     TFenetresDuProgramme vFenetres(vArguments);
     TAppelsInstance vAppels(vInstance.cheminAppel());
-    QObject::connect(&vAppels, &TAppelsInstance::premierPlanDemande, vFenetres.frmMain, [vMain = vFenetres.frmMain] {
-        vMain->afficheAuPremierPlan();
-        qCInfo(lcCore) << "window on screen after a second start:" << (vMain->isVisible() && !vMain->isMinimized());
-    });
+    QObject::connect(&vAppels, &TAppelsInstance::premierPlanDemande, vFenetres.frmMain,
+                     [vMain = vFenetres.frmMain](const TDemandePremierPlan &pDemande) {
+                         // Without the token of the start the user just made, a Wayland compositor leaves the window
+                         // where it is.
+                         const bool vJeton = pDemande.confieALaPlateforme();
+                         vMain->afficheAuPremierPlan();
+                         if (vJeton)
+                             qCInfo(lcCore).noquote()
+                                 << "activation token of the second start given to the window:"
+                                 << pDemande.jetonActivation
+                                 << "- left unused by the platform:" << TDemandePremierPlan::retireLeJetonRestant();
+                         qCInfo(lcCore) << "window on screen after a second start:"
+                                        << (vMain->isVisible() && !vMain->isMinimized());
+                     });
     vAppels.ecoute();
     vFenetres.frmMain->show();
     return QApplication::exec();

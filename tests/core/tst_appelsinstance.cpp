@@ -71,7 +71,13 @@ void TestAppelsInstance::messages_data()
     QTest::newRow("rien") << QByteArray() << false;
     QTest::newRow("sans saut de ligne") << vMessage.chopped(1) << false;
     QTest::newRow("autre commande") << QByteArray("QUITTE\n") << false;
-    QTest::newRow("suivi d'un octet") << vMessage + 'x' << false;
+    // Lines a later hub may add after the command are ignored, as long as the call stays short.
+    QTest::newRow("suivi d'une ligne inconnue") << vMessage + "x\n" << true;
+    QTest::newRow("avec un jeton d'activation") << vMessage + "XDG_ACTIVATION_TOKEN=abc\n" << true;
+    QTest::newRow("juste sous la limite")
+        << vMessage + QByteArray(TAppelsInstance::TAILLE_MAX_APPEL - vMessage.size(), 'x') << true;
+    QTest::newRow("suivi d'un octet de trop")
+        << vMessage + QByteArray(TAppelsInstance::TAILLE_MAX_APPEL - vMessage.size() + 1, 'x') << false;
     QTest::newRow("suivi de 4 Kio") << vMessage + QByteArray(4096, 'x') << false;
     QTest::newRow("suivi de 8 Mio") << vMessage + QByteArray(8 * 1024 * 1024, 'x') << false;
     QTest::newRow("8 Mio sans saut de ligne") << QByteArray(8 * 1024 * 1024, 'x') << false;

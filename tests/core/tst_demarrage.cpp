@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Starts the built program the way a user's session does.
 class TestDemarrage : public QObject
@@ -24,6 +28,8 @@ private Q_SLOTS:
     void arretDemandeParLaSessionSauve();
     void verrouDUnProcessusDisparuRepris();
     void verrouTenuRefuseDansLeMemeProcessus();
+    void sansDossierDExecution_data();
+    void sansDossierDExecution();
     void copieEleveeFaitSaTache_data();
     void copieEleveeFaitSaTache();
     void laFenetreNAttendPasLeServeur_data();
@@ -35,6 +41,7 @@ private:
     QProcessEnvironment environnement() const;
     // Starts the hub and waits until it is up (its settings file written at the first show).
     bool demarrePremiere(QProcess &pHub, const QStringList &pArguments);
+    bool demarrePremiere(QProcess &pHub, const QStringList &pArguments, const QProcessEnvironment &pEnvironnement);
     // Starts a second copy and checks it ends at once, silently, with 0.
     void secondeSortEnSilence(const QStringList &pArguments);
     std::unique_ptr<QTemporaryDir> FDossier;
@@ -83,7 +90,13 @@ void TestDemarrage::secondeInstanceSortEnSilence()
 
 bool TestDemarrage::demarrePremiere(QProcess &pHub, const QStringList &pArguments)
 {
-    pHub.setProcessEnvironment(environnement());
+    return demarrePremiere(pHub, pArguments, environnement());
+}
+
+bool TestDemarrage::demarrePremiere(QProcess &pHub, const QStringList &pArguments,
+                                    const QProcessEnvironment &pEnvironnement)
+{
+    pHub.setProcessEnvironment(pEnvironnement);
     pHub.start(ZELVO_HUB_EXE, pArguments);
     if (!pHub.waitForStarted())
         return false;
@@ -206,6 +219,95 @@ void TestDemarrage::verrouTenuRefuseDansLeMemeProcessus()
     QVERIFY(!vSeconde.acquiert());
     TInstanceUnique vAutreNom(QStringLiteral("AUTRE"));
     QVERIFY(vAutreNom.acquiert());
+}
+
+void TestDemarrage::sansDossierDExecution_data()
+{
+    QTest::addColumn<QString>("piege");   // what waits at tmp/zelvo-<uid>: "", "etranger", "lien", "ouvert"
+    QTest::addColumn<QString>("attendu"); // where the lock goes: "tmp", "cache"
+
+    QTest::newRow("nothing in the way") << ""
+                                        << "tmp";
+    QTest::newRow("folder of another user") << "etranger"
+                                            << "cache";
+    QTest::newRow("symbolic link in place of the folder") << "lien"
+                                                          << "cache";
+    QTest::newRow("folder open to others") << "ouvert"
+                                           << "cache";
+}
+
+// Without a runtime folder, neither a lock another account left at the name every run used to
+// share, nor a folder made in the hub's place, keeps the hub from starting: it starts, says what it
+// passes by, and still keeps a second start out.
+void TestDemarrage::sansDossierDExecution()
+{
+    QFETCH(QString, piege);
+    QFETCH(QString, attendu);
+    const bool vRacine = ::geteuid() == 0;
+    if (piege == "etranger" && !vRacine)
+        QSKIP("handing a folder to another user needs root");
+
+    const QString vTmp = FDossier->filePath("tmp");
+    QVERIFY(QDir().mkpath(vTmp));
+    QVERIFY(::chmod(QFile::encodeName(vTmp).constData(), 01777) == 0);
+    QProcessEnvironment vEnvironnement = environnement();
+    vEnvironnement.remove("XDG_RUNTIME_DIR");
+    vEnvironnement.insert("TMPDIR", vTmp);
+    vEnvironnement.insert("XDG_CACHE_HOME", FDossier->filePath("cache"));
+
+    // A lock of a live holder on a machine this one cannot look at: never taken over.
+    const QByteArray vTenu = "1\nzelvo-hub\nune-autre-machine\n";
+    const auto vPlante = [](const QString &pChemin, const QByteArray &pContenu) {
+        QFile vFichier(pChemin);
+        return vFichier.open(QIODevice::WriteOnly) && vFichier.write(pContenu) == pContenu.size();
+    };
+    const auto vDonne = [](const QString &pChemin) {
+        return ::lchown(QFile::encodeName(pChemin).constData(), 65534, 65534) == 0;
+    };
+    const QString vUid = QString::number(::geteuid());
+    const QString vAncien = vTmp + "/ZELVOORLIMO-" + vUid + ".lock";
+    QVERIFY(vPlante(vAncien, vTenu));
+    if (vRacine)
+        QVERIFY(vDonne(vAncien));
+    const QString vDossier = vTmp + "/zelvo-" + vUid;
+    if (piege == "etranger") {
+        QVERIFY(QDir().mkpath(vDossier));
+        QVERIFY(vPlante(vDossier + "/ZELVOORLIMO.lock", vTenu));
+        QVERIFY(vDonne(vDossier + "/ZELVOORLIMO.lock"));
+        QVERIFY(vDonne(vDossier));
+    } else if (piege == "lien") {
+        QVERIFY(QDir().mkpath(FDossier->filePath("piege")));
+        QVERIFY(vPlante(FDossier->filePath("piege/ZELVOORLIMO.lock"), vTenu));
+        QVERIFY(QFile::link(FDossier->filePath("piege"), vDossier));
+    } else if (piege == "ouvert") {
+        QVERIFY(QDir().mkpath(vDossier));
+        QVERIFY(::chmod(QFile::encodeName(vDossier).constData(), 0777) == 0);
+        QVERIFY(vPlante(vDossier + "/ZELVOORLIMO.lock", vTenu));
+    }
+
+    QProcess vPremiere;
+    QVERIFY(demarrePremiere(vPremiere, {}, vEnvironnement));
+    QByteArray vJournal = vPremiere.readAllStandardError();
+    const QString vAttendu =
+        attendu == "tmp" ? vDossier : FDossier->filePath("cache/zelvo-" + QSysInfo::machineHostName());
+    const QFileInfo vVerrou(vAttendu + "/ZELVOORLIMO.lock");
+    QVERIFY(vVerrou.exists());
+    QVERIFY(!vVerrou.isSymLink());
+    QCOMPARE(vVerrou.ownerId(), ::geteuid());
+    QCOMPARE(QFileInfo(vAttendu).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    if (!piege.isEmpty())
+        QVERIFY2(vJournal.contains("is not used for the single-instance lock"), vJournal.constData());
+
+    QProcess vSeconde;
+    vSeconde.setProcessEnvironment(vEnvironnement);
+    vSeconde.start(ZELVO_HUB_EXE, {});
+    QVERIFY(vSeconde.waitForFinished(10000));
+    QCOMPARE(vSeconde.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((vJournal += vPremiere.readAllStandardError()).contains(DEVANT), 10000);
+    QCOMPARE(vPremiere.state(), QProcess::Running);
+    arrete(vPremiere);
 }
 
 void TestDemarrage::copieEleveeFaitSaTache_data()
