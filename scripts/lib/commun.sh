@@ -15,7 +15,7 @@ PAQUETS=(
     xvfb xauth openbox dbus fonts-roboto ca-certificates openssl curl clang-format
     iso-codes ffmpeg tinyproxy qtkeychain-qt6-dev
     dpkg-dev desktop-file-utils appstream librsvg2-bin
-    weston qt6-wayland
+    weston qt6-wayland at-spi2-core python3-pyatspi
 )
 
 # Installs what is missing, and only that.

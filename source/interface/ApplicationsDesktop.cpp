@@ -223,6 +223,8 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
         FLyBoutonsImages->layout()->addWidget(vPoint);
         connect(clics(vPoint), &TSurveillantClic::clicked, this,
                 [this, vIndex] { selectImageApplication(static_cast<int>(vIndex)); });
+        nommeControle(vPoint,
+                      [vIndex, vNombre = vImages.size()] { return lb_imageNumero.arg(vIndex + 1).arg(vNombre); });
     }
     if (!vImages.empty())
         afficheImage(pLogiciel, 0);

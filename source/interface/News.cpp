@@ -169,6 +169,7 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
                 if (TInterface *vInterface = globaux().interface)
                     vInterface->selectImageFromNews(i);
             });
+            nommeControle(vPoint, [i, vNombre] { return lb_actualiteNumero.arg(i + 1).arg(vNombre); });
             vPoints->addWidget(vPoint);
             FPoints.push_back(vPoint);
         }

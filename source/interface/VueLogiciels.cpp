@@ -3,16 +3,21 @@
 #include "Design.h"
 #include "Controles.h"
 #include "ImageDistante.h"
+#include "MessagesCatalogue.h"
 #include "PanneauEchelle.h"
 
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSvgRenderer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -114,7 +119,7 @@ bool TModeleLogiciels::estCeQueUneInstallationEstVisible() const
 }
 
 TDelegueLogiciels::TDelegueLogiciels(TVueLogiciels pVue, TCacheImages &pImages, QObject *pParent)
-    : QStyledItemDelegate(pParent), FVue(pVue), FImages(pImages)
+    : TDelegueCartes(pParent), FVue(pVue), FImages(pImages)
 {
 }
 
@@ -264,6 +269,290 @@ bool TDelegueLogiciels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele,
     return true;
 }
 
+std::vector<TBoutonDeCellule> TDelegueLogiciels::boutonsDe(const QModelIndex &pIndex)
+{
+    const auto *vModele = qobject_cast<const TModeleLogiciels *>(pIndex.model());
+    if (!vModele || !pIndex.isValid() || pIndex.row() >= vModele->rowCount())
+        return {};
+    const TCarteLogiciel &vCarte = vModele->carte(pIndex.row());
+    const QString vXiocd = vCarte.xiocd;
+    // While it installs, the button turns instead of showing a text, and a click does nothing.
+    const bool vInstallation = vCarte.bouton == TEtatBoutonLogiciel::Installation;
+    return {{vInstallation ? lb_telechargementencours : vCarte.texteBouton, vCarte.nom, rectBouton(FVue),
+             !vInstallation, [this, vXiocd] { Q_EMIT boutonClique(vXiocd); }},
+            {lb_enSavoirPlus, vCarte.nom, rectPlus(FVue), true, [this, vXiocd] { Q_EMIT carteCliquee(vXiocd); }}};
+}
+
+namespace {
+
+// What assistive tools see of the painted grids and lists: a list of items, one per cell, each
+// with the buttons its delegate paints. The cells have no widget: their descriptions are kept by
+// the list's, made again when the model has changed under them.
+
+QRect versLEcran(const TListeLogiciels *pVue, const QRect &pRect)
+{
+    return QRect(pVue->viewport()->mapToGlobal(pRect.topLeft()), pRect.size());
+}
+
+class TAccessibleBoutonCellule : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    TAccessibleBoutonCellule(TListeLogiciels *pVue, const QModelIndex &pIndex, int pNumero, QAccessible::Id pCellule)
+        : FVue(pVue), FIndex(pIndex), FNumero(pNumero), FCellule(pCellule)
+    {
+    }
+
+    bool isValid() const override { return bouton().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FVue ? FVue->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::accessibleInterface(FCellule); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text pQuoi) const override
+    {
+        const std::optional<TBoutonDeCellule> vBouton = bouton();
+        if (!vBouton)
+            return {};
+        if (pQuoi == QAccessible::Name)
+            return vBouton->nom;
+        return pQuoi == QAccessible::Description ? vBouton->description : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        const std::optional<TBoutonDeCellule> vBouton = bouton();
+        return vBouton ? versLEcran(FVue, FVue->rectDansLaCellule(FIndex, vBouton->rect)) : QRect();
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Button; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State vEtat;
+        const std::optional<TBoutonDeCellule> vBouton = bouton();
+        if (!vBouton) {
+            vEtat.invalid = true;
+            return vEtat;
+        }
+        vEtat.disabled = !vBouton->actif || !FVue->isEnabled();
+        const QRect vRect = FVue->rectDansLaCellule(FIndex, vBouton->rect);
+        vEtat.invisible = !FVue->isVisible();
+        vEtat.offscreen = !FVue->viewport()->rect().intersects(vRect);
+        return vEtat;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType pType) override
+    {
+        return pType == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    void doAction(const QString &pAction) override
+    {
+        std::optional<TBoutonDeCellule> vBouton = bouton();
+        // The same as a click on it: nothing while the page is not usable or the button off.
+        if (pAction == pressAction() && vBouton && vBouton->actif && vBouton->presse && FVue->isEnabled())
+            vBouton->presse();
+    }
+
+private:
+    std::optional<TBoutonDeCellule> bouton() const
+    {
+        auto *vDelegue = FVue ? qobject_cast<TDelegueCartes *>(FVue->itemDelegate()) : nullptr;
+        if (!vDelegue || !FIndex.isValid())
+            return std::nullopt;
+        std::vector<TBoutonDeCellule> vBoutons = vDelegue->boutonsDe(FIndex);
+        if (FNumero >= static_cast<int>(vBoutons.size()))
+            return std::nullopt;
+        return std::move(vBoutons[static_cast<std::size_t>(FNumero)]);
+    }
+
+    QPointer<TListeLogiciels> FVue;
+    QPersistentModelIndex FIndex;
+    int FNumero;
+    QAccessible::Id FCellule;
+};
+
+class TAccessibleCellule : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    TAccessibleCellule(TListeLogiciels *pVue, const QModelIndex &pIndex) : FVue(pVue), FIndex(pIndex) {}
+
+    ~TAccessibleCellule() override
+    {
+        for (QAccessible::Id vBouton : std::as_const(FBoutons))
+            QAccessible::deleteAccessibleInterface(vBouton);
+    }
+
+    int ligne() const { return FIndex.row(); }
+
+    bool isValid() const override { return FVue && FIndex.isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FVue ? FVue->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(FVue); }
+
+    int childCount() const override { return static_cast<int>(boutons().size()); }
+
+    QAccessibleInterface *child(int pIndex) const override
+    {
+        if (pIndex < 0 || pIndex >= childCount())
+            return nullptr;
+        while (FBoutons.size() <= pIndex) {
+            const auto vNumero = static_cast<int>(FBoutons.size());
+            FBoutons.append(QAccessible::registerAccessibleInterface(new TAccessibleBoutonCellule(
+                FVue, FIndex, vNumero, QAccessible::uniqueId(const_cast<TAccessibleCellule *>(this)))));
+        }
+        return QAccessible::accessibleInterface(FBoutons[pIndex]);
+    }
+
+    int indexOfChild(const QAccessibleInterface *pEnfant) const override
+    {
+        for (qsizetype vIndex = 0; vIndex < FBoutons.size(); ++vIndex) {
+            if (QAccessible::accessibleInterface(FBoutons[vIndex]) == pEnfant)
+                return static_cast<int>(vIndex);
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int pX, int pY) const override
+    {
+        for (int vIndex = 0; vIndex < childCount(); ++vIndex) {
+            QAccessibleInterface *vEnfant = child(vIndex);
+            if (vEnfant && vEnfant->rect().contains(pX, pY))
+                return vEnfant;
+        }
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text pQuoi) const override
+    {
+        if (!isValid())
+            return {};
+        if (pQuoi == QAccessible::Name)
+            return FIndex.data(Qt::DisplayRole).toString();
+        return pQuoi == QAccessible::Description ? FIndex.data(Qt::ToolTipRole).toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override { return isValid() ? versLEcran(FVue, FVue->visualRect(FIndex)) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State vEtat;
+        if (!isValid()) {
+            vEtat.invalid = true;
+            return vEtat;
+        }
+        vEtat.focusable = true;
+        vEtat.focused = FVue->hasFocus() && FVue->currentIndex() == FIndex;
+        vEtat.disabled = !FVue->isEnabled();
+        vEtat.invisible = !FVue->isVisible();
+        vEtat.offscreen = !FVue->viewport()->rect().intersects(FVue->visualRect(FIndex));
+        return vEtat;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType pType) override
+    {
+        return pType == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &pAction) const override
+    {
+        return pAction == pressAction() ? QStringList{QStringLiteral("Return")} : QStringList();
+    }
+
+    void doAction(const QString &pAction) override
+    {
+        // What Enter does on the cell.
+        if (pAction == pressAction() && isValid() && FVue->isEnabled())
+            FVue->active(FIndex);
+    }
+
+private:
+    std::vector<TBoutonDeCellule> boutons() const
+    {
+        auto *vDelegue = FVue ? qobject_cast<TDelegueCartes *>(FVue->itemDelegate()) : nullptr;
+        return vDelegue && FIndex.isValid() ? vDelegue->boutonsDe(FIndex) : std::vector<TBoutonDeCellule>();
+    }
+
+    QPointer<TListeLogiciels> FVue;
+    QPersistentModelIndex FIndex;
+    mutable QList<QAccessible::Id> FBoutons;
+};
+
+class TAccessibleListeLogiciels : public QAccessibleWidget
+{
+public:
+    explicit TAccessibleListeLogiciels(TListeLogiciels *pVue) : QAccessibleWidget(pVue, QAccessible::List) {}
+
+    ~TAccessibleListeLogiciels() override
+    {
+        for (QAccessible::Id vCellule : std::as_const(FCellules))
+            QAccessible::deleteAccessibleInterface(vCellule);
+    }
+
+    TListeLogiciels *vue() const { return static_cast<TListeLogiciels *>(widget()); }
+
+    int childCount() const override { return vue()->model() ? vue()->model()->rowCount(vue()->rootIndex()) : 0; }
+
+    QAccessibleInterface *child(int pIndex) const override
+    {
+        if (pIndex < 0 || pIndex >= childCount())
+            return nullptr;
+        if (const auto vExistante = FCellules.constFind(pIndex); vExistante != FCellules.cend()) {
+            auto *vCellule = static_cast<TAccessibleCellule *>(QAccessible::accessibleInterface(*vExistante));
+            if (vCellule && vCellule->isValid() && vCellule->ligne() == pIndex)
+                return vCellule;
+            // The model changed under it: a new one takes its place.
+            QAccessible::deleteAccessibleInterface(*vExistante);
+            FCellules.remove(pIndex);
+        }
+        const QModelIndex vIndex = vue()->model()->index(pIndex, 0, vue()->rootIndex());
+        auto *vCellule = new TAccessibleCellule(vue(), vIndex);
+        FCellules.insert(pIndex, QAccessible::registerAccessibleInterface(vCellule));
+        return vCellule;
+    }
+
+    int indexOfChild(const QAccessibleInterface *pEnfant) const override
+    {
+        for (auto vIt = FCellules.cbegin(); vIt != FCellules.cend(); ++vIt) {
+            if (QAccessible::accessibleInterface(vIt.value()) == pEnfant)
+                return static_cast<const TAccessibleCellule *>(pEnfant)->ligne();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int pX, int pY) const override
+    {
+        const QModelIndex vIndex = vue()->indexAt(vue()->viewport()->mapFromGlobal(QPoint(pX, pY)));
+        return vIndex.isValid() ? child(vIndex.row()) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return vue()->hasFocus() && vue()->currentIndex().isValid() ? child(vue()->currentIndex().row()) : nullptr;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> FCellules;
+};
+
+QAccessibleInterface *fabriqueListes(const QString &, QObject *pObjet)
+{
+    auto *vVue = qobject_cast<TListeLogiciels *>(pObjet);
+    return vVue ? new TAccessibleListeLogiciels(vVue) : nullptr;
+}
+
+} // namespace
+
 TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent)
     : TListeLogiciels(pVue, TDelegueLogiciels::tailleCellule(pVue), pParent)
 {
@@ -272,6 +561,11 @@ TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QWidget *pParent)
 TListeLogiciels::TListeLogiciels(TVueLogiciels pVue, QSize pCellule, QWidget *pParent)
     : QListView(pParent), FVue(pVue), FCellule(pCellule)
 {
+    static const bool vFabriqueInstallee = [] {
+        QAccessible::installFactory(fabriqueListes);
+        return true;
+    }();
+    Q_UNUSED(vFabriqueInstallee)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     // The arrows move through the cells, Enter opens the current one.
@@ -329,11 +623,24 @@ void TListeLogiciels::keyPressEvent(QKeyEvent *pEvent)
     const bool vValide = vTouche == Qt::Key_Return || vTouche == Qt::Key_Enter || vTouche == Qt::Key_Space;
     if (vValide && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
         if (!pEvent->isAutoRepeat())
-            Q_EMIT entree(currentIndex());
+            active(currentIndex());
         pEvent->accept();
         return;
     }
     QListView::keyPressEvent(pEvent);
+}
+
+void TListeLogiciels::active(const QModelIndex &pIndex)
+{
+    Q_EMIT entree(pIndex);
+}
+
+QRect TListeLogiciels::rectDansLaCellule(const QModelIndex &pIndex, const QRect &pRect) const
+{
+    const double vEchelle = TPanneauEchelle::echelleDe(this);
+    const QRect vCellule = visualRect(pIndex);
+    return QRect(vCellule.topLeft() + QPoint(qRound(pRect.x() * vEchelle), qRound(pRect.y() * vEchelle)),
+                 QSize(qRound(pRect.width() * vEchelle), qRound(pRect.height() * vEchelle)));
 }
 
 void TListeLogiciels::timerEvent(QTimerEvent *pEvent)

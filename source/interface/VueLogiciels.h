@@ -64,9 +64,32 @@ private:
 // The two views of the page, by their design sizes (the cells include their margins).
 enum class TVueLogiciels : int { Cartes = 0, Lignes = 1 };
 
+// A button painted on a cell, as assistive tools see it: its name and description (translated
+// texts), where it lies in the cell in design units, and what pressing it does (what a click does).
+struct TBoutonDeCellule {
+    QString nom;
+    QString description;
+    QRect rect;
+    bool actif = true;
+    std::function<void()> presse;
+};
+
+// A delegate whose cells carry painted buttons. Assistive tools see each cell as an item named by
+// the model's text and described by its tooltip, whose press does what Enter does on it, with the
+// buttons inside it.
+class TDelegueCartes : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    virtual std::vector<TBoutonDeCellule> boutonsDe(const QModelIndex &pIndex) = 0;
+};
+
 // Paints a card (320 x 290) or a line (990 x 80) and turns clicks into the page's actions:
 // the action button, and anywhere else on the card (the "more" icon included) the detail page.
-class TDelegueLogiciels : public QStyledItemDelegate
+class TDelegueLogiciels : public TDelegueCartes
 {
     Q_OBJECT
 
@@ -83,6 +106,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &pOption, const QModelIndex &pIndex) const override;
     bool editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
                      const QModelIndex &pIndex) override;
+
+    // The action button (its text, or the download under way) and the "more" icon.
+    std::vector<TBoutonDeCellule> boutonsDe(const QModelIndex &pIndex) override;
 
     // Angle of the installing spinners, turned by the page's timer.
     void setAngle(int pAngle) { FAngle = pAngle; }
@@ -116,6 +142,11 @@ public:
 
     // Draws the keyboard's ring around the current cell's card, in design units.
     static void peintFocus(QPainter &pPeintre, const QStyleOptionViewItem &pOption, const QRect &pCarte);
+
+    // What Enter does on the cell pIndex (assistive tools press it too).
+    void active(const QModelIndex &pIndex);
+    // Where pRect of a cell (design units) lies in the viewport.
+    QRect rectDansLaCellule(const QModelIndex &pIndex, const QRect &pRect) const;
 
 Q_SIGNALS:
     // Enter, Return or Space on the current cell: what a click on its card does.

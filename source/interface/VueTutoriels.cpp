@@ -45,7 +45,7 @@ void TModeleTutoriels::remplace(std::vector<TCarteTutoriel> pCartes)
 }
 
 TDelegueTutoriels::TDelegueTutoriels(TVueLogiciels pVue, TCacheImages &pImages, QObject *pParent)
-    : QStyledItemDelegate(pParent), FVue(pVue), FImages(pImages)
+    : TDelegueCartes(pParent), FVue(pVue), FImages(pImages)
 {
 }
 
@@ -145,4 +145,11 @@ bool TDelegueTutoriels::editorEvent(QEvent *pEvent, QAbstractItemModel *pModele,
         return false;
     Q_EMIT boutonClique(pIndex.row());
     return true;
+}
+
+std::vector<TBoutonDeCellule> TDelegueTutoriels::boutonsDe(const QModelIndex &pIndex)
+{
+    const int vLigne = pIndex.row();
+    return {{lb_consulter, pIndex.data(Qt::DisplayRole).toString(), rectBouton(FVue), true,
+             [this, vLigne] { Q_EMIT boutonClique(vLigne); }}};
 }

@@ -44,7 +44,7 @@ private:
 
 // Paints a tutorial's card (320 x 270) or line (990 x 80); a click on its "lb_consulter" button
 // plays it.
-class TDelegueTutoriels : public QStyledItemDelegate
+class TDelegueTutoriels : public TDelegueCartes
 {
     Q_OBJECT
 
@@ -60,6 +60,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &pOption, const QModelIndex &pIndex) const override;
     bool editorEvent(QEvent *pEvent, QAbstractItemModel *pModele, const QStyleOptionViewItem &pOption,
                      const QModelIndex &pIndex) override;
+    // Its "lb_consulter" button.
+    std::vector<TBoutonDeCellule> boutonsDe(const QModelIndex &pIndex) override;
 
 Q_SIGNALS:
     void boutonClique(int pLigne);
