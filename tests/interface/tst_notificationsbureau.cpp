@@ -73,6 +73,8 @@ void TestNotificationsBureau::init()
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());
     qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
     qputenv("ZELVO_NETWORK", "offline");
+    // The notifications speak the interface's language: a French session's here.
+    qputenv("LC_ALL", "fr_FR.UTF-8");
     FServeur = std::make_unique<TServeurNotificationsFactice>();
     QVERIFY2(FServeur->demarre(), "no session bus: run the test under dbus-run-session");
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
@@ -88,6 +90,7 @@ void TestNotificationsBureau::cleanup()
     FFenetres.reset();
     FServeur.reset();
     FDossier.reset();
+    qunsetenv("LC_ALL");
 }
 
 void TestNotificationsBureau::installe(const QString &pXiocd, const QString &pVersion)
