@@ -12,6 +12,7 @@
 #include "LogicielsJson.h"
 #include "LoginUser.h"
 #include "MainWindow.h"
+#include "MessagesCatalogue.h"
 #include "News.h"
 #include "NewsJson.h"
 #include "PageApplications.h"
@@ -395,6 +396,8 @@ void TestLangues::langueDeLaSession()
                                          getLibellesDeLaLangue(vLogiciel->listeMarches(), codeDesFlux))
             vDuCatalogue.insert(vTexte);
     }
+    // The state filters (updates, new programs) sit among the families, with the messages' texts.
+    vDuCatalogue << lb_maj << lb_new;
     for (const QString &vTexte : vFamilles + vMarches)
         QVERIFY2(vDuCatalogue.contains(vTexte), qPrintable(vTexte));
     // The interface's own texts are the tables' of the language.

@@ -20,6 +20,7 @@
 #include "ServeurNotificationsFactice.h"
 #include "Settings.h"
 #include "GardeFenetres.h"
+#include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,8 +296,10 @@ void TestNotificationsBureau::clicSurUneNewsOuvreCelleAnnoncee()
         auto vNews = std::make_unique<TNewsJson>();
         vNews->setUniqueId(QString::fromLatin1(vId));
         vNews->setActif(QStringLiteral("1"));
-        vNews->setDateDebut(QLocale::system().toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat));
-        vNews->setDateFin(QLocale::system().toString(QDate::currentDate().addDays(1), QLocale::ShortFormat));
+        // Dates as the user's locale writes them, the one the hub reads them in.
+        const QLocale vLocale = plateforme::localeUtilisateur();
+        vNews->setDateDebut(vLocale.toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat));
+        vNews->setDateFin(vLocale.toString(QDate::currentDate().addDays(1), QLocale::ShortFormat));
         vNews->ajouteTitre({QStringLiteral("FR"), QStringLiteral("Titre ") + QString::fromLatin1(vId)});
         globaux().pushNewsJson->ajouteNewsJson(std::move(vNews));
     }
