@@ -2,6 +2,7 @@
 
 #include "JournalCore.h"
 #include "JsonOrdonne.h"
+#include "Langues.h"
 #include "Utilitaires.h"
 
 #include <QFile>
@@ -32,9 +33,20 @@ std::optional<int> entier(const QJsonValue &pValeur)
     return static_cast<int>(vNombre);
 }
 
+// The language a file's number stands for. Earlier runs wrote the language of the user's locale
+// as it was detected: French of Canada as 7, the Catalan column, which no other way could give;
+// and languages without tables, in which the hub showed English.
+int langueDuFichier(int pLangue)
+{
+    constexpr int LANGUE_FRANCAIS_DU_CANADA = LANGUE_CA;
+    if (pLangue == LANGUE_FRANCAIS_DU_CANADA)
+        return LANGUE_FR;
+    return getLangueAffichee(pLangue);
+}
+
 } // namespace
 
-TParametres::TParametres() : fLangue(getLangueSysteme())
+TParametres::TParametres() : fLangue(getLangueAffichee(getLangueSysteme()))
 {
 }
 
@@ -94,7 +106,7 @@ void TParametres::lireDepuisJson(const QJsonObject &pObjet)
     if (const QJsonValue vZone = pObjet.value(QLatin1String("zoneUser")); vZone.isString())
         fZoneUser = vZone.toString();
     if (const auto vLangue = entier(pObjet.value(QLatin1String("langue"))))
-        fLangue = estUnNumeroDeLangue(*vLangue) ? *vLangue : LANGUE_EN;
+        fLangue = langueDuFichier(*vLangue);
     if (const auto vStatus = entier(pObjet.value(QLatin1String("statusFermer"))))
         fStatusFermer = *vStatus;
     const QJsonValue vListe = pObjet.value(QLatin1String("listeParametresDesNews"));
@@ -197,14 +209,8 @@ bool TParametres::estCeQueLaNewsADejaEteLu(const QString &pIdNews) const
 
 void TParametres::updateLangueFromPaysUserApresProtection(int pPositionPays)
 {
-    constexpr int POSITION_ESPAGNE = 61;
-    constexpr int POSITION_FRANCE = 69;
-    if (pPositionPays == POSITION_ESPAGNE)
-        fLangue = LANGUE_ES;
-    else if (pPositionPays == POSITION_FRANCE)
-        fLangue = LANGUE_FR;
-    else
-        fLangue = LANGUE_EN;
+    // The country's language where the hub has tables for it, English elsewhere (see getLangueDuPays).
+    fLangue = getLangueDuPays(pPositionPays);
 }
 
 QString TParametres::getLangueForDescription() const

@@ -52,9 +52,10 @@ public:
     void ajouteParametreNews(std::unique_ptr<TParametresDeLaNews> pParams);
     bool estCeQueLaNewsADejaEteLu(const QString &pIdNews) const;
 
-    // Sets langue from the signed-in user's country position (61 Spain gives Spanish, 69 France
-    // French, any other English); does not save. The account subsystem resolves the position from
-    // the account's Pays, which keeps the settings free of the account records.
+    // Sets langue from the signed-in user's country position (getLangueDuPays: 61 Spain gives
+    // Spanish, 69 France French, ..., any other English); does not save. The account subsystem
+    // resolves the position from the account's Pays, which keeps the settings free of the account
+    // records.
     void updateLangueFromPaysUserApresProtection(int pPositionPays);
 
     // Code of the current language ("FR", "EN", ...) used to pick per-language texts.

@@ -187,10 +187,9 @@ int getLangueSysteme()
 
 int getLangueSysteme(const QLocale &pLocale)
 {
-    const QString vNom = plateforme::nomAbregeLangue(pLocale).toUpper();
-    if (vNom == QLatin1String("FRC"))
-        return LANGUE_CA;
-    const QString vLangue = vNom.left(2);
+    // Only the language letters count: "FRC" (French of Canada) is French, not the CA column,
+    // which is Catalan and has no texts.
+    const QString vLangue = plateforme::nomAbregeLangue(pLocale).toUpper().left(2);
     if (vLangue == QLatin1String("ES"))
         return LANGUE_ES;
     if (vLangue == QLatin1String("IT"))

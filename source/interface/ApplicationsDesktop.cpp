@@ -121,7 +121,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FIndicateur->setObjectName(QStringLiteral("indicateurInstallation"));
     FIndicateur->hide();
     vBoutons->addWidget(FBtView);
-    FBtTutoriels = new QPushButton(QStringLiteral("Accedez aux tutoriels"), vContenu);
+    FBtTutoriels = new QPushButton(QStringLiteral("Accédez aux tutoriels"), vContenu);
     FBtTutoriels->setObjectName(QStringLiteral("btTutoriels"));
     FBtTutoriels->setFixedSize(220, 40);
     FBtTutoriels->setFont(design::police(14, true));

@@ -10,6 +10,8 @@
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "Langues.h"
+#include "LanguesDesFlux.h"
 #include "LibelleMultilangue.h"
 #include "ListesReference.h"
 #include "LogicielsJson.h"
@@ -40,9 +42,29 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
+
+// The code the feeds' texts are read in for the language pLangue: the catalogue's and the news'
+// together, one maker's feeds in the same languages.
+QString codeDesTextes(int pLangue)
+{
+    return getCodeDesTextes(TParametres::getLangueForDescription(pLangue), [](const QString &pCode) {
+        const TGlobaux &vGlobaux = globaux();
+        if (vGlobaux.logicielsJson && estCeQueLaLangueEstPresente(*vGlobaux.logicielsJson, pCode))
+            return true;
+        if (!vGlobaux.pushNewsJson)
+            return false;
+        const auto &vNews = vGlobaux.pushNewsJson->listeNewsJson;
+        return std::any_of(vNews.cbegin(), vNews.cend(), [&pCode](const auto &pNews) {
+            return estCeQueLaLangueEstPresente(pNews->titres(), pCode) ||
+                   estCeQueLaLangueEstPresente(pNews->descriptions(), pCode);
+        });
+    });
+}
 constexpr int INTERVALLE_REFRESH_MS = 300000;
 const QString LIBELLE_LOGICIEL = QStringLiteral("Zelvo Digital Tools Hub");
 const QString CODE_LOGICIEL = QStringLiteral("ZELVOORLIMO");
@@ -337,8 +359,8 @@ void TfrmMain::FormCreate()
     vGlobaux.translation = FTranslation.get();
     // The account's lists (countries, trades, functions) show the catalogue's texts.
     setTexteMessage(texteDuMessage);
-    // The catalogue's texts show in the settings' language.
-    definitSourceCodeLangue([this] { return FParametres->getLangueForDescription(); });
+    // The catalogue's texts show in the settings' language, or in the one the feeds fall back to.
+    definitSourceCodeLangue([this] { return codeDesTextes(FParametres->langue()); });
 
     FInterface->chargeAuDemarrage();
     FInterface->rechargeNews();
@@ -553,12 +575,14 @@ void TfrmMain::appliqueLaLangue(int pLangue)
 {
     // The filters were named in the language last applied, and the state filters with the
     // messages of that language: both are read before the messages change.
-    const QString vCodeAvant = TParametres::getLangueForDescription(FTranslation->language());
+    // A language without tables shows in English: English is the language applied.
+    pLangue = getLangueAffichee(pLangue);
+    const QString vCodeAvant = codeDesTextes(FTranslation->language());
     const TTextesEtats vEtatsAvant = TInterface::textesEtats();
     FParametres->setLangue(pLangue);
     FTranslation->TranslateLesMessages(pLangue);
     FTranslation->TranslateLesControls(pLangue);
-    FInterface->reetiquetteLesFiltres(vCodeAvant, vEtatsAvant, FParametres->getLangueForDescription());
+    FInterface->reetiquetteLesFiltres(vCodeAvant, vEtatsAvant, codeDesTextes(pLangue));
     // The controls take their designed texts again, empty for the account's: those are put back.
     afficheTextesDuCompte();
     FInterface->retraduitLesPages();

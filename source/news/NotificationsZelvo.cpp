@@ -1,6 +1,7 @@
 #include "NotificationsZelvo.h"
 
 #include "LogicielsJson.h"
+#include "MessagesCatalogue.h"
 #include "PushNewsJson.h"
 #include "Utilitaires.h"
 
@@ -58,11 +59,10 @@ std::optional<TNotificationBureau> TNotificationsZelvo::prochaineNotification(co
     };
     if (const auto vHub = vEnAttente(TNotificationZelvo::TYPE_MISE_A_JOUR_HUB); !vHub.empty()) {
         vHub.front()->setDejaNotifie(true);
-        return TNotificationBureau{NOM_MISE_A_JOUR, TITRE,
-                                   QStringLiteral("Une mise à jour est disponible pour Zelvo Digital Tools Hub")};
+        return TNotificationBureau{NOM_MISE_A_JOUR, lb_notificationTitre, lb_notificationMiseAJourHub};
     }
     if (const auto vLogiciels = vEnAttente(TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL); !vLogiciels.empty()) {
-        QString vCorps = QStringLiteral("Une mise à jour est disponible pour les logiciels ZELVO suivants : \n");
+        QString vCorps = lb_notificationMiseAJourLogiciels + QLatin1Char('\n');
         for (TNotificationZelvo *vNotif : vLogiciels) {
             vNotif->setDejaNotifie(true);
             // A program that left the catalogue is still taken: announced or gone, it is done.
@@ -70,13 +70,14 @@ std::optional<TNotificationBureau> TNotificationsZelvo::prochaineNotification(co
                     pCatalogue ? pCatalogue->getLogicielFromXiocd(vNotif->xiocd()) : nullptr)
                 vCorps += QStringLiteral("%1 (v.%2)\n").arg(vLogiciel->nom(), vLogiciel->derniereVersion());
         }
-        return TNotificationBureau{NOM_LOGICIEL, TITRE, vCorps};
+        return TNotificationBureau{NOM_LOGICIEL, lb_notificationTitre, vCorps};
     }
     for (TNotificationZelvo *vNotif : vEnAttente(TNotificationZelvo::TYPE_NEWS)) {
         vNotif->setDejaNotifie(true);
         if (const TNewsJson *vNews = pNews ? pNews->getNewsByUniqueId(vNotif->xiocd()) : nullptr)
-            return TNotificationBureau{
-                NOM_NEWS, TITRE, QStringLiteral("%1\n%2").arg(vNews->titre(), vNews->sousTitre()), vNews->uniqueId()};
+            return TNotificationBureau{NOM_NEWS, lb_notificationTitre,
+                                       QStringLiteral("%1\n%2").arg(vNews->titre(), vNews->sousTitre()),
+                                       vNews->uniqueId()};
     }
     return std::nullopt;
 }

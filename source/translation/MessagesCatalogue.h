@@ -15,7 +15,8 @@
 // clang-format off
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
-// address no browser took, the units of a download's size, the dots of the slide shows).
+// address no browser took, the units of a download's size, the desktop notifications' texts, the dots
+// of the slide shows).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -53,6 +54,9 @@
     X(lb_kiloOctets) \
     X(lb_megaOctets) \
     X(lb_gigaOctets) \
+    X(lb_notificationTitre) \
+    X(lb_notificationMiseAJourHub) \
+    X(lb_notificationMiseAJourLogiciels) \
     X(lb_actualiteNumero) \
     X(lb_imageNumero)
 

@@ -405,7 +405,10 @@ void TestLoginUser::langueDuPays_data()
     QTest::newRow("Spain by index") << "61" << int(LANGUE_ES);
     QTest::newRow("France by index") << "69" << int(LANGUE_FR);
     QTest::newRow("Great Britain") << "76" << int(LANGUE_EN);
-    QTest::newRow("Germany") << "4" << int(LANGUE_EN);
+    QTest::newRow("Germany") << "4" << int(LANGUE_DE);
+    QTest::newRow("Germany by name") << "Deutschland" << int(LANGUE_DE);
+    QTest::newRow("Italy by name") << "Italia" << int(LANGUE_IT);
+    QTest::newRow("Netherlands by index") << "162" << int(LANGUE_NL);
     QTest::newRow("Spain by name") << "España" << int(LANGUE_ES);
     QTest::newRow("France by name") << "france" << int(LANGUE_FR);
     QTest::newRow("unknown name") << "Atlantis" << int(LANGUE_EN);

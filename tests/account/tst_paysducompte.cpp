@@ -48,6 +48,8 @@ void TestPaysDuCompte::langueEtCatalogueSuiventLeMemePays_data()
     QTest::newRow("Gran Bretaña") << "Gran Bretaña" << int(LANGUE_EN) << "live_EN.json";
     QTest::newRow("España") << "españa" << int(LANGUE_ES) << "live_ES.json";
     QTest::newRow("Turkey") << "Turkey" << int(LANGUE_EN) << "live_EN.json";
+    // The German texts of the hub, over the English feed.
+    QTest::newRow("Deutschland") << "Deutschland" << int(LANGUE_DE) << "live_EN.json";
     QTest::newRow("empty") << "" << int(LANGUE_EN) << "live_EN.json";
     QTest::newRow("unknown") << "Atlantide" << int(LANGUE_EN) << "live_EN.json";
 }

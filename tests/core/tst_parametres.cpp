@@ -157,6 +157,11 @@ void TestParametres::valeursInattendues_data()
     QTest::newRow("langue 0") << QByteArray(R"({"langue":0})") << 2 << 1 << true << QStringList{};
     QTest::newRow("langue 15") << QByteArray(R"({"langue":15})") << 2 << 1 << true << QStringList{};
     QTest::newRow("langue négative") << QByteArray(R"({"langue":-3})") << 2 << 1 << true << QStringList{};
+    QTest::newRow("langue 3, with tables") << QByteArray(R"({"langue":3})") << 3 << 1 << true << QStringList{};
+    QTest::newRow("langue 7, French of Canada as detected before")
+        << QByteArray(R"({"langue":7})") << 1 << 1 << true << QStringList{};
+    QTest::newRow("langue 9, without tables") << QByteArray(R"({"langue":9})") << 2 << 1 << true << QStringList{};
+    QTest::newRow("langue 14, without tables") << QByteArray(R"({"langue":14})") << 2 << 1 << true << QStringList{};
     QTest::newRow("langue en texte") << QByteArray(R"({"langue":"1"})") << vSysteme << 1 << true << QStringList{};
     QTest::newRow("langue décimale") << QByteArray(R"({"langue":1.5})") << vSysteme << 1 << true << QStringList{};
     QTest::newRow("statut booléen") << QByteArray(R"({"statusFermer":true})") << vSysteme << 1 << true << QStringList{};
@@ -292,7 +297,12 @@ void TestParametres::langueDuPaysUser_data()
     QTest::newRow("Spain") << 61 << int(LANGUE_ES);
     QTest::newRow("France") << 69 << int(LANGUE_FR);
     QTest::newRow("Great Britain, also the unknown country") << 76 << int(LANGUE_EN);
-    QTest::newRow("Germany") << 4 << int(LANGUE_EN);
+    QTest::newRow("Germany") << 4 << int(LANGUE_DE);
+    QTest::newRow("Austria") << 15 << int(LANGUE_DE);
+    QTest::newRow("Italy") << 109 << int(LANGUE_IT);
+    QTest::newRow("Netherlands") << 162 << int(LANGUE_NL);
+    QTest::newRow("Belgium") << 21 << int(LANGUE_EN);
+    QTest::newRow("Canada") << 37 << int(LANGUE_EN);
     QTest::newRow("outside the table") << -1 << int(LANGUE_EN);
 }
 

@@ -1,3 +1,4 @@
+#include "Langues.h"
 #include "Utilitaires.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void decoupeChaine();
     void langueSysteme_data();
     void langueSysteme();
+    void langueAffichee_data();
+    void langueAffichee();
     void couleurs_data();
     void couleurs();
     void nomFichierFromUrl_data();
@@ -117,11 +120,19 @@ void TestUtilitaires::langueSysteme_data()
     QTest::addColumn<int>("langue");
 
     QTest::newRow("fr_FR") << "fr_FR" << 1;
-    QTest::newRow("fr_CA") << "fr_CA" << 7;
+    QTest::newRow("fr_CA, French and not the Catalan column") << "fr_CA" << 1;
     QTest::newRow("fr_BE") << "fr_BE" << 1;
     QTest::newRow("fr_CH") << "fr_CH" << 1;
     QTest::newRow("pt_PT") << "pt_PT" << 2;
     QTest::newRow("en_GB") << "en_GB" << 2;
+    QTest::newRow("en_US") << "en_US" << 2;
+    QTest::newRow("en_CA") << "en_CA" << 2;
+    QTest::newRow("pt_BR") << "pt_BR" << 2;
+    QTest::newRow("ca_ES, Catalan has no table") << "ca_ES" << 2;
+    QTest::newRow("ja_JP") << "ja_JP" << 2;
+    QTest::newRow("de_AT") << "de_AT" << 3;
+    QTest::newRow("nl_BE") << "nl_BE" << 4;
+    QTest::newRow("it_CH") << "it_CH" << 6;
     QTest::newRow("es_ES") << "es_ES" << 5;
     QTest::newRow("it_IT") << "it_IT" << 6;
     QTest::newRow("de_DE") << "de_DE" << 3;
@@ -136,6 +147,33 @@ void TestUtilitaires::langueSysteme()
     QFETCH(QString, locale);
     QFETCH(int, langue);
     QCOMPARE(getLangueSysteme(QLocale(locale)), langue);
+}
+
+void TestUtilitaires::langueAffichee_data()
+{
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<int>("affichee");
+    QTest::addColumn<QString>("nom");
+
+    QTest::newRow("FR") << 1 << 1 << "Français";
+    QTest::newRow("EN") << 2 << 2 << "English";
+    QTest::newRow("DE") << 3 << 3 << "Deutsch";
+    QTest::newRow("NL") << 4 << 4 << "Nederlands";
+    QTest::newRow("ES") << 5 << 5 << "Español";
+    QTest::newRow("IT") << 6 << 6 << "Italiano";
+    for (int vLangue = LANGUE_CA; vLangue <= LANGUE_MAX; ++vLangue)
+        QTest::addRow("%s, no table", qPrintable(getCodeLangue(vLangue))) << vLangue << 2 << "";
+    QTest::newRow("outside the table") << 42 << 2 << "";
+}
+
+void TestUtilitaires::langueAffichee()
+{
+    QFETCH(int, langue);
+    QFETCH(int, affichee);
+    QFETCH(QString, nom);
+    QCOMPARE(getLangueAffichee(langue), affichee);
+    QCOMPARE(estUneLangueAvecTables(langue), affichee == langue);
+    QCOMPARE(getNomDeLaLangue(langue), nom);
 }
 
 void TestUtilitaires::couleurs_data()

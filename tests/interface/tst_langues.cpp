@@ -8,9 +8,11 @@
 #include "Globaux.h"
 #include "HubDemo.h"
 #include "Interface.h"
+#include "Langues.h"
 #include "LogicielsJson.h"
 #include "LoginUser.h"
 #include "MainWindow.h"
+#include "MessagesCatalogue.h"
 #include "News.h"
 #include "NewsJson.h"
 #include "PageApplications.h"
@@ -29,6 +31,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,25 +66,25 @@ QStringList textesVisibles(const QWidget *pRacine)
     return vTextes;
 }
 
-// Every text the translation tables, the catalogue and the news give in French, English or
-// Spanish but never in pLangue: one of them on screen is a text of another language.
-QSet<QString> textesDesAutresLangues(int pLangue)
+// Every text the translation tables give in a language of the hub but never in pLangue, and
+// every text the catalogue and the news give in a language but never in the one of code
+// pCodeDesFlux: one of them on screen is a text of another language.
+QSet<QString> textesDesAutresLangues(int pLangue, const QString &pCodeDesFlux)
 {
     QSet<QString> vAutres;
     QSet<QString> vDeLaLangue;
-    const int vLangues[] = {LANGUE_FR, LANGUE_EN, LANGUE_ES};
     const auto ajouteLigne = [&](const TTranslationLigne &pLigne) {
         // An empty translation shows the English one.
         const QString &vTexte = pLigne.texte(pLangue).isEmpty() ? pLigne.texte(LANGUE_EN) : pLigne.texte(pLangue);
         vDeLaLangue.insert(vTexte);
-        for (int vAutre : vLangues)
+        for (int vAutre : LANGUES_AVEC_TABLES)
             vAutres.insert(pLigne.texte(vAutre));
     };
     for (const auto &vLigne : globaux().translation->Messages())
         ajouteLigne(*vLigne);
     for (const auto &vLigne : globaux().translation->Controls())
         ajouteLigne(*vLigne);
-    const QString vCode = TParametres::getLangueForDescription(pLangue);
+    const QString &vCode = pCodeDesFlux;
     const auto ajouteValeur = [&](const TListeLibellesMultilangues &pValeur) {
         for (const TLibelleMultilangue &vLibelle : pValeur)
             (estCeQueLaLangueEstCourante(vLibelle.langue(), vCode) ? vDeLaLangue : vAutres).insert(vLibelle.libelle());
@@ -116,6 +120,8 @@ private Q_SLOTS:
     void connexionDansLaLangueDuCompte_data();
     void connexionDansLaLangueDuCompte();
     void changementDeLangueAvecUnFiltre();
+    void langueDeLaSession_data();
+    void langueDeLaSession();
 
 private:
     TfrmApplications *page() const { return lesFenetres().frmApplications; }
@@ -126,9 +132,12 @@ private:
     // The hub starts with these settings and the demo account of the country pPays, signed in or out.
     void demarre(const QByteArray &pParametres, const QString &pPays, bool pSessionOuverte);
     void attendLesFlux() const;
-    // Every text of pRacine, and of the cards, in pLangue.
-    void verifieLaLangue(const QWidget *pRacine, int pLangue) const;
+    // Every text of pRacine, and of the cards, in pLangue; the feeds' texts in the language of
+    // code pCodeDesFlux, pLangue's by default.
+    void verifieLaLangue(const QWidget *pRacine, int pLangue, QString pCodeDesFlux = {}) const;
     void capture(const QString &pNom) const;
+    // The settings page opened through the menu, its language box read, and closed again.
+    QString langueDeLaBoite();
 
     THubDemo FHub;
 };
@@ -142,6 +151,7 @@ void TestLangues::init()
 void TestLangues::cleanup()
 {
     FHub.arrete();
+    qunsetenv("LC_ALL");
 }
 
 void TestLangues::demarre(const QByteArray &pParametres, const QString &pPays, bool pSessionOuverte)
@@ -166,9 +176,11 @@ QStringList TestLangues::textesDesBoutons(const char *pZone) const
     return vTextes;
 }
 
-void TestLangues::verifieLaLangue(const QWidget *pRacine, int pLangue) const
+void TestLangues::verifieLaLangue(const QWidget *pRacine, int pLangue, QString pCodeDesFlux) const
 {
-    const QSet<QString> vAutres = textesDesAutresLangues(pLangue);
+    if (pCodeDesFlux.isEmpty())
+        pCodeDesFlux = TParametres::getLangueForDescription(pLangue);
+    const QSet<QString> vAutres = textesDesAutresLangues(pLangue, pCodeDesFlux);
     QStringList vTextes = textesVisibles(pRacine);
     if (page()->estPrete()) {
         for (int vLigne = 0; vLigne < page()->modele().rowCount(); ++vLigne)
@@ -314,6 +326,93 @@ void TestLangues::changementDeLangueAvecUnFiltre()
     verifieLaLangue(vMain, LANGUE_EN);
     QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
     capture(QStringLiteral("filtre-apres-changement"));
+}
+
+QString TestLangues::langueDeLaBoite()
+{
+    clique(lesFenetres().frmMain->findChild<QWidget *>(QStringLiteral("imgHome")));
+    clique(lesFenetres().frmPopupBurger->fond()->findChild<QWidget *>(QStringLiteral("lyParametre")));
+    TfrmSettings *vSettings = lesFenetres().frmSettings;
+    if (!vSettings->estPrete())
+        return {};
+    const QString vLangue = vSettings->fond()->findChild<QComboBox *>(QStringLiteral("cbPays"))->currentText();
+    capture(QStringLiteral("parametres-") +
+            QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0));
+    clique(vSettings->fond()->findChild<QWidget *>(QStringLiteral("imgClose")));
+    return vLangue;
+}
+
+void TestLangues::langueDeLaSession_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("pays");
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<QString>("boite");
+    QTest::addColumn<QString>("codeDesFlux");
+
+    // The German account reads the English feed, which has no German texts: they show in English.
+    QTest::newRow("de_DE, German account") << QByteArray("de_DE.UTF-8") << "4" << int(LANGUE_DE) << "Deutsch"
+                                           << "EN";
+    QTest::newRow("pt_BR, Brazilian account") << QByteArray("pt_BR.UTF-8") << "30" << int(LANGUE_EN) << "English"
+                                              << "EN";
+    QTest::newRow("ja_JP, Japanese account") << QByteArray("ja_JP.UTF-8") << "111" << int(LANGUE_EN) << "English"
+                                             << "EN";
+    QTest::newRow("it_IT, Italian account") << QByteArray("it_IT.UTF-8") << "109" << int(LANGUE_IT) << "Italiano"
+                                            << "EN";
+}
+
+// A user whose session speaks another language than French, English or Spanish, with an account of
+// that country, at the first start: the interface, the language box, the filters and the catalogue
+// all in one language, the one the hub shows, and the filters filled.
+void TestLangues::langueDeLaSession()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, pays);
+    QFETCH(int, langue);
+    QFETCH(QString, boite);
+    QFETCH(QString, codeDesFlux);
+
+    qputenv("LC_ALL", locale);
+    // No language in the file yet: the session's is taken, then the account's country's.
+    demarre(R"({"statusFermer":1,"afficherNews":false,"premierLancement":false})", pays, true);
+    attendLesFlux();
+    QCOMPARE(globaux().parametres->langue(), langue);
+    QCOMPARE(getCodeLangueCourante(), codeDesFlux);
+    QVERIFY(page()->estPrete());
+
+    // The filters are filled, in the catalogue's language.
+    const auto sansCompte = [](QStringList pTextes) {
+        for (QString &vTexte : pTextes)
+            vTexte = vTexte.section(QStringLiteral(" ("), 0, 0);
+        return pTextes;
+    };
+    const QStringList vFamilles = sansCompte(textesDesBoutons("lyBoutons"));
+    const QStringList vMarches = sansCompte(textesDesBoutons("lyBoutonsMarches"));
+    QVERIFY(!vFamilles.isEmpty());
+    QVERIFY2(!vMarches.isEmpty(), "no market to filter by");
+    QSet<QString> vDuCatalogue;
+    for (const auto &vLogiciel : globaux().logicielsJson->listeLogicielsJson) {
+        for (const QString &vTexte : getLibellesDeLaLangue(vLogiciel->familles(), codeDesFlux) +
+                                         getLibellesDeLaLangue(vLogiciel->listeMarches(), codeDesFlux))
+            vDuCatalogue.insert(vTexte);
+    }
+    // The state filters (updates, new programs) sit among the families, with the messages' texts.
+    vDuCatalogue << lb_maj << lb_new;
+    for (const QString &vTexte : vFamilles + vMarches)
+        QVERIFY2(vDuCatalogue.contains(vTexte), qPrintable(vTexte));
+    // The interface's own texts are the tables' of the language.
+    const auto &vControls = globaux().translation->Controls();
+    const auto vActualites = std::find_if(vControls.cbegin(), vControls.cend(), [](const auto &pLigne) {
+        return pLigne->id == QLatin1String("frmMain.btActualites.Text");
+    });
+    QVERIFY(vActualites != vControls.cend());
+    QCOMPARE(lesFenetres().frmMain->findChild<TTexte *>(QStringLiteral("btActualites"))->text(),
+             (*vActualites)->texte(langue));
+    verifieLaLangue(lesFenetres().frmMain, langue, codeDesFlux);
+    capture(QStringLiteral("session-") + QString::fromLatin1(locale.left(5)));
+
+    QCOMPARE(langueDeLaBoite(), boite);
+    QVERIFY2(FHub.boites.isEmpty(), qPrintable(FHub.boites.join('\n')));
 }
 
 QTEST_MAIN(TestLangues)

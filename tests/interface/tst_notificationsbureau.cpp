@@ -20,6 +20,7 @@
 #include "ServeurNotificationsFactice.h"
 #include "Settings.h"
 #include "GardeFenetres.h"
+#include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,8 @@ void TestNotificationsBureau::init()
     qputenv("XDG_DATA_HOME", FDossier->filePath("data").toUtf8());
     qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
     qputenv("ZELVO_NETWORK", "offline");
+    // The notifications speak the interface's language: a French session's here.
+    qputenv("LC_ALL", "fr_FR.UTF-8");
     FServeur = std::make_unique<TServeurNotificationsFactice>();
     QVERIFY2(FServeur->demarre(), "no session bus: run the test under dbus-run-session");
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
@@ -88,6 +91,7 @@ void TestNotificationsBureau::cleanup()
     FFenetres.reset();
     FServeur.reset();
     FDossier.reset();
+    qunsetenv("LC_ALL");
 }
 
 void TestNotificationsBureau::installe(const QString &pXiocd, const QString &pVersion)
@@ -292,8 +296,10 @@ void TestNotificationsBureau::clicSurUneNewsOuvreCelleAnnoncee()
         auto vNews = std::make_unique<TNewsJson>();
         vNews->setUniqueId(QString::fromLatin1(vId));
         vNews->setActif(QStringLiteral("1"));
-        vNews->setDateDebut(QLocale::system().toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat));
-        vNews->setDateFin(QLocale::system().toString(QDate::currentDate().addDays(1), QLocale::ShortFormat));
+        // Dates as the user's locale writes them, the one the hub reads them in.
+        const QLocale vLocale = plateforme::localeUtilisateur();
+        vNews->setDateDebut(vLocale.toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat));
+        vNews->setDateFin(vLocale.toString(QDate::currentDate().addDays(1), QLocale::ShortFormat));
         vNews->ajouteTitre({QStringLiteral("FR"), QStringLiteral("Titre ") + QString::fromLatin1(vId)});
         globaux().pushNewsJson->ajouteNewsJson(std::move(vNews));
     }

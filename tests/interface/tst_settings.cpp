@@ -176,8 +176,17 @@ void TestSettings::languesDuPays_data()
     QTest::newRow("69") << "69" << 1 << QStringList{"Français", "English"} << "Français" << 1;
     QTest::newRow("France en allemand") << "Frankreich" << 2 << QStringList{"Français", "English"} << "English" << 2;
     QTest::newRow("Espagne en espagnol") << "españa" << 5 << QStringList{"Español", "English"} << "Español" << 5;
-    QTest::newRow("nom inconnu") << "Atlantide" << 1 << QStringList{"English"} << "English" << 2;
-    QTest::newRow("anglais seul, langue 3") << "76" << 3 << QStringList{"English"} << "English" << 2;
+    QTest::newRow("nom inconnu") << "Atlantide" << 2 << QStringList{"English"} << "English" << 2;
+    QTest::newRow("anglais seul, langue 9 sans tables") << "76" << 9 << QStringList{"English"} << "English" << 2;
+    // The list shows the language the hub shows: English for a language without tables, and the
+    // language of the settings when the country's list lacks it.
+    QTest::newRow("France, langue 7 sans tables") << "69" << 7 << QStringList{"Français", "English"} << "English" << 2;
+    QTest::newRow("France, langue 3") << "69" << 3 << QStringList{"Français", "Deutsch", "English"} << "Deutsch" << 3;
+    QTest::newRow("nom inconnu, langue 1") << "Atlantide" << 1 << QStringList{"Français", "English"} << "Français" << 1;
+    QTest::newRow("Allemagne") << "4" << 3 << QStringList{"Deutsch", "English"} << "Deutsch" << 3;
+    QTest::newRow("Autriche en anglais") << "Austria" << 2 << QStringList{"Deutsch", "English"} << "English" << 2;
+    QTest::newRow("Italie") << "109" << 6 << QStringList{"Italiano", "English"} << "Italiano" << 6;
+    QTest::newRow("Pays-Bas") << "162" << 4 << QStringList{"Nederlands", "English"} << "Nederlands" << 4;
 }
 
 void TestSettings::languesDuPays()

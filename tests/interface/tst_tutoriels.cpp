@@ -255,7 +255,7 @@ void TestTutoriels::boutonDeLaPageDetail()
     QVERIFY(vDetail->estPrete());
     auto *vBouton = vDetail->fond()->findChild<QPushButton *>("btTutoriels");
     QVERIFY(vBouton->isVisible());
-    QCOMPARE(vBouton->text(), QStringLiteral("Accedez aux tutoriels"));
+    QCOMPARE(vBouton->text(), QStringLiteral("Accédez aux tutoriels"));
     clique(vBouton);
 
     // The page replaces the detail page, with that program as its only filter.

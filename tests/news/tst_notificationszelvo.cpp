@@ -1,8 +1,10 @@
 #include "Globaux.h"
 #include "LogicielsJson.h"
+#include "MessagesCatalogue.h"
 #include "NotificationsZelvo.h"
 #include "Parametres.h"
 #include "PushNewsJson.h"
+#include "TranslationDonnees.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@ class TestNotificationsZelvo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void logicielSortiDuCatalogue();
     void newsAnnonceeUneFois();
     void newsSortieDuFlux();
+    void textesDansLaLangue_data();
+    void textesDansLaLangue();
 
 private:
     static std::unique_ptr<TLogicielJson> logiciel(const QString &pXiocd, const QString &pVersion,
@@ -37,6 +42,8 @@ private:
     void newsVisible(const QString &pId);
 
     QTemporaryDir FDossier;
+    // The shipped message tables: the notifications' texts are theirs.
+    TTranslationDonnees FTables;
     std::unique_ptr<TParametres> FParametres;
     TLogicielsJson FCatalogue{false};
     TLogicielsJson FSnapshot{false};
@@ -71,8 +78,15 @@ void TestNotificationsZelvo::newsVisible(const QString &pId)
     FNews.ajouteNewsJson(std::move(vNews));
 }
 
+void TestNotificationsZelvo::initTestCase()
+{
+    FTables.LoadCsv(QStringLiteral(ZELVO_TABLES_LIVREES));
+    QVERIFY(!FTables.Messages().empty());
+}
+
 void TestNotificationsZelvo::init()
 {
+    FTables.TranslateLesMessages(LANGUE_FR);
     qputenv("XDG_DATA_HOME", FDossier.path().toUtf8());
     qputenv("ZELVO_PROGRAM_FILES", FDossier.filePath("programmes").toUtf8());
     news::definitHorloge([] { return QDateTime(QDate(2025, 6, 18), QTime(10, 0)); });
@@ -226,6 +240,46 @@ void TestNotificationsZelvo::newsSortieDuFlux()
     QVERIFY(vNews);
     QCOMPARE(vNews->corps, QStringLiteral("Titre N2\nSous-titre"));
     QVERIFY(FListe.listeNotifications[0]->dejaNotifie());
+}
+
+void TestNotificationsZelvo::textesDansLaLangue_data()
+{
+    QTest::addColumn<int>("langue");
+    QTest::addColumn<QString>("hub");
+    QTest::addColumn<QString>("logiciels");
+
+    QTest::newRow("FR") << int(LANGUE_FR) << "Une mise à jour est disponible pour Zelvo Digital Tools Hub"
+                        << "Une mise à jour est disponible pour les logiciels ZELVO suivants : \n";
+    QTest::newRow("EN") << int(LANGUE_EN) << "An update is available for Zelvo Digital Tools Hub"
+                        << "An update is available for the following ZELVO programs:\n";
+    QTest::newRow("ES") << int(LANGUE_ES) << "Hay una actualización disponible para Zelvo Digital Tools Hub"
+                        << "Hay una actualización disponible para los siguientes programas ZELVO:\n";
+    QTest::newRow("DE") << int(LANGUE_DE) << "Für Zelvo Digital Tools Hub ist ein Update verfügbar"
+                        << "Für die folgenden ZELVO-Programme ist ein Update verfügbar:\n";
+}
+
+// The interface language's texts, the programs' names and versions as the catalogue gives them.
+void TestNotificationsZelvo::textesDansLaLangue()
+{
+    QFETCH(int, langue);
+    QFETCH(QString, hub);
+    QFETCH(QString, logiciels);
+    FTables.TranslateLesMessages(langue);
+    FCatalogue.setDerniereVersion(QStringLiteral("1.0.1.0"));
+    ajoute(FCatalogue, logiciel(QStringLiteral("ZDUCT"), QStringLiteral("2.0.0.0")));
+    ajoute(FSnapshot, logiciel(QStringLiteral("ZDUCT"), QStringLiteral("1.0.0.0")));
+    collecteNotifications(FCatalogue, FSnapshot, FNews, FListe, QStringLiteral("1.0.0.0"));
+
+    const auto vHub = FListe.prochaineNotification(&FCatalogue, &FNews);
+    QVERIFY(vHub);
+    QCOMPARE(vHub->nom, TNotificationsZelvo::NOM_MISE_A_JOUR);
+    QCOMPARE(vHub->titre, QStringLiteral("Zelvo Digital Tools Hub"));
+    QCOMPARE(vHub->corps, hub);
+    const auto vLogiciels = FListe.prochaineNotification(&FCatalogue, &FNews);
+    QVERIFY(vLogiciels);
+    QCOMPARE(vLogiciels->nom, TNotificationsZelvo::NOM_LOGICIEL);
+    QCOMPARE(vLogiciels->titre, QStringLiteral("Zelvo Digital Tools Hub"));
+    QCOMPARE(vLogiciels->corps, logiciels + QStringLiteral("Zelvo ZDUCT (v.2.0.0.0)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestNotificationsZelvo)

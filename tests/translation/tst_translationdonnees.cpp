@@ -1,10 +1,12 @@
 #include "BoiteMessage.h"
 #include "CsvTraduction.h"
+#include "Langues.h"
 #include "MessagesCatalogue.h"
 #include "TranslationDonnees.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,11 +71,15 @@ private Q_SLOTS:
     void sauvegardeGardeUneTableNonLue();
     void tablesLivrees();
     void messagesLivresComplets();
+    void controlsLivresComplets();
 
 private:
     void ecrit(const QString &pNom, const QByteArray &pContenu);
     QByteArray lit(const QString &pNom) const;
     QString dossier() const { return FDossier->path() + '/'; }
+    // Fails on a language of the hub's tables left empty in the row, or whose placeholders,
+    // markup, accelerators or line breaks differ from the French text's.
+    static void verifieLesLangues(const TTranslationLigne &pLigne);
 
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TTranslationDonnees> FTranslation;
@@ -122,8 +128,8 @@ void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
-    QCOMPARE(NB_MESSAGES_HUB, 38);
-    QCOMPARE(NB_MESSAGES, 369);
+    QCOMPARE(NB_MESSAGES_HUB, 41);
+    QCOMPARE(NB_MESSAGES, 372);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 
@@ -666,7 +672,7 @@ void TestTranslationDonnees::messagesLivresComplets()
     for (const TMessageDuCatalogue &vMessage : catalogueDesMessages())
         vCatalogue.insert(vMessage.cle);
 
-    // Every key of the catalogue has its own row, in French and English at least.
+    // Every key of the catalogue has its own row, in each language the hub has tables for.
     QHash<QString, const TTranslationLigne *> vParCle;
     for (const auto &vLigne : FTranslation->Messages()) {
         QVERIFY2(vCatalogue.contains(vLigne->id), qPrintable("row for no key: " + vLigne->id));
@@ -676,9 +682,9 @@ void TestTranslationDonnees::messagesLivresComplets()
     for (const TMessageDuCatalogue &vMessage : catalogueDesMessages()) {
         const TTranslationLigne *vLigne = vParCle.value(vMessage.cle);
         QVERIFY2(vLigne, qPrintable("no row: " + vMessage.cle));
-        for (const int vLangue : {LANGUE_FR, LANGUE_EN, LANGUE_ES})
-            QVERIFY2(!vLigne->texte(vLangue).trimmed().isEmpty(),
-                     qPrintable(getCodeLangue(vLangue) + " missing: " + vMessage.cle));
+        verifieLesLangues(*vLigne);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     FTranslation->TranslateLesMessages(LANGUE_FR);
@@ -688,6 +694,45 @@ void TestTranslationDonnees::messagesLivresComplets()
     QCOMPARE(lb_userLogin_Allemagne, QString("Germany"));
     FTranslation->TranslateLesMessages(LANGUE_ES);
     QCOMPARE(lb_userLogin_Espagne.toUtf8(), QByteArray("España"));
+}
+
+void TestTranslationDonnees::controlsLivresComplets()
+{
+    FTranslation->LoadCsv(QStringLiteral(ZELVO_TABLES_LIVREES));
+    QVERIFY(!FTranslation->Controls().empty());
+    int vTraduits = 0;
+    for (const auto &vLigne : FTranslation->Controls()) {
+        // The labels the feeds or the account fill have no text in any language.
+        const bool vSansTexte = std::all_of(vLigne->tabtexte.cbegin(), vLigne->tabtexte.cend(),
+                                            [](const QString &pTexte) { return pTexte.isEmpty(); });
+        if (vSansTexte)
+            continue;
+        verifieLesLangues(*vLigne);
+        if (QTest::currentTestFailed())
+            return;
+        ++vTraduits;
+    }
+    QVERIFY(vTraduits > 100);
+}
+
+void TestTranslationDonnees::verifieLesLangues(const TTranslationLigne &pLigne)
+{
+    static const QRegularExpression MARQUES(QStringLiteral("%\\d|<[^>]*>|&[A-Za-z]|\\n|\\x{0B}"));
+    const auto marques = [](const QString &pTexte) {
+        QStringList vMarques;
+        for (QRegularExpressionMatchIterator vIt = MARQUES.globalMatch(pTexte); vIt.hasNext();)
+            vMarques.append(vIt.next().captured());
+        vMarques.sort();
+        return vMarques;
+    };
+    const QStringList vMarquesFr = marques(pLigne.texte(LANGUE_FR));
+    for (const int vLangue : LANGUES_AVEC_TABLES) {
+        const QString &vTexte = pLigne.texte(vLangue);
+        QVERIFY2(!vTexte.trimmed().isEmpty(), qPrintable(getCodeLangue(vLangue) + " missing: " + pLigne.id));
+        // Placeholders, markup, accelerators and line breaks are the program's, not the translator's.
+        QVERIFY2(marques(vTexte) == vMarquesFr,
+                 qPrintable(getCodeLangue(vLangue) + " changes the marks of " + pLigne.id + ": " + vTexte));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTranslationDonnees)

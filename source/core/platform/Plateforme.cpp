@@ -86,6 +86,18 @@ bool estConnecteAuReseau()
 
 QLocale localeUtilisateur()
 {
+    // The session's language as POSIX ranks its variables, the rule Qt's system locale follows;
+    // read at each call, since Qt reads them once per process.
+    for (const char *vVariable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString vValeur = qEnvironmentVariable(vVariable);
+        if (vValeur.isEmpty())
+            continue;
+        // "de_DE.UTF-8@euro" names the locale de_DE.
+        const QString vNom = vValeur.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        if (vNom == QLatin1String("C") || vNom == QLatin1String("POSIX"))
+            break;
+        return QLocale(vNom);
+    }
     return QLocale::system();
 }
 
@@ -94,8 +106,8 @@ QString nomAbregeLangue(const QLocale &pLocale)
     const QString vLangue = pLocale.name().section(QLatin1Char('_'), 0, 0).toUpper();
     if (vLangue.size() != 2)
         return {};
-    // Windows gives each country variant its own last letter; only the French variants matter to
-    // the hub (French of Canada has its own language number), the others take the primary letter.
+    // Windows gives each country variant its own last letter; the French variants are told apart
+    // as Windows does, the others take the primary letter. The hub reads only the language letters.
     QChar vVariante = QLatin1Char('A');
     if (vLangue == QLatin1String("FR")) {
         switch (pLocale.territory()) {

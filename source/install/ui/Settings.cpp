@@ -6,6 +6,7 @@
 #include "DemarrageAutomatique.h"
 #include "Design.h"
 #include "Globaux.h"
+#include "Langues.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
@@ -21,6 +22,8 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
@@ -119,12 +122,12 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     vOptions->setSpacing(20);
     FCbAuLancement =
         new TCaseACocher(QStringLiteral("cbAuLancement"),
-                         QStringLiteral("Lancer Zelvo Digital Tools Hub au démarrage de windows"), FLySettings);
+                         QStringLiteral("Lancer Zelvo Digital Tools Hub au démarrage de la session"), FLySettings);
     FCbMini = new TCaseACocher(
         QStringLiteral("cbMini"),
         QStringLiteral("Minimiser Zelvo Digital Tools Hub dans la zone de notification au lieu de fermer l'application "
-                       "(lors du démarrage automatique au lancement de Windows, l'application sera également "
-                       "minimisée)"),
+                       "(lors du démarrage automatique à l'ouverture de la session, l'application sera "
+                       "également minimisée)"),
         FLySettings);
     vOptions->addWidget(FCbAuLancement);
     vOptions->addWidget(FCbMini);
@@ -158,7 +161,7 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
                                   false, design::GRIS_FONCE);
     FLbErreurTache->hide();
 
-    FBtEnregistrer = bouton(FLySettings, QStringLiteral("btEnregistrer"), QStringLiteral("Enregistrer les parametres"));
+    FBtEnregistrer = bouton(FLySettings, QStringLiteral("btEnregistrer"), QStringLiteral("Enregistrer les paramètres"));
     vOptions->addSpacing(8);
     vOptions->addWidget(FBtEnregistrer, 0, Qt::AlignRight);
     vColonne->addWidget(FLySettings);
@@ -170,24 +173,31 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     FBtEnregistrer->setEnabled(false);
 }
 
-std::vector<TObjetLangue> TfrmSettings::languesDuPays(int pPositionPays)
+std::vector<TObjetLangue> TfrmSettings::languesDuPays(int pPositionPays, int pLangueAffichee)
 {
-    const TObjetLangue vAnglais{LANGUE_EN, QStringLiteral("English")};
-    if (pPositionPays == paysducompte::INDEX_ESPAGNE)
-        return {{LANGUE_ES, QStringLiteral("Español")}, vAnglais};
-    if (pPositionPays == paysducompte::INDEX_FRANCE)
-        return {{LANGUE_FR, QStringLiteral("Français")}, vAnglais};
-    return {vAnglais};
+    std::vector<int> vLangues;
+    if (const int vDuPays = getLangueDuPays(pPositionPays); vDuPays != LANGUE_EN)
+        vLangues.push_back(vDuPays);
+    if (pLangueAffichee != LANGUE_EN && estUneLangueAvecTables(pLangueAffichee) &&
+        std::find(vLangues.cbegin(), vLangues.cend(), pLangueAffichee) == vLangues.cend())
+        vLangues.push_back(pLangueAffichee);
+    vLangues.push_back(LANGUE_EN);
+    std::vector<TObjetLangue> vListe;
+    for (const int vLangue : vLangues)
+        vListe.push_back({vLangue, getNomDeLaLangue(vLangue)});
+    return vListe;
 }
 
 void TfrmSettings::remplitLesLangues()
 {
     FCbPays->clear();
     const int vPosition = positionpays::positionDuPays(paysducompte::getPaysCompte(), paysducompte::getIndexPays);
-    for (const TObjetLangue &vLangue : languesDuPays(vPosition))
-        FCbPays->addItem(vLangue.fLibelle, vLangue.fLangue);
     const TParametres *vParametres = globaux().parametres;
-    const int vIndex = vParametres ? FCbPays->findData(vParametres->langue()) : -1;
+    // A language without tables shows in English: the list says so.
+    const int vAffichee = getLangueAffichee(vParametres ? vParametres->langue() : LANGUE_EN);
+    for (const TObjetLangue &vLangue : languesDuPays(vPosition, vAffichee))
+        FCbPays->addItem(vLangue.fLibelle, vLangue.fLangue);
+    const int vIndex = FCbPays->findData(vAffichee);
     FCbPays->setCurrentIndex(vIndex >= 0 ? vIndex : 0);
 }
 

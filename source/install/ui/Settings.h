@@ -28,9 +28,11 @@ class TfrmSettings : public TFenetre
 public:
     TfrmSettings();
 
-    // The languages offered to a user of the country at pPositionPays: Spanish or French and
-    // English for Spain and France, English alone elsewhere.
-    static std::vector<TObjetLangue> languesDuPays(int pPositionPays);
+    // The languages offered to a user of the country at pPositionPays: the country's language when
+    // the hub has tables for it (Spanish for Spain, French for France, German, Italian, Dutch for
+    // their countries) and English, English alone elsewhere; and, before English, the language the
+    // hub shows (pLangueAffichee) when the country's list lacks it, so that the list always shows it.
+    static std::vector<TObjetLangue> languesDuPays(int pPositionPays, int pLangueAffichee);
 
     // Fills the page from the settings and the autostart entry (read off the window's thread:
     // the two boxes wait for it, disabled).
