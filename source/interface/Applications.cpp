@@ -199,7 +199,7 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     FBtReessayer->setCursor(Qt::PointingHandCursor);
     FLbReessayer = nouveauTexte(FBtReessayer, QStringLiteral("lbReessayer"), QString(), 14, true, design::BLANC);
     FLbReessayer->setAlignment(Qt::AlignCenter);
-    // Both texts come from the messages when shown, never from the control table.
+    // The button's text and the copy's line come from the messages, never from the control table.
     fenetres::marqueTexteDuFlux(FLbReessayer);
     nouvelleGrille(FBtReessayer)->addWidget(FLbReessayer, 0, 0);
     FBtReessayer->hide();
