@@ -42,7 +42,7 @@ demarre_serveurs_demo() {
         export ZELVO_DISTRIBUTION_URL="$(head -n 1 "$distribution/adresse")"
         echo "Demo distribution server: $ZELVO_DISTRIBUTION_URL (requests logged in $distribution/journal.txt)"
         # The tutorials play the demo server's own video: no Internet needed.
-        export ZELVO_VIDEO_EMBED_URL="${ZELVO_VIDEO_EMBED_URL:-$ZELVO_DISTRIBUTION_URL/video/embed/}"
+        export ZELVO_VIDEO_EMBED_URL="${ZELVO_VIDEO_EMBED_URL:-$ZELVO_DISTRIBUTION_URL/video/embed.html}"
     fi
     if [ -z "${ZELVO_CLOUD_URL:-}" ]; then
         local cloud="$construction/cloud-demo"

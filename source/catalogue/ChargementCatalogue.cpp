@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -66,6 +67,7 @@ TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCo
     if (vJson.isEmpty())
         return vCharge;
     vCharge.catalogueLu = vCharge.catalogue->chargeDepuisJson(vJson);
+    vCharge.dateCopie = QFileInfo(vDossier.filePath(pNomFichier)).lastModified();
     if (!vCharge.catalogueLu) {
         qCWarning(lcCatalogue) << "the kept copy of" << pNomFichier << "does not read; ignored";
         QFile::remove(vDossier.filePath(pNomFichier));

@@ -3,6 +3,7 @@
 #include "LogicielsJson.h"
 #include "LogicielsXml.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,8 @@ struct TCatalogueCharge {
     std::unique_ptr<TLogicielsJson> catalogue = std::make_unique<TLogicielsJson>(false);
     TLogicielsXml liste;
     bool catalogueLu = false; // the catalogue file (or its copy) arrived and read well
+    // When it came from a copy: the day that copy was kept.
+    QDateTime dateCopie;
 };
 
 namespace chargementcatalogue {

@@ -46,7 +46,9 @@ void TLogicielsJson::loadAndParse(bool pConnected)
 
 bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
 {
+    FStatutEchec = 0;
     if (!pConnected) {
+        FEchec = TEchec::HorsLigne;
         FJson.clear();
         clearListes();
         return false;
@@ -56,11 +58,21 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
     http::TReponse vReponse = http::get(vUrl);
     if (!vReponse.ok()) {
         qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
+        switch (vReponse.echec) {
+        case http::TEchec::Tls: FEchec = TEchec::Tls; break;
+        case http::TEchec::Delai: FEchec = TEchec::Delai; break;
+        case http::TEchec::Statut:
+            FEchec = TEchec::Serveur;
+            FStatutEchec = vReponse.statut;
+            break;
+        default: FEchec = TEchec::Connexion;
+        }
         FJson.clear();
         clearListes();
         return false;
     }
     const bool vLu = chargeDepuisJson(vReponse.corps);
+    FEchec = vLu ? TEchec::Aucun : TEchec::Illisible;
     qCInfo(lcCatalogue).nospace() << "catalogue " << pNomFichier << ": " << listeLogicielsJson.size() << " programs, "
                                   << listeTutorielsJson.size() << " tutorials";
     return vLu;

@@ -38,6 +38,19 @@ public:
     // The text of the last file that read well, as received (kept aside as the next start's copy).
     QByteArray texteRecu() const;
 
+    // Why the last load brought no catalogue, in words the user can be told.
+    enum class TEchec {
+        Aucun,     // it came and read well
+        HorsLigne, // nothing was asked: no connection
+        Tls,       // the secure connection to the server failed
+        Connexion, // the server could not be reached
+        Delai,     // the server did not answer in time
+        Serveur,   // the server answered with an error status (statutEchec)
+        Illisible, // what came is not a catalogue
+    };
+    TEchec echec() const { return FEchec; }
+    int statutEchec() const { return FStatutEchec; }
+
     // Reads the installed version of every desktop program (worker: it opens a file per program).
     void releveVersionsInstallees();
     // The programs whose installed version is read: software code and folder, copied for a worker.
@@ -102,4 +115,6 @@ private:
     QString fUrlDeTelechargement;
     QString fSha256;
     QByteArray FJson;
+    TEchec FEchec = TEchec::Aucun;
+    int FStatutEchec = 0;
 };

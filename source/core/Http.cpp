@@ -52,6 +52,31 @@ public:
     }
 };
 
+// The kind of a transfer's failure, from the toolkit's error and the status that came with it.
+TEchec sorteDEchec(QNetworkReply::NetworkError pErreur, int pStatut)
+{
+    if (pStatut >= 400)
+        return TEchec::Statut;
+    switch (pErreur) {
+    case QNetworkReply::SslHandshakeFailedError: return TEchec::Tls;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // the stall time-out; our own aborts say why
+        return TEchec::Delai;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError: return TEchec::Connexion;
+    default: return TEchec::Autre;
+    }
+}
+
 } // namespace
 
 QByteArray userAgent()
@@ -79,6 +104,7 @@ QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions)
 TReponse get(const QUrl &pUrl, const TOptions &pOptions)
 {
     TReponse vReponse;
+    vReponse.echec = TEchec::Autre;
     if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https"))) {
         vReponse.erreur = QStringLiteral("invalid address");
         return vReponse;
@@ -96,6 +122,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         return vReponse;
     }
 
+    vReponse.echec = TEchec::Aucun;
     QNetworkAccessManager vClient;
     vClient.setProxyFactory(new TFabriqueProxy);
     QNetworkReply *vReply = vClient.get(prepareRequete(pUrl, pOptions));
@@ -137,18 +164,22 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         vBoucle.exec();
 
     vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!vAbandon.isEmpty())
+    if (!vAbandon.isEmpty()) {
         vReponse.erreur = vAbandon;
-    else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+        vReponse.echec = vEcheance.isActive() || pOptions.delaiTotalMs <= 0 ? TEchec::Autre : TEchec::Delai;
+    } else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
         vReponse.erreur = proxy::messageAuthentification();
+        vReponse.echec = TEchec::Connexion;
         proxy::signaleAuthentificationRefusee(proxy::pour(pUrl));
-    } else if (vReply->error() != QNetworkReply::NoError)
+    } else if (vReply->error() != QNetworkReply::NoError) {
         vReponse.erreur = vReply->errorString();
-    else if (vReponse.statut == 304 && !pOptions.validateurs.vides())
+        vReponse.echec = sorteDEchec(vReply->error(), vReponse.statut);
+    } else if (vReponse.statut == 304 && !pOptions.validateurs.vides())
         vReponse.validateurs = pOptions.validateurs;
-    else if (vReponse.statut < 200 || vReponse.statut > 299)
+    else if (vReponse.statut < 200 || vReponse.statut > 299) {
         vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);
-    else {
+        vReponse.echec = TEchec::Statut;
+    } else {
         vReponse.corps = vReply->readAll();
         vReponse.validateurs = {vReply->rawHeader("ETag"), vReply->rawHeader("Last-Modified")};
     }

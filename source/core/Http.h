@@ -33,10 +33,21 @@ struct TOptions {
     TValidateurs validateurs;
 };
 
+// What kind of failure, for the words the user reads: the text of erreur is for the log.
+enum class TEchec {
+    Aucun,     // success
+    Tls,       // the secure connection failed (a certificate not trusted, most often)
+    Connexion, // no server reached: no network, unknown host, refused, cut, or the proxy
+    Delai,     // the server did not answer in time
+    Statut,    // the server answered with an error status (statut)
+    Autre,     // cancelled, too large, an invalid address
+};
+
 struct TReponse {
     QByteArray corps;
     int statut = 0; // HTTP status, 0 when no answer arrived
     QString erreur; // empty on success
+    TEchec echec = TEchec::Aucun;
     // The answer's validators (on a "not modified" answer, those the request gave).
     TValidateurs validateurs;
     bool ok() const { return erreur.isEmpty(); }

@@ -8,11 +8,14 @@
 #include "ImageDistante.h"
 #include "Interface.h"
 #include "MessagesCatalogue.h"
+#include "RegistreFenetres.h"
 #include "LogicielsJson.h"
 #include "Utilitaires.h"
+#include "platform/Plateforme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -151,9 +154,17 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     auto *lyCards = nouveauCalque(vContenu, QStringLiteral("lyCards"));
     vLigne->addWidget(lyCards, 1);
     auto *vDroite = nouvelleColonne(lyCards, 6);
+    auto *vEntete = new QHBoxLayout;
+    vEntete->setContentsMargins(0, 0, 0, 0);
+    // A kept copy shown instead of a fresh catalogue says, discreetly, from when it is.
+    FLbCopie = nouveauTexte(lyCards, QStringLiteral("lbCatalogueEnregistre"), QString(), 12, false, design::GRIS_TEXTE);
+    FLbCopie->hide();
+    fenetres::marqueTexteDuFlux(FLbCopie);
+    vEntete->addWidget(FLbCopie, 1, Qt::AlignLeft | Qt::AlignVCenter);
     FImgVue = nouvelleImage(lyCards, QStringLiteral("imgVue"), QStringLiteral("vueliste"), 28, 28);
     FImgVue->setCursor(Qt::PointingHandCursor);
-    vDroite->addWidget(FImgVue, 0, Qt::AlignRight);
+    vEntete->addWidget(FImgVue, 0, Qt::AlignRight);
+    vDroite->addLayout(vEntete);
     FDelegueCartes = new TDelegueLogiciels(TVueLogiciels::Cartes, *FImages, this);
     FDelegueLignes = new TDelegueLogiciels(TVueLogiciels::Lignes, *FImages, this);
     FCartes = new TListeLogiciels(TVueLogiciels::Cartes, lyCards);
@@ -179,6 +190,21 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
     FLbAucunLogiciel->setWordWrap(true);
     FLbAucunLogiciel->hide();
     vDroite->insertWidget(1, FLbAucunLogiciel);
+    // When no catalogue came, the page offers to load it again.
+    FBtReessayer = new TRectangle(lyCards);
+    FBtReessayer->setObjectName(QStringLiteral("btReessayer"));
+    FBtReessayer->setRemplissage(design::BLEU_ZELVO);
+    FBtReessayer->setRayon(3);
+    FBtReessayer->setFixedSize(180, 40);
+    FBtReessayer->setCursor(Qt::PointingHandCursor);
+    FLbReessayer = nouveauTexte(FBtReessayer, QStringLiteral("lbReessayer"), QString(), 14, true, design::BLANC);
+    FLbReessayer->setAlignment(Qt::AlignCenter);
+    // The button's text and the copy's line come from the messages, never from the control table.
+    fenetres::marqueTexteDuFlux(FLbReessayer);
+    nouvelleGrille(FBtReessayer)->addWidget(FLbReessayer, 0, 0);
+    FBtReessayer->hide();
+    vDroite->insertWidget(2, FBtReessayer, 0, Qt::AlignHCenter);
+    connect(clics(FBtReessayer), &TSurveillantClic::clicked, this, &TfrmApplications::btReessayerClick);
 
     connect(FImages, &TCacheImages::imageChargee, this, [this] {
         FCartes->viewport()->update();
@@ -420,13 +446,55 @@ void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
         vGlobaux.interface->actionDuLogiciel(*vLogiciel);
 }
 
+namespace {
+
+// Why no catalogue came, in the words of the user's language.
+QString raisonDeLEchec(TLogicielsJson::TEchec pEchec, int pStatut)
+{
+    switch (pEchec) {
+    case TLogicielsJson::TEchec::HorsLigne: return lb_echecHorsLigne;
+    case TLogicielsJson::TEchec::Tls: return lb_echecTls;
+    case TLogicielsJson::TEchec::Delai: return lb_echecDelai;
+    case TLogicielsJson::TEchec::Serveur: return lb_echecServeur.arg(pStatut);
+    case TLogicielsJson::TEchec::Illisible: return lb_echecIllisible;
+    case TLogicielsJson::TEchec::Connexion:
+    case TLogicielsJson::TEchec::Aucun: break;
+    }
+    return lb_echecConnexion;
+}
+
+} // namespace
+
 void TfrmApplications::afficheAucunLogiciel()
 {
     // Said only once the catalogue is there: while it loads, the page turns its indicator.
     const TInterface *vInterface = globaux().interface;
     const bool vRienNeCorrespond = FModele.rowCount() == 0 && !(vInterface && vInterface->chargementEnCours());
-    FLbAucunLogiciel->setText(lb_aucunLogiciel);
+    const bool vCatalogueVide = !globaux().logicielsJson || globaux().logicielsJson->listeLogicielsJson.empty();
+    const TLogicielsJson::TEchec vEchec = vInterface ? vInterface->echecCatalogue() : TLogicielsJson::TEchec::Aucun;
+    // Empty because no catalogue came: the page says why, and offers to try again.
+    const bool vEchecAffiche = vRienNeCorrespond && vCatalogueVide && vEchec != TLogicielsJson::TEchec::Aucun;
+    FLbAucunLogiciel->setText(
+        vEchecAffiche ? lb_catalogueNonCharge.arg(raisonDeLEchec(vEchec, vInterface->statutEchecCatalogue()))
+                      : lb_aucunLogiciel);
     FLbAucunLogiciel->setVisible(vRienNeCorrespond);
+    FLbReessayer->setText(lb_reessayer);
+    FBtReessayer->setVisible(vEchecAffiche);
+    const QDateTime vCopie = vInterface ? vInterface->dateCopieCatalogue() : QDateTime();
+    const bool vCopieAffichee = vCopie.isValid() && !vCatalogueVide;
+    if (vCopieAffichee)
+        FLbCopie->setText(lb_catalogueEnregistreLe.arg(
+            plateforme::localeUtilisateur().toString(vCopie.toLocalTime().date(), QLocale::ShortFormat)));
+    FLbCopie->setVisible(vCopieAffichee);
+}
+
+void TfrmApplications::btReessayerClick()
+{
+    TInterface *vInterface = globaux().interface;
+    if (!vInterface)
+        return;
+    FBtReessayer->hide();
+    vInterface->reessaieCatalogue();
 }
 
 void TfrmApplications::afficheChargement(bool pEnCours)

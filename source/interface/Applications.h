@@ -92,11 +92,14 @@ public:
     void vueClick();
     void selectApplication(const QString &pXiocd);
     void boutonLogicielClick(const QString &pXiocd);
+    // "Réessayer", offered when no catalogue came: loads it again, the page busy meanwhile.
+    void btReessayerClick();
 
 private:
     TBoutonFiltre *construitBoutonFiltre(const QString &pFiltre, QWidget *pZone);
     void afficheCompteursFiltres(const TListeFiltree &pListe);
-    // The text that tells why the list is empty, shown when nothing is listed and nothing loads.
+    // The text that tells why the list is empty, shown when nothing is listed and nothing loads
+    // (with "Réessayer" when no catalogue came), and the line that dates a kept copy shown.
     void afficheAucunLogiciel();
     void animeInstallations();
     // Tab goes down the left column as it reads, then to the view button and the list.
@@ -117,6 +120,9 @@ private:
     TListeLogiciels *FCartes = nullptr;
     TListeLogiciels *FLignes = nullptr;
     TTexte *FLbAucunLogiciel = nullptr;
+    TRectangle *FBtReessayer = nullptr;
+    TTexte *FLbReessayer = nullptr;
+    TTexte *FLbCopie = nullptr;
     QTimer FAnimation;
     int FAngle = 0;
     TIndicateurActivite *FChargement = nullptr;

@@ -313,10 +313,13 @@ void TInterface::chargeAuDemarrage()
                 termineChargementDemarrage(false);
                 return;
             }
+            FDateCopieCatalogue = pCharge.dateCopie;
             appliqueCatalogue(pCharge, [this] { termineChargementDemarrage(false); });
         });
     if (globaux().connexionInternet)
         chargeFlux(vFichier, [this] { termineChargementDemarrage(true); });
+    else
+        FEchecCatalogue = TLogicielsJson::TEchec::HorsLigne;
     afficheChargement();
 }
 
@@ -371,8 +374,11 @@ void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuit
                     vSuite();
                 afficheChargement();
             };
+            FEchecCatalogue = pCharge.catalogue->echec();
+            FStatutEchecCatalogue = pCharge.catalogue->statutEchec();
             if (pCharge.catalogueLu) {
                 FCatalogueFraisRecu = true;
+                FDateCopieCatalogue = {};
                 appliqueCatalogue(pCharge, vFin);
             } else {
                 // The last good catalogue stays on screen rather than an empty page; what is
@@ -480,6 +486,14 @@ void TInterface::rechargeCatalogue(std::function<void()> pSuite)
         return;
     }
     chargeFlux(choisitFichierCatalogue(), std::move(pSuite));
+}
+
+void TInterface::reessaieCatalogue()
+{
+    if (!globaux().logicielsJson)
+        return;
+    // Asked by the user: tried whatever the start said of the connection.
+    chargeFlux(choisitFichierCatalogue(), {});
 }
 
 bool TInterface::rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite)

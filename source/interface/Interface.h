@@ -2,8 +2,10 @@
 
 #include "FiltresLogiciels.h"
 #include "LogicielATelecharger.h"
+#include "LogicielsJson.h"
 #include "TachesDeFond.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 
@@ -183,6 +185,16 @@ public:
     bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite);
     // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
     bool chargementEnCours() const;
+    // Why the last load of the catalogue brought none (Aucun once one came), and the status the
+    // server answered with when it answered with an error.
+    TLogicielsJson::TEchec echecCatalogue() const { return FEchecCatalogue; }
+    int statutEchecCatalogue() const { return FStatutEchecCatalogue; }
+    // The time the kept copy shown in place of a fresh catalogue was written; invalid when the
+    // catalogue shown is a fresh one (or none).
+    const QDateTime &dateCopieCatalogue() const { return FDateCopieCatalogue; }
+    // The software page's "Réessayer": the catalogue is loaded again now, even when the start
+    // found no connection, the page busy meanwhile.
+    void reessaieCatalogue();
     // The folder where the last good feeds are kept for the next start.
     static QString dossierCopiesCatalogue();
 
@@ -282,6 +294,9 @@ private:
     QString FFichierCatalogue;
     QString FFichierEnChargement;
     bool FCatalogueFraisRecu = false;
+    TLogicielsJson::TEchec FEchecCatalogue = TLogicielsJson::TEchec::Aucun;
+    int FStatutEchecCatalogue = 0;
+    QDateTime FDateCopieCatalogue;
     bool FFluxDemarrageTermine = false;
     bool FSnapshotPris = false;
 };

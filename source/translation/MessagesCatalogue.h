@@ -15,8 +15,8 @@
 // clang-format off
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
-// address no browser took, the units of a download's size, the desktop notifications' texts, the dots
-// of the slide shows).
+// address no browser took, the units of a download's size, a catalogue that did not come, the desktop
+// notifications' texts, the dots of the slide shows).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -54,6 +54,15 @@
     X(lb_kiloOctets) \
     X(lb_megaOctets) \
     X(lb_gigaOctets) \
+    X(lb_catalogueNonCharge) \
+    X(lb_echecHorsLigne) \
+    X(lb_echecTls) \
+    X(lb_echecConnexion) \
+    X(lb_echecDelai) \
+    X(lb_echecServeur) \
+    X(lb_echecIllisible) \
+    X(lb_reessayer) \
+    X(lb_catalogueEnregistreLe) \
     X(lb_notificationTitre) \
     X(lb_notificationMiseAJourHub) \
     X(lb_notificationMiseAJourLogiciels) \

@@ -32,11 +32,18 @@ std::optional<QString> adresseDeLaVideo(const QString &pCode, const QString &pAd
     const QStringList vParties = pCode.split(QLatin1Char('&'));
     if (!estUnId(vParties.first()))
         return std::nullopt;
-    QString vAdresse = pAdresseEmbed + vParties.first();
+    // The service's own pages take the code in their path; one page of the maker's, which any web
+    // server can serve as a plain file, takes it in its query, before the parameters.
+    const bool vDansLeChemin = pAdresseEmbed.endsWith(QLatin1Char('/'));
+    QString vAdresse = vDansLeChemin
+                           ? pAdresseEmbed + vParties.first()
+                           : pAdresseEmbed +
+                                 (pAdresseEmbed.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+                                 QLatin1String("v=") + vParties.first();
     for (qsizetype vIndex = 1; vIndex < vParties.size(); ++vIndex) {
         if (!estUnParametre(vParties[vIndex]))
             return std::nullopt;
-        vAdresse += (vIndex == 1 ? QLatin1Char('?') : QLatin1Char('&')) + vParties[vIndex];
+        vAdresse += (vIndex == 1 && vDansLeChemin ? QLatin1Char('?') : QLatin1Char('&')) + vParties[vIndex];
     }
     return vAdresse;
 }

@@ -13,8 +13,9 @@ namespace pagevideo {
 // What the page holds when no video plays; loading it stops the one that played.
 inline constexpr const char *PAGE_VIDE = "<html><body></body></html>";
 
-// The address of the embed page for pCode at pAdresseEmbed (which ends with "/"): the video's id,
-// then its parameters ("&t=30s") as the query. Nothing when pCode is empty or is not an id
+// The address of the embed page for pCode at pAdresseEmbed. An address ending with "/" is followed
+// by the video's id, then its parameters ("&t=30s") as the query; any other names one page, whose
+// query gets "v=" and the id, then the parameters. Nothing when pCode is empty or is not an id
 // (letters, digits, "-", "_") followed by "&name=value" parameters whose names and values hold only
 // unreserved characters and percent-encoded bytes.
 std::optional<QString> adresseDeLaVideo(const QString &pCode, const QString &pAdresseEmbed);

@@ -1,22 +1,23 @@
 #include "TutorielsVideo.h"
 
+#include "ConfianceCertificat.h"
 #include "Controles.h"
 #include "Design.h"
 #include "IndicateurActivite.h"
+#include "LogVideo.h"
 #include "PageVideo.h"
+#include "TachesDeFond.h"
 #include "platform/Plateforme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
-Q_LOGGING_CATEGORY(lcVideo, "zelvo.video")
 
 namespace {
 
@@ -74,6 +75,7 @@ TfrmTutorielsVideo::TfrmTutorielsVideo()
                 pDemande.accept();
                 ChromiumFullScreenModeChange(pDemande.toggleOn());
             });
+    connect(FChromium->page(), &QWebEnginePage::certificateError, this, &TfrmTutorielsVideo::ChromiumCertificateError);
     connect(clics(FImgClose), &TSurveillantClic::clicked, this, &TfrmTutorielsVideo::closeClick);
 }
 
@@ -81,6 +83,10 @@ TfrmTutorielsVideo::~TfrmTutorielsVideo()
 {
     // The browser goes before its page's profile; nothing may report into a half-destroyed window.
     FChromium->disconnect(this);
+    FChromium->page()->disconnect(this);
+    for (auto &[vNumero, vErreur] : FCertificatsEnAttente)
+        vErreur.rejectCertificate();
+    FCertificatsEnAttente.clear();
 }
 
 void TfrmTutorielsVideo::afficheVideo(const QString &pCode)
@@ -155,6 +161,42 @@ void TfrmTutorielsVideo::ChromiumFullScreenModeChange(bool pPleinEcran)
         else
             vFenetre->showNormal();
     }
+}
+
+void TfrmTutorielsVideo::ChromiumCertificateError(const QWebEngineCertificateError &pErreur)
+{
+    QWebEngineCertificateError vErreur = pErreur;
+    const QUrl vUrl = pErreur.url();
+    // Only an authority the browser does not know is looked at again: a wrong name, dates, a
+    // revoked or weak certificate stay refused, as does an error the browser will not let pass.
+    if (pErreur.type() != QWebEngineCertificateError::CertificateAuthorityInvalid || !pErreur.isOverridable()) {
+        qCWarning(lcVideo) << "certificate of" << vUrl.host() << "refused:" << pErreur.description();
+        vErreur.rejectCertificate();
+        Q_EMIT certificatJuge(vUrl, false);
+        return;
+    }
+    // The check may read the system's store: the browser waits for the answer, the window does
+    // not. The error itself never leaves this thread; a window closed meanwhile refuses it.
+    vErreur.defer();
+    const int vNumero = ++FNumeroCertificat;
+    FCertificatsEnAttente.emplace(vNumero, vErreur);
+    lanceEnFond(
+        this,
+        [vChaine = pErreur.certificateChain(), vHote = vUrl.host()] {
+            return confiancecertificat::chaineDeConfiance(vChaine, vHote);
+        },
+        [this, vNumero, vUrl](bool pAccepte) {
+            const auto vAttente = FCertificatsEnAttente.find(vNumero);
+            if (vAttente == FCertificatsEnAttente.end())
+                return;
+            QWebEngineCertificateError vDecision = vAttente->second;
+            FCertificatsEnAttente.erase(vAttente);
+            if (pAccepte)
+                vDecision.acceptCertificate();
+            else
+                vDecision.rejectCertificate();
+            Q_EMIT certificatJuge(vUrl, pAccepte);
+        });
 }
 
 void TfrmTutorielsVideo::closeClick()

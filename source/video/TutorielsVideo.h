@@ -2,7 +2,12 @@
 
 #include "LecteurVideo.h"
 
+#include <QWebEngineCertificateError>
+
+#include <map>
+
 class QGridLayout;
+class QUrl;
 class QWebEngineView;
 class TCalque;
 class TImage;
@@ -29,7 +34,15 @@ public:
     void ChromiumLoadStart();
     void ChromiumLoadEnd();
     void ChromiumFullScreenModeChange(bool pPleinEcran);
+    // A certificate the browser does not know: accepted only when its chain leads to an authority
+    // the hub's other clients trust (the system's, ZELVO_CA_FILE's) and names the host; every
+    // other certificate error stays fatal.
+    void ChromiumCertificateError(const QWebEngineCertificateError &pErreur);
     void closeClick();
+
+Q_SIGNALS:
+    // What became of a certificate the browser did not know, for the page at pUrl.
+    void certificatJuge(const QUrl &pUrl, bool pAccepte);
 
 private:
     void chargePage();
@@ -41,4 +54,7 @@ private:
     TImage *FImgClose = nullptr;
     bool FPleinEcran = false;
     bool FEtaitMaximisee = false;
+    // The certificate errors the browser waits on while a worker checks their chain, by number.
+    std::map<int, QWebEngineCertificateError> FCertificatsEnAttente;
+    int FNumeroCertificat = 0;
 };

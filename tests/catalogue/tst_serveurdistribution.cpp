@@ -171,13 +171,13 @@ void TestServeurDistribution::reponses_data()
     QTest::newRow("remontée encodée") << QByteArray("GET") << "/logiciel/%2E%2E/%2E%2E/etc/passwd" << 404
                                       << QByteArray("text/plain");
     QTest::newRow("POST refusé") << QByteArray("POST") << "/logiciel/live.xml" << 405 << QByteArray("text/plain");
-    // The demo video service: its embed page answers every address below it.
-    QTest::newRow("page d'une vidéo") << QByteArray("GET") << "/video/embed/zlvDemo0003" << 200
+    // The demo video service is one static page, which takes the video's code in its query: the
+    // addresses below it are not made up.
+    QTest::newRow("page d'une vidéo") << QByteArray("GET") << "/video/embed.html?v=zlvDemo0003&t=2s" << 200
                                       << QByteArray("text/html; charset=utf-8");
-    QTest::newRow("page d'une vidéo et paramètres")
-        << QByteArray("GET") << "/video/embed/abc123?t=30s" << 200 << QByteArray("text/html; charset=utf-8");
     QTest::newRow("page elle-même") << QByteArray("GET") << "/video/embed.html" << 200
                                     << QByteArray("text/html; charset=utf-8");
+    QTest::newRow("sous la page") << QByteArray("GET") << "/video/embed/zlvDemo0003" << 404 << QByteArray("text/plain");
     QTest::newRow("sous une page absente")
         << QByteArray("GET") << "/video/autre/abc" << 404 << QByteArray("text/plain");
     QTest::newRow("sous un fichier qui n'est pas une page")
@@ -200,9 +200,7 @@ void TestServeurDistribution::reponses()
     } else {
         QCOMPARE(vReponse.longueur, vReponse.corps.size());
     }
-    // Below the embed page, the page itself answers.
-    const QString vFichier =
-        chemin.startsWith(QLatin1String("/video/embed/")) ? QStringLiteral("video/embed.html") : chemin.mid(1);
+    const QString vFichier = QUrl(chemin).path().mid(1);
     if (statut == 200 && methode == "GET")
         QCOMPARE(vReponse.corps, FServeur.lit(vFichier).replace("@URL_SERVEUR@", FServeur.url().toUtf8()));
 }

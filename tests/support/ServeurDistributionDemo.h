@@ -32,7 +32,7 @@ public:
     bool supprime(const QString &pChemin) const;
     QByteArray lit(const QString &pChemin) const;
 
-    // The paths the server answered, in order ("/video/embed/abc"), from its log.
+    // The paths the server answered, in order ("/video/embed.html", without the query), from its log.
     QStringList requetes() const;
     // The same with the status of each answer ("304 /logiciel/live.xml").
     QStringList reponses() const;

@@ -1,4 +1,5 @@
 #include "PageVideo.h"
+#include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void attributEchappe_data();
     void attributEchappe();
     void adresseEmbedEchappee();
+    void adresseDUnePage_data();
+    void adresseDUnePage();
+    void adresseEmbedDeLEnvironnement_data();
+    void adresseEmbedDeLEnvironnement();
     void fichierDuProprietaireSeul();
     void fichierRemplace();
     void cheminDansLeDossierDuHub();
@@ -156,6 +161,66 @@ void TestPageVideo::adresseEmbedEchappee()
     QCOMPARE(vPage->count('<'), 2);
     QVERIFY(!vPage->contains("<script"));
     QVERIFY(vPage->startsWith("<iframe ") && vPage->endsWith("></iframe>"));
+}
+
+void TestPageVideo::adresseDUnePage_data()
+{
+    QTest::addColumn<QString>("embed");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("adresse");
+    // One static page, as any web server or CDN serves it: the code goes into its query.
+    QTest::newRow("page") << "http://127.0.0.1:8080/video/embed.html"
+                          << "abc123"
+                          << "http://127.0.0.1:8080/video/embed.html?v=abc123";
+    QTest::newRow("page et paramètres") << "https://cdn.example/z/embed.html"
+                                        << "abc123&t=30s&list=PL_x-1"
+                                        << "https://cdn.example/z/embed.html?v=abc123&t=30s&list=PL_x-1";
+    QTest::newRow("page avec sa requête") << "https://cdn.example/embed.html?autoplay=1"
+                                          << "abc&t=2s"
+                                          << "https://cdn.example/embed.html?autoplay=1&v=abc&t=2s";
+    // The video service's own pages take it in their path.
+    QTest::newRow("chemin") << "https://www.youtube.com/embed/"
+                            << "abc123&t=30s"
+                            << "https://www.youtube.com/embed/abc123?t=30s";
+}
+
+void TestPageVideo::adresseDUnePage()
+{
+    QFETCH(QString, embed);
+    QFETCH(QString, code);
+    QFETCH(QString, adresse);
+    QCOMPARE(pagevideo::adresseDeLaVideo(code, embed).value_or(QStringLiteral("(refusé)")), adresse);
+    // A code refused in the path is refused in the query as well.
+    QVERIFY(!pagevideo::adresseDeLaVideo(QStringLiteral("abc\"><script>"), embed));
+    QVERIFY(!pagevideo::adresseDeLaVideo(QStringLiteral("abc&t"), embed));
+}
+
+void TestPageVideo::adresseEmbedDeLEnvironnement_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("absente") << ""
+                             << "https://www.youtube.com/embed/";
+    QTest::newRow("dossier") << "http://127.0.0.1:8080/video/embed"
+                             << "http://127.0.0.1:8080/video/embed/";
+    QTest::newRow("dossier et barre") << "http://127.0.0.1:8080/video/embed/"
+                                      << "http://127.0.0.1:8080/video/embed/";
+    QTest::newRow("page") << "http://127.0.0.1:8080/video/embed.html"
+                          << "http://127.0.0.1:8080/video/embed.html";
+    QTest::newRow("page avec requête") << "https://cdn.example/lecteur?autoplay=1"
+                                       << "https://cdn.example/lecteur?autoplay=1";
+}
+
+void TestPageVideo::adresseEmbedDeLEnvironnement()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, adresse);
+    if (variable.isEmpty())
+        qunsetenv("ZELVO_VIDEO_EMBED_URL");
+    else
+        qputenv("ZELVO_VIDEO_EMBED_URL", variable.toUtf8());
+    QCOMPARE(plateforme::urlEmbedVideo(), adresse);
+    qunsetenv("ZELVO_VIDEO_EMBED_URL");
 }
 
 void TestPageVideo::fichierDuProprietaireSeul()

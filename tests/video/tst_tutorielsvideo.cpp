@@ -1,3 +1,4 @@
+#include "AutoriteTest.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "Controles.h"
@@ -15,8 +16,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -40,15 +49,25 @@ private Q_SLOTS:
     void pageDeDemoEtFermeture();
     void indicateurDeChargement();
     void pleinEcran();
+    void certificats_data();
+    void certificats();
+    void pageSurUnServeurWebOrdinaire();
 
 private:
     TfrmTutorielsVideo *lecteur() const { return static_cast<TfrmTutorielsVideo *>(lesFenetres().frmTutorielsVideo); }
     QString contenuPage() const;
     void joue(const QString &pUrl);
     void capture(QWidget *pWidget, const QString &pNom) const;
+    // nginx, a plain web server, serving a copy of the demo data and video at pRacine on
+    // 127.0.0.1; its base address, or empty when it did not start.
+    QString demarreNginx(const QString &pRacine);
 
+    TAutoriteTest FAutorite;
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServeurDistributionDemo> FServeur;
+    std::unique_ptr<TServeurDistributionDemo> FServeurTls;
+    std::unique_ptr<QTemporaryDir> FDossierNginx;
+    std::unique_ptr<QProcess> FNginx;
     std::unique_ptr<TFenetresDuProgramme> FFenetres;
     TTutorielJson FTutoriel;
 };
@@ -56,6 +75,13 @@ private:
 void TestTutorielsVideo::initTestCase()
 {
     TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
+    // A private authority, trusted as the hub's clients trust it (read once, before any request);
+    // the web engine's own store knows nothing of it.
+    QVERIFY(FAutorite.cree());
+    QVERIFY(FAutorite.signe(QStringLiteral("serveur"), QStringLiteral("IP:127.0.0.1")));
+    QVERIFY(FAutorite.signe(QStringLiteral("autreHote"), QStringLiteral("DNS:ailleurs.example")));
+    QVERIFY(FAutorite.signe(QStringLiteral("autoSigne"), QStringLiteral("IP:127.0.0.1"), true));
+    qputenv("ZELVO_CA_FILE", FAutorite.certificat(QStringLiteral("autorite")).toUtf8());
 }
 
 void TestTutorielsVideo::init()
@@ -75,7 +101,7 @@ void TestTutorielsVideo::init()
     FServeur = std::make_unique<TServeurDistributionDemo>();
     QVERIFY(FServeur->demarre());
     FServeur->devientLeServeurDuHub();
-    qputenv("ZELVO_VIDEO_EMBED_URL", (FServeur->url() + "/video/embed/").toUtf8());
+    qputenv("ZELVO_VIDEO_EMBED_URL", (FServeur->url() + "/video/embed.html").toUtf8());
 
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
     lesFenetres().frmMain->resize(1280, 720);
@@ -87,6 +113,15 @@ void TestTutorielsVideo::init()
 void TestTutorielsVideo::cleanup()
 {
     FFenetres.reset();
+    if (FNginx) {
+        FNginx->terminate();
+        if (!FNginx->waitForFinished(10000))
+            FNginx->kill();
+        FNginx->waitForFinished(5000);
+        FNginx.reset();
+    }
+    FDossierNginx.reset();
+    FServeurTls.reset();
     FServeur.reset();
     FDossier.reset();
 }
@@ -153,7 +188,7 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
     QVERIFY(vLecteur);
     QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
     QCOMPARE(contenuPage(),
-             QStringLiteral("<iframe width=\"1085\" height=\"535\" src=\"%1/video/embed/zlvDemo0003?t=2s\" "
+             QStringLiteral("<iframe width=\"1085\" height=\"535\" src=\"%1/video/embed.html?v=zlvDemo0003&amp;t=2s\" "
                             "frameborder=\"0\" allow=\"accelerometer; autoplay; clipboard-write; encrypted-media; "
                             "gyroscope; picture-in-picture\" allowfullscreen></iframe>")
                  .arg(FServeur->url()));
@@ -161,7 +196,7 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
     QCOMPARE(vChargements.first().first().toBool(), true);
     QCOMPARE(vLecteur->Chromium()->url(), QUrl::fromLocalFile(pagevideo::cheminPage()));
     // The frame asked the demo video service for its embed page, which asked for its video.
-    QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/embed/zlvDemo0003"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/embed.html"), 30000);
     if (QFile::exists(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO "/video/demo.webm")))
         QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/demo.webm"), 30000);
     QTest::qWait(300);
@@ -226,6 +261,174 @@ void TestTutorielsVideo::pleinEcran()
     globaux().interface->closeTutoriel();
     QVERIFY(!vMain->isFullScreen());
     QCOMPARE(vLecteur->Chromium()->parentWidget(), vPanneau);
+}
+
+void TestTutorielsVideo::certificats_data()
+{
+    QTest::addColumn<QString>("certificat");
+    QTest::addColumn<bool>("accepte");
+    // Signed by the authority the hub trusts, for the address asked for: the page loads.
+    QTest::newRow("autorité de confiance") << "serveur" << true;
+    // Trusted by nobody, or naming another host: refused, as the browser would.
+    QTest::newRow("auto-signé") << "autoSigne" << false;
+    QTest::newRow("autre nom d'hôte") << "autreHote" << false;
+}
+
+void TestTutorielsVideo::certificats()
+{
+    QFETCH(QString, certificat);
+    QFETCH(bool, accepte);
+    FServeurTls = std::make_unique<TServeurDistributionDemo>();
+    QVERIFY(FServeurTls->demarre(FAutorite.argumentsServeur(certificat)));
+    QVERIFY(FServeurTls->url().startsWith("https://127.0.0.1:"));
+    qputenv("ZELVO_VIDEO_EMBED_URL", (FServeurTls->url() + "/video/embed.html").toUtf8());
+    auto *vLecteur = static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    QVERIFY(vLecteur);
+    QSignalSpy vJugements(vLecteur, &TfrmTutorielsVideo::certificatJuge);
+    QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
+    joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0006"));
+    if (accepte) {
+        // The frame's page and then its video came from the server, over the private authority.
+        QTRY_VERIFY_WITH_TIMEOUT(FServeurTls->requetes().contains("/video/embed.html"), 30000);
+        if (QFile::exists(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO "/video/demo.webm")))
+            QTRY_VERIFY_WITH_TIMEOUT(FServeurTls->requetes().contains("/video/demo.webm"), 30000);
+        QVERIFY(!vJugements.isEmpty());
+        QCOMPARE(vJugements.first().at(1).toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!vLecteur->indicateur()->estActif(), 30000);
+        QTest::qWait(300);
+        capture(lesFenetres().frmMain, "lecture-tls");
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!vJugements.isEmpty(), 30000);
+    QCOMPARE(vJugements.first().at(0).toUrl().host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(vJugements.first().at(1).toBool(), false);
+    // The page around the frame still ends its load, and the indicator stops: no endless wait.
+    QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!vLecteur->indicateur()->estActif(), 30000);
+    // Refused before a single request: the server never answered one.
+    QVERIFY2(!FServeurTls->requetes().contains("/video/embed.html"), qPrintable(FServeurTls->requetes().join(' ')));
+    for (const QList<QVariant> &vJugement : std::as_const(vJugements))
+        QCOMPARE(vJugement.at(1).toBool(), false);
+}
+
+namespace {
+
+// nginx lives in a folder that is not on an ordinary user's path.
+QString cheminNginx()
+{
+    const QString vNginx = QStandardPaths::findExecutable(
+        QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    return vNginx.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("nginx")) : vNginx;
+}
+
+} // namespace
+
+QString TestTutorielsVideo::demarreNginx(const QString &pRacine)
+{
+    const QString vNginx = cheminNginx();
+    if (vNginx.isEmpty())
+        return {};
+    const QDir vPrefixe(FDossierNginx->filePath(QStringLiteral("nginx")));
+    if (!QDir().mkpath(vPrefixe.filePath(QStringLiteral("temp"))))
+        return {};
+    // A port found free a moment ago; taken by someone else meanwhile, another one is tried.
+    for (int vEssai = 0; vEssai < 5; ++vEssai) {
+        QTcpServer vLibre;
+        if (!vLibre.listen(QHostAddress::LocalHost, 0))
+            return {};
+        const quint16 vPort = vLibre.serverPort();
+        vLibre.close();
+        // Its own process, in the foreground, everything in the test's folder: no root, no
+        // system path, nothing left behind.
+        const QString vTemp = vPrefixe.filePath(QStringLiteral("temp"));
+        const QString vConfiguration =
+            QStringLiteral("daemon off;\n"
+                           "master_process off;\n"
+                           "pid %1/nginx.pid;\n"
+                           "error_log %1/error.log info;\n"
+                           "events { worker_connections 64; }\n"
+                           "http {\n"
+                           "  access_log %1/access.log;\n"
+                           "  client_body_temp_path %2/corps; proxy_temp_path %2/proxy;\n"
+                           "  fastcgi_temp_path %2/fastcgi; uwsgi_temp_path %2/uwsgi; scgi_temp_path %2/scgi;\n"
+                           "  types { text/html html; video/webm webm; application/json json;\n"
+                           "          application/xml xml; image/png png; }\n"
+                           "  default_type application/octet-stream;\n"
+                           "  server { listen 127.0.0.1:%3; root %4; }\n"
+                           "}\n")
+                .arg(vPrefixe.path(), vTemp)
+                .arg(vPort)
+                .arg(pRacine);
+        QFile vFichier(vPrefixe.filePath(QStringLiteral("nginx.conf")));
+        if (!vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        vFichier.write(vConfiguration.toUtf8());
+        vFichier.close();
+        FNginx = std::make_unique<QProcess>();
+        FNginx->setProcessChannelMode(QProcess::ForwardedChannels);
+        FNginx->start(vNginx,
+                      {QStringLiteral("-p"), vPrefixe.path() + QLatin1Char('/'), QStringLiteral("-c"),
+                       vFichier.fileName(), QStringLiteral("-e"), vPrefixe.filePath(QStringLiteral("error.log"))});
+        if (!FNginx->waitForStarted(10000))
+            return {};
+        // Listening once a connection goes through; ended at once when the port was taken.
+        QElapsedTimer vDepuis;
+        vDepuis.start();
+        while (FNginx->state() == QProcess::Running && vDepuis.elapsed() < 10000) {
+            QTcpSocket vSonde;
+            vSonde.connectToHost(QHostAddress::LocalHost, vPort);
+            if (vSonde.waitForConnected(200))
+                return QStringLiteral("http://127.0.0.1:%1").arg(vPort);
+            FNginx->waitForFinished(100);
+        }
+        FNginx->kill();
+        FNginx->waitForFinished(5000);
+        FNginx.reset();
+    }
+    return {};
+}
+
+void TestTutorielsVideo::pageSurUnServeurWebOrdinaire()
+{
+    if (cheminNginx().isEmpty())
+        QSKIP("nginx is not installed (Debian package nginx): no plain web server to serve the embed page");
+    // The maker's files as they are, demo video included, on a web server that knows nothing of them.
+    FDossierNginx = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossierNginx->isValid());
+    const QString vRacine = FDossierNginx->filePath(QStringLiteral("site"));
+    for (const QString &vSource :
+         {TServeurDistributionDemo::dossierDonneesDemo(), QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO)}) {
+        QDirIterator vFichiers(vSource, QDir::Files, QDirIterator::Subdirectories);
+        while (vFichiers.hasNext()) {
+            const QString vFichier = vFichiers.next();
+            const QString vCible = vRacine + QLatin1Char('/') + QDir(vSource).relativeFilePath(vFichier);
+            QVERIFY(QDir().mkpath(QFileInfo(vCible).path()));
+            QVERIFY(QFile::copy(vFichier, vCible));
+        }
+    }
+    const QString vUrl = demarreNginx(vRacine);
+    QVERIFY2(!vUrl.isEmpty(), "nginx did not start");
+    qputenv("ZELVO_VIDEO_EMBED_URL", (vUrl + "/video/embed.html").toUtf8());
+    auto *vLecteur = static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    QVERIFY(vLecteur);
+    QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
+    joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0007&t=1s"));
+    QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
+    QCOMPARE(vChargements.first().first().toBool(), true);
+    // nginx served the embed page for that code, then the video beside it.
+    const auto journal = [this] {
+        QFile vJournal(FDossierNginx->filePath(QStringLiteral("nginx/access.log")));
+        return vJournal.open(QIODevice::ReadOnly) ? QString::fromUtf8(vJournal.readAll()) : QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(journal().contains("\"GET /video/embed.html?v=zlvDemo0007&t=1s HTTP/1.1\" 200"),
+                              qPrintable(journal()), 30000);
+    if (QFile::exists(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO "/video/demo.webm")))
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            journal().contains(QRegularExpression("\"GET /video/demo\\.webm HTTP/1\\.1\" 20[06]")),
+            qPrintable(journal()), 30000);
+    QTest::qWait(300);
+    capture(lesFenetres().frmMain, "lecture-nginx");
 }
 
 int main(int argc, char **argv)

@@ -243,18 +243,6 @@ QString TServeurDistribution::cheminFichier(const QString &pChemin) const
     return vReel;
 }
 
-QString TServeurDistribution::cheminPageParente(const QString &pChemin) const
-{
-    QStringList vParties = pChemin.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    while (vParties.size() > 1) {
-        vParties.removeLast();
-        const QString vPage = cheminFichier(vParties.join(QLatin1Char('/')) + QLatin1String(".html"));
-        if (!vPage.isEmpty())
-            return vPage;
-    }
-    return {};
-}
-
 bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTcpSocket *pSocket)
 {
     // As the client asked, the connection ends once the answer is out, rather than waiting for the
@@ -287,9 +275,7 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
             return true;
         }
     }
-    QString vChemin = cheminFichier(vCheminDemande);
-    if (vChemin.isEmpty())
-        vChemin = cheminPageParente(vCheminDemande);
+    const QString vChemin = cheminFichier(vCheminDemande);
     auto vFichier = std::make_unique<QFile>(vChemin);
     const QByteArray vType = typeDeContenu(vChemin);
     const bool vFlux = vType.startsWith("application/json") || vType.startsWith("application/xml");

@@ -18,10 +18,9 @@
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
 // file holds, so that tests can check how the hub follows redirects. The news feed's dates are
 // relative to the day it is served: the marker @DATE@, @DATE+N@ or @DATE-N@ in a JSON file
-// becomes that day written dd/MM/yyyy, whatever the machine's locale, as the maker's feed does. A
-// missing "a/b/c" below which a page "a/b.html" exists is answered with that page, as a site
-// answers its pages' own addresses (the demo video service's embed page "video/embed.html"
-// answers "video/embed/<video code>").
+// becomes that day written dd/MM/yyyy, whatever the machine's locale, as the maker's feed does.
+// Nothing else is made up: the demo video service's embed page "video/embed.html" is a file like
+// any other, which takes the video's code in its query, so that a plain web server serves it too.
 class TServeurDistribution : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -45,8 +44,6 @@ protected:
 private:
     // The file of the folder that a request path names; empty when it names none.
     QString cheminFichier(const QString &pChemin) const;
-    // The page "<parent>.html" that answers for a missing path below it; empty when there is none.
-    QString cheminPageParente(const QString &pChemin) const;
 
     QDir FDossier;
     QByteArray FUrlBase;

@@ -235,10 +235,14 @@ QString urlServiceCloud()
 
 QString urlEmbedVideo()
 {
-    // A machine without the Internet (the demo) points it at a server of its own.
-    return sansSeparateurFinal(
-               variableOuDefaut("ZELVO_VIDEO_EMBED_URL", QStringLiteral("https://www.youtube.com/embed"))) +
-           QLatin1Char('/');
+    // A machine without the Internet (the demo) points it at a server of its own, or at one page
+    // that any web server can serve.
+    const QString vAdresse =
+        sansSeparateurFinal(variableOuDefaut("ZELVO_VIDEO_EMBED_URL", QStringLiteral("https://www.youtube.com/embed")));
+    const QUrl vUrl(vAdresse);
+    if (vUrl.hasQuery() || vUrl.fileName().contains(QLatin1Char('.')))
+        return vAdresse;
+    return vAdresse + QLatin1Char('/');
 }
 
 } // namespace plateforme

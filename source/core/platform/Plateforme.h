@@ -66,7 +66,8 @@ TOuvreur ouvreurXdgOpen();
 // Base addresses of the maker's servers: compiled in, overridable by the environment.
 QString urlServeurDistribution();
 QString urlServiceCloud();
-// Address of the video service's embed pages, to which a video's code is appended (ends with "/").
+// Address of the video service's embed pages, to which a video's code is appended (ends with "/"),
+// or of one embed page (a file name with a suffix, or a query) that takes the code in its query.
 QString urlEmbedVideo();
 
 } // namespace plateforme
