@@ -1,10 +1,14 @@
 #include "PageVideo.h"
 
+#include "EcritureAtomique.h"
 #include "Utilitaires.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
+
+// The tutorial player's diagnostics, its window's included.
+Q_LOGGING_CATEGORY(lcVideo, "zelvo.video")
 
 namespace pagevideo {
 
@@ -78,13 +82,13 @@ bool ecritPage(const QString &pChemin, const QByteArray &pContenu)
 {
     if (pChemin.isEmpty())
         return false;
-    QSaveFile vFichier(pChemin);
-    if (!vFichier.open(QIODevice::WriteOnly))
-        return false;
     // The page is the user's own: nobody else reads what they watch.
-    vFichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    vFichier.write(pContenu);
-    return vFichier.commit();
+    if (const std::optional<QString> vErreur =
+            TEcritureAtomique::ecritFichier(pChemin, pContenu, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcVideo) << "video page not written:" << *vErreur;
+        return false;
+    }
+    return true;
 }
 
 } // namespace pagevideo

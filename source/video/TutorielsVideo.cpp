@@ -16,7 +16,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-Q_LOGGING_CATEGORY(lcVideo, "zelvo.video")
+Q_DECLARE_LOGGING_CATEGORY(lcVideo)
 
 namespace {
 
