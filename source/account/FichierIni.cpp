@@ -1,9 +1,9 @@
 #include "FichierIni.h"
 
+#include "EcritureAtomique.h"
 #include "JournalCompte.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -167,16 +167,11 @@ bool TFichierIni::ecrireValeurs(const QString &pSection, const TValeurs &pValeur
         vLignes.insert(vPosition, TLigne{(vCle + QLatin1Char('=') + vValeur).toUtf8() + "\r\n", {}, vCle, vValeur});
     }
 
-    QSaveFile vFichier(FChemin);
-    if (!vFichier.open(QIODevice::WriteOnly)) {
-        qCWarning(lcAccount) << "profile file cannot be written:" << vFichier.errorString();
-        return false;
-    }
-    vFichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TEcritureAtomique vFichier(FChemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const TLigne &vLigne : std::as_const(vLignes))
-        vFichier.write(vLigne.brut);
-    if (!vFichier.commit()) {
-        qCWarning(lcAccount) << "profile file cannot be written:" << vFichier.errorString();
+        vFichier.ecrit(vLigne.brut);
+    if (const std::optional<QString> vErreur = vFichier.valide()) {
+        qCWarning(lcAccount) << "profile file not written:" << *vErreur;
         return false;
     }
     return protegeFichier(FChemin);

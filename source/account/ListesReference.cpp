@@ -1,5 +1,6 @@
 #include "ListesReference.h"
 
+#include "EcritureAtomique.h"
 #include "JournalCompte.h"
 #include "TablePays.h"
 
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <array>
 
@@ -206,21 +206,20 @@ bool copieFichier(const QString &pSource, const QString &pCible)
     QFile vSource(pSource);
     if (!vSource.exists() || !vSource.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile vCible(pCible);
-    if (!vCible.open(QIODevice::WriteOnly)) {
-        qCWarning(lcAccount) << "copy target cannot be written:" << vCible.errorString();
+    TEcritureAtomique vCible(pCible);
+    constexpr qint64 TAILLE_BLOC = 1048576;
+    while (!vSource.atEnd() && !vCible.erreur()) {
+        const QByteArray vBloc = vSource.read(TAILLE_BLOC);
+        if (vBloc.isEmpty() && vSource.error() != QFileDevice::NoError)
+            vCible.annule(QStringLiteral("%1 cannot be read: %2").arg(pSource, vSource.errorString()));
+        else
+            vCible.ecrit(vBloc);
+    }
+    if (const std::optional<QString> vErreur = vCible.valide()) {
+        qCWarning(lcAccount) << "copy not made:" << *vErreur;
         return false;
     }
-    constexpr qint64 TAILLE_BLOC = 1048576;
-    while (!vSource.atEnd()) {
-        const QByteArray vBloc = vSource.read(TAILLE_BLOC);
-        if (vBloc.isEmpty() && vSource.error() != QFileDevice::NoError) {
-            vCible.cancelWriting();
-            break;
-        }
-        vCible.write(vBloc);
-    }
-    return vCible.commit();
+    return true;
 }
 
 QString lireVersionExe(int pNombreDeParties)

@@ -1,5 +1,6 @@
 #include "LoginUser.h"
 
+#include "EcritureAtomique.h"
 #include "FichierIni.h"
 #include "JournalCompte.h"
 #include "JsonCompte.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -217,15 +217,10 @@ bool TLoginUser::saveClientLogicielToJson(const TClient &pClient) const
 {
     if (FRepUserAppDataZelvoFichierUnicode.isEmpty() || !QDir(FRepUserAppDataZelvo).exists())
         return false;
-    QSaveFile vFichier(FRepUserAppDataZelvoFichierUnicode);
-    bool vEcrit = vFichier.open(QIODevice::WriteOnly);
-    if (vEcrit) {
-        vFichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        vFichier.write(jsoncompte::clientVersLigneCache(pClient) + "\r\n");
-        vEcrit = vFichier.commit();
-    }
-    if (!vEcrit) {
-        qCWarning(lcAccount) << "account cache cannot be written:" << vFichier.errorString();
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(
+            FRepUserAppDataZelvoFichierUnicode, jsoncompte::clientVersLigneCache(pClient) + "\r\n",
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcAccount) << "account cache not written:" << *vErreur;
         QFile::remove(FRepUserAppDataZelvoFichierUnicode);
         return false;
     }

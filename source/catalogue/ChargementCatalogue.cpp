@@ -1,12 +1,12 @@
 #include "ChargementCatalogue.h"
 
+#include "EcritureAtomique.h"
 #include "LogCatalogue.h"
 #include "SignatureListe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -15,9 +15,8 @@ void gardeCopie(const QString &pDossier, const QString &pNom, const QByteArray &
 {
     if (pDossier.isEmpty() || pTexte.isEmpty() || !QDir().mkpath(pDossier))
         return;
-    QSaveFile vFichier(QDir(pDossier).filePath(pNom));
-    if (!vFichier.open(QIODevice::WriteOnly) || vFichier.write(pTexte) != pTexte.size() || !vFichier.commit())
-        qCWarning(lcCatalogue) << "copy of" << pNom << "not kept:" << vFichier.errorString();
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(QDir(pDossier).filePath(pNom), pTexte))
+        qCWarning(lcCatalogue) << "copy of" << pNom << "not kept:" << *vErreur;
 }
 
 QByteArray litCopie(const QString &pChemin)

@@ -1,12 +1,12 @@
 #include "SignatureListe.h"
 
+#include "EcritureAtomique.h"
 #include "LogCatalogue.h"
 #include "Utilitaires.h"
 
 #include <QFile>
 #include <QList>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <openssl/evp.h>
 
@@ -189,10 +189,9 @@ bool retientCompteur(quint64 pCompteur)
     // Two loads may end in either order: the counter only goes up.
     if (litCompteur(vChemin, vPresent).value_or(0) >= pCompteur && vPresent)
         return true;
-    QSaveFile vFichier(vChemin);
-    const QByteArray vTexte = QByteArray::number(pCompteur) + '\n';
-    if (!vFichier.open(QIODevice::WriteOnly) || vFichier.write(vTexte) != vTexte.size() || !vFichier.commit()) {
-        qCWarning(lcCatalogue) << "publication counter not kept:" << vFichier.errorString();
+    if (const std::optional<QString> vErreur =
+            TEcritureAtomique::ecritFichier(vChemin, QByteArray::number(pCompteur) + '\n')) {
+        qCWarning(lcCatalogue) << "publication counter not kept:" << *vErreur;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "Parametres.h"
 
+#include "EcritureAtomique.h"
 #include "JournalCore.h"
 #include "JsonOrdonne.h"
 #include "Langues.h"
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -160,14 +160,8 @@ bool TParametres::saveParametres() const
         return false;
     }
     // Written aside and renamed over the old file: a crash or a full disk never leaves half a line.
-    QSaveFile vFichier(vChemin);
-    if (!vFichier.open(QIODevice::WriteOnly)) {
-        qCWarning(lcCore) << "settings file cannot be written:" << vFichier.errorString();
-        return false;
-    }
-    vFichier.write(versJson() + "\r\n");
-    if (!vFichier.commit()) {
-        qCWarning(lcCore) << "settings file cannot be written:" << vFichier.errorString();
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, versJson() + "\r\n")) {
+        qCWarning(lcCore) << "settings not saved:" << *vErreur;
         return false;
     }
     return true;

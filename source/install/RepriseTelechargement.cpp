@@ -1,5 +1,6 @@
 #include "RepriseTelechargement.h"
 
+#include "EcritureAtomique.h"
 #include "EmpreinteSha256.h"
 #include "TransfertFichier.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSet>
 
 #include <map>
@@ -213,14 +213,9 @@ bool TRepriseTelechargement::ecrit(const QString &pChemin) const
         qCWarning(lcInstall) << "resume data cannot be written: a link is in the way:" << pChemin;
         return false;
     }
-    QSaveFile vFichier(pChemin);
-    if (!vFichier.open(QIODevice::WriteOnly)) {
-        qCWarning(lcInstall) << "resume data cannot be written:" << vFichier.errorString();
-        return false;
-    }
-    vFichier.write(QJsonDocument(vObjet).toJson(QJsonDocument::Compact));
-    if (!vFichier.commit()) {
-        qCWarning(lcInstall) << "resume data cannot be written:" << vFichier.errorString();
+    if (const std::optional<QString> vErreur =
+            TEcritureAtomique::ecritFichier(pChemin, QJsonDocument(vObjet).toJson(QJsonDocument::Compact))) {
+        qCWarning(lcInstall) << "resume data not written:" << *vErreur;
         return false;
     }
     return true;

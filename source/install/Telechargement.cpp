@@ -59,6 +59,7 @@ void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, con
     FAnnuleDemande = false;
     FDestination = pDestination;
     FErreur.clear();
+    FDisquePlein = false;
     FTailleTotale = -1;
     FTailleEnCours = 0;
     if (FEmpreinteExigee && pSha256.trimmed().isEmpty()) {
@@ -103,16 +104,18 @@ void TTelechargement::surProgression(qint64 pRecus, qint64 pTotal)
     Q_EMIT progression(pRecus, pTotal);
 }
 
-void TTelechargement::surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur)
+void TTelechargement::surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur, bool pDisquePlein)
 {
     FTailleEnCours = pRecus;
     FErreur = pErreur;
+    FDisquePlein = pDisquePlein;
     // A file completed while the cancel was on its way is not kept: the user no longer wants it.
     if (FAnnuleDemande && pIssue != TIssueTelechargement::Annule) {
         if (pIssue == TIssueTelechargement::Reussi)
             QFile::remove(FDestination);
         pIssue = TIssueTelechargement::Annule;
         FErreur.clear();
+        FDisquePlein = false;
     }
     FEnCours = false;
     FAnnuleDemande = false;

@@ -46,6 +46,8 @@ public:
     QString destination() const { return FDestination; }
     // Why the last transfer failed; empty after a success or a cancel.
     QString erreur() const { return FErreur; }
+    // The last transfer failed for want of room in the destination's folder.
+    bool disquePlein() const { return FDisquePlein; }
     void setDelaiMs(int pDelaiMs) { FDelaiMs = pDelaiMs; }
     // A build that signs its release list trusts only the digests that list brings: an installer
     // without one is then not fetched at all (termine(Echoue) at once).
@@ -61,7 +63,7 @@ Q_SIGNALS:
 private:
     void surDebut(qint64 pTailleTotale, qint64 pDejaRecus);
     void surProgression(qint64 pRecus, qint64 pTotal);
-    void surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
+    void surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur, bool pDisquePlein = false);
 
     std::unique_ptr<QThread> FFil;
     TTransfertFichier *FTransfert = nullptr; // lives on FFil
@@ -72,5 +74,6 @@ private:
     int FDelaiMs = DELAI_MS;
     bool FEnCours = false;
     bool FAnnuleDemande = false;
+    bool FDisquePlein = false;
     bool FEmpreinteExigee = false;
 };

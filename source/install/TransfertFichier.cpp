@@ -263,6 +263,7 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
     FValidateur.clear();
     FReprenable = false;
     FCoupe = false;
+    FDisquePlein = false;
     FDerniereProgression.start();
 
     QString vErreur;
@@ -302,12 +303,14 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
     const TIssueTelechargement vIssue =
         vAnnule ? TIssueTelechargement::Annule
                 : (vErreur.isEmpty() ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
-    if (vAnnule)
+    if (vAnnule) {
         vErreur.clear();
+        FDisquePlein = false;
+    }
     if (vIssue == TIssueTelechargement::Echoue)
         qCWarning(lcInstall) << "download failed:" << pUrl.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
                              << vErreur;
-    Q_EMIT fin(vIssue, FTailleEnCours, vErreur);
+    Q_EMIT fin(vIssue, FTailleEnCours, vErreur, vIssue == TIssueTelechargement::Echoue && FDisquePlein);
 }
 
 QString TTransfertFichier::preparePartiel(const QUrl &pUrl)
@@ -608,11 +611,12 @@ QString TTransfertFichier::hacheLaPartieRecue()
     return {};
 }
 
-QString TTransfertFichier::verifieLaPlace(qint64 pTaille) const
+QString TTransfertFichier::verifieLaPlace(qint64 pTaille)
 {
     const QStorageInfo vStockage(QFileInfo(FDestination).absolutePath());
     const qint64 vLibre = vStockage.isValid() ? vStockage.bytesAvailable() : -1;
-    if (vLibre >= 0 && pTaille > vLibre)
+    FDisquePlein = vLibre >= 0 && pTaille > vLibre;
+    if (FDisquePlein)
         return QStringLiteral(
                    "the announced size (%1 bytes) is larger than the free space of the download folder (%2 bytes)")
             .arg(pTaille)
@@ -630,9 +634,14 @@ QString TTransfertFichier::ecrit(char *pDonnees, qint64 pTaille, int pTampon)
         FEmpreinte->rend(pTampon);
         return QStringLiteral("the answer is larger than the limit of %1 bytes").arg(TAILLE_MAX);
     }
-    if (pTaille > 0 && FFichier->write(pDonnees, pTaille) != pTaille) {
-        FEmpreinte->rend(pTampon);
-        return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
+    // A disk that fills takes part of a piece without a word: the rest, written again, says why.
+    for (qint64 vEcrits = 0; vEcrits < pTaille;) {
+        const qint64 vFait = FFichier->write(pDonnees + vEcrits, pTaille - vEcrits);
+        if (vFait <= 0) {
+            FEmpreinte->rend(pTampon);
+            return erreurEcriture();
+        }
+        vEcrits += vFait;
     }
     FTailleEnCours += pTaille;
     FEmpreinte->confie(pTampon, pTaille);
@@ -724,6 +733,13 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
     return {};
 }
 
+QString TTransfertFichier::erreurEcriture()
+{
+    // Qt reports ENOSPC, and only it, as a resource error on a write.
+    FDisquePlein = FFichier->error() == QFileDevice::ResourceError;
+    return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
+}
+
 QString TTransfertFichier::termineLeFichier()
 {
     if (!FSha256Attendu.isEmpty()) {
@@ -734,7 +750,7 @@ QString TTransfertFichier::termineLeFichier()
     }
     Q_EMIT progression(FTailleEnCours, FTailleTotale);
     if (!FFichier->flush())
-        return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
+        return erreurEcriture();
     // What takes the target's name must be the part written, not a link put at its name meanwhile.
     if (!plateforme::estLeFichierOuvert(FFichier->handle(), FCheminPartiel))
         return QStringLiteral("%1 is no longer the file being written").arg(FCheminPartiel);

@@ -74,8 +74,9 @@ Q_SIGNALS:
     // bytes of an interrupted download are already there.
     void debut(qint64 pTailleTotale, qint64 pDejaRecus);
     void progression(qint64 pRecus, qint64 pTotal);
-    // pErreur: why it failed, empty otherwise.
-    void fin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur);
+    // pErreur: why it failed, empty otherwise; pDisquePlein: it failed because the download folder
+    // has no room for the file.
+    void fin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur, bool pDisquePlein);
 
 private:
     enum class TDelimitation { Longueur, Morceaux, Fermeture };
@@ -92,7 +93,8 @@ private:
     QString hacheLaPartieRecue();
     QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation, TSuite &pSuite);
     QString ecrit(char *pDonnees, qint64 pTaille, int pTampon);
-    QString verifieLaPlace(qint64 pTaille) const;
+    QString verifieLaPlace(qint64 pTaille);
+    QString erreurEcriture();
     QString termineLeFichier();
     void laisseLePartiel(const QUrl &pUrl, bool pGarde);
 
@@ -116,5 +118,7 @@ private:
     bool FReprenable = false;
     // The transfer failed because the connection was lost or timed out.
     bool FCoupe = false;
+    // The download folder's disk is full, or too small for the announced size.
+    bool FDisquePlein = false;
     int FDelaiMs = 0;
 };

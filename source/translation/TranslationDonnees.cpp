@@ -1,6 +1,7 @@
 #include "TranslationDonnees.h"
 
 #include "BoiteMessage.h"
+#include "EcritureAtomique.h"
 #include "CsvTraduction.h"
 #include "MessagesCatalogue.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -44,11 +44,11 @@ bool ecritOuSupprime(const QString &pChemin, const std::optional<QByteArray> &pC
         qCWarning(lcTraduction) << "cannot remove" << pChemin;
         return false;
     }
-    QSaveFile vFichier(pChemin);
-    if (vFichier.open(QIODevice::WriteOnly) && vFichier.write(*pContenu) == pContenu->size() && vFichier.commit())
-        return true;
-    qCWarning(lcTraduction) << "cannot write" << pChemin << vFichier.errorString();
-    return false;
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(pChemin, *pContenu)) {
+        qCWarning(lcTraduction) << "table not written:" << *vErreur;
+        return false;
+    }
+    return true;
 }
 
 // The layout shared by both tables: the key first, the 14 languages last, and in the control

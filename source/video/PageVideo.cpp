@@ -1,9 +1,10 @@
 #include "PageVideo.h"
 
+#include "EcritureAtomique.h"
+#include "LogVideo.h"
 #include "Utilitaires.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace pagevideo {
@@ -86,13 +87,13 @@ bool ecritPage(const QString &pChemin, const QByteArray &pContenu)
 {
     if (pChemin.isEmpty())
         return false;
-    QSaveFile vFichier(pChemin);
-    if (!vFichier.open(QIODevice::WriteOnly))
-        return false;
     // The page is the user's own: nobody else reads what they watch.
-    vFichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    vFichier.write(pContenu);
-    return vFichier.commit();
+    if (const std::optional<QString> vErreur =
+            TEcritureAtomique::ecritFichier(pChemin, pContenu, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcVideo) << "video page not written:" << *vErreur;
+        return false;
+    }
+    return true;
 }
 
 } // namespace pagevideo

@@ -1,3 +1,4 @@
+#include "BoiteMessage.h"
 #include "Controles.h"
 #include "Download.h"
 #include "Fenetres.h"
@@ -26,6 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 // The download window over the main window, driven as a user does.
 class TestDownload : public QObject
 {
@@ -41,6 +48,8 @@ private Q_SLOTS:
     void repriseMontreLaPartieDejaLa();
     void echecs_data();
     void echecs();
+    void disquePlein_data();
+    void disquePlein();
     void secondTelechargementRemplaceLeFichier();
     void installateurQuiSeTermine();
     void installateurQuiNePeutDemarrer();
@@ -79,6 +88,11 @@ private:
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServeurHttpTest> FServeur;
     std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    // The hub's folder on a small file system of its own, for the tests that fill it.
+    bool FPetitDisque = false;
+    // The texts of the message boxes shown.
+    QStringList FBoites;
+    boiteMessage::TAfficheur FAfficheurAvant;
 };
 
 void TestDownload::initTestCase()
@@ -104,11 +118,18 @@ void TestDownload::init()
     FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
     lesFenetres().frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    FBoites.clear();
+    FAfficheurAvant =
+        boiteMessage::installe([this](boiteMessage::TGenre, const QString &pTexte) { FBoites.append(pTexte); });
 }
 
 void TestDownload::cleanup()
 {
+    boiteMessage::installe(FAfficheurAvant);
     FFenetres.reset();
+    if (FPetitDisque)
+        QCOMPARE(::umount2(QFile::encodeName(hub("")).constData(), MNT_DETACH), 0);
+    FPetitDisque = false;
     FServeur.reset();
     FDossier.reset();
 }
@@ -255,10 +276,59 @@ void TestDownload::echecs()
     QVERIFY(!button2()->isVisible());
     QCOMPARE(fichiersDuHub(), QStringList{});
     QVERIFY(!status().isEmpty());
+    // Only a full disk has a message of its own.
+    QCOMPARE(FBoites, QStringList{});
     capture("echec");
 
     clique(btAnnuler());
     QVERIFY(!download()->estPrete());
+}
+
+// The disk of the hub's folder has no room for the installer: the user is told so, and where.
+void TestDownload::disquePlein_data()
+{
+    QTest::addColumn<bool>("rempliEnCours");
+    // The size announced is more than the room left: nothing is written.
+    QTest::newRow("taille annoncée trop grande") << false;
+    // The room goes while the bytes arrive (another program fills the disk).
+    QTest::newRow("disque rempli pendant le transfert") << true;
+}
+
+void TestDownload::disquePlein()
+{
+    QFETCH(bool, rempliEnCours);
+    if (::geteuid() != 0)
+        QSKIP("mounting the small file system that fills up needs root (CI runs as root)");
+    const QByteArray vDossier = QFile::encodeName(hub(""));
+    if (::mount("tmpfs", vDossier.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") != 0)
+        QSKIP(qPrintable(QStringLiteral("a 2 MiB tmpfs cannot be mounted here: %1").arg(std::strerror(errno))));
+    FPetitDisque = true;
+
+    const QByteArray vCorps(rempliEnCours ? 1536 * 1024 : 3 * 1024 * 1024, 'z');
+    FServeur->ajoute("/gros.bin", TServeurHttpTest::reponse(200, vCorps), {64 * 1024, rempliEnCours ? 20 : 0});
+    globaux().interface->donwloadLogiciel({"SELECTOR", "Selector", FServeur->url("/gros.bin").toString(), ""});
+    if (rempliEnCours) {
+        QTRY_VERIFY(progressBar()->value() > 0);
+        // Hidden, so that it is not taken for something the download left.
+        const int vRemplissage =
+            ::open((vDossier + "/.remplissage").constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        QVERIFY(vRemplissage >= 0);
+        const QByteArray vBloc(64 * 1024, 'r');
+        for (const qsizetype vTaille : {vBloc.size(), qsizetype(4096), qsizetype(1)}) {
+            while (::write(vRemplissage, vBloc.constData(), static_cast<size_t>(vTaille)) > 0) {
+            }
+        }
+        ::close(vRemplissage);
+    }
+
+    QTRY_COMPARE(status(), lb_telechargementechoue);
+    QVERIFY(download()->transfert().disquePlein());
+    QCOMPARE(FBoites, QStringList{lb_disquePlein.arg(QDir::toNativeSeparators(hub("").chopped(1)))});
+    QVERIFY2(FBoites.first().contains(hub("").chopped(1)), qPrintable(FBoites.first()));
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    QVERIFY(!termineAffiche());
+    QCOMPARE(fichiersDuHub(), QStringList{});
+    capture(rempliEnCours ? "disque-rempli" : "disque-trop-petit");
 }
 
 void TestDownload::secondTelechargementRemplaceLeFichier()

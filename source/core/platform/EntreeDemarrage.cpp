@@ -1,9 +1,10 @@
 #include "EntreeDemarrage.h"
 
+#include "EcritureAtomique.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace plateforme {
 
@@ -185,9 +186,6 @@ bool ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArgume
     for (const QString &vArgument : pArguments)
         vExec += QLatin1Char(' ') + argumentExec(vArgument);
 
-    QSaveFile vFichier(vChemin);
-    if (!vFichier.open(QIODevice::WriteOnly))
-        return echec(pErreur, vFichier.errorString());
     const QString vContenu = GROUPE_PRINCIPAL +
                              QStringLiteral("\n"
                                             "Type=Application\n"
@@ -197,9 +195,8 @@ bool ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArgume
                              QStringLiteral("\n"
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n");
-    vFichier.write(vContenu.toUtf8());
-    if (!vFichier.commit())
-        return echec(pErreur, vFichier.errorString());
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, vContenu.toUtf8()))
+        return echec(pErreur, *vErreur);
     return true;
 }
 

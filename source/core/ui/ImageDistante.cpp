@@ -1,7 +1,9 @@
 #include "ImageDistante.h"
 
+#include "EcritureAtomique.h"
 #include "Globaux.h"
 #include "Http.h"
+#include "JournalCore.h"
 #include "IndicateurActivite.h"
 #include "Utilitaires.h"
 
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -166,9 +167,9 @@ TResultat travailleur(const TDemande &pDemande)
     if (vChemin.isEmpty() || arretDemande())
         return vResultat;
     // The bytes are kept as they came; two downloads of one address replace the file whole.
-    QSaveFile vFichier(vChemin);
-    if (vFichier.open(QIODevice::WriteOnly) && vFichier.write(vReponse.corps) == vReponse.corps.size() &&
-        vFichier.commit())
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, vReponse.corps))
+        qCWarning(lcCore) << "picture not kept:" << *vErreur;
+    else
         vResultat.telecharge = true;
     return vResultat;
 }

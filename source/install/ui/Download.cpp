@@ -1,5 +1,6 @@
 #include "Download.h"
 
+#include "BoiteMessage.h"
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
@@ -10,6 +11,7 @@
 #include "platform/Processus.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -263,6 +265,10 @@ void TfrmDownload::IdHTTPWorkEnd(TIssueTelechargement pIssue)
     case TIssueTelechargement::Echoue:
         // The partial file is already gone; the reason is in the diagnostics.
         afficheEchec();
+        // A full disk is the one cause the user can mend: say so, and where.
+        if (FTransfert.disquePlein())
+            boiteMessage::affiche(boiteMessage::TGenre::Erreur,
+                                  lb_disquePlein.arg(QDir::toNativeSeparators(QFileInfo(FDestination).absolutePath())));
         break;
     }
 }
