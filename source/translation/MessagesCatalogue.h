@@ -15,7 +15,7 @@
 // clang-format off
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
-// address no browser took, the units of a download's size).
+// address no browser took, the units of a download's size, the tray menu's entries).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -52,7 +52,9 @@
     X(lb_octets) \
     X(lb_kiloOctets) \
     X(lb_megaOctets) \
-    X(lb_gigaOctets)
+    X(lb_gigaOctets) \
+    X(lb_zoneNotificationOuvrir) \
+    X(lb_zoneNotificationQuitter)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

@@ -20,11 +20,11 @@
 #include "ServeurNotificationsFactice.h"
 #include "Settings.h"
 #include "GardeFenetres.h"
+#include "IconeZoneNotification.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 

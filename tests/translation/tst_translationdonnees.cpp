@@ -122,8 +122,8 @@ void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
-    QCOMPARE(NB_MESSAGES_HUB, 36);
-    QCOMPARE(NB_MESSAGES, 367);
+    QCOMPARE(NB_MESSAGES_HUB, 38);
+    QCOMPARE(NB_MESSAGES, 369);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 
