@@ -135,11 +135,11 @@ void TfrmMain::construitIconeZoneNotification()
     // lead back to the window, and out of the hub.
     FPopupMenu1 = new QMenu(this);
     FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // Unnamed: their texts are messages, which the translation walk of named controls would
+    // otherwise collect and overwrite.
     FActionOuvrir = FPopupMenu1->addAction(QString());
-    FActionOuvrir->setObjectName(QStringLiteral("actOuvrir"));
     connect(FActionOuvrir, &QAction::triggered, this, &TfrmMain::afficheAuPremierPlan);
     FActionQuitter = FPopupMenu1->addAction(QString());
-    FActionQuitter->setObjectName(QStringLiteral("actQuitter"));
     connect(FActionQuitter, &QAction::triggered, this, [] {
         if (TInterface *vInterface = globaux().interface)
             vInterface->quitteLeHub();

@@ -49,7 +49,8 @@ private:
     void demarreLeHub();
     static TfrmMain *main() { return lesFenetres().frmMain; }
     static TIconeZoneNotification *icone() { return main()->nTrayIcon1(); }
-    static QAction *action(const char *pNom) { return main()->findChild<QAction *>(QString::fromLatin1(pNom)); }
+    // The tray menu's entries: 0 "Ouvrir", 1 "Quitter".
+    static QAction *action(int pIndex) { return main()->PopupMenu1()->actions().value(pIndex); }
     static QByteArray fichierParametres();
     // Runs the event loop while pAction runs from it, as a user's click would: the loop's exit
     // code, or -1 when the hub has not ended within five seconds.
@@ -226,14 +227,12 @@ void TestZoneNotification::leMenuSuitLaLangue()
     QVERIFY(vMenu);
     QCOMPARE(icone()->contextMenu(), vMenu);
     QCOMPARE(vMenu->actions().size(), 2);
-    QCOMPARE(vMenu->actions().at(0), action("actOuvrir"));
-    QCOMPARE(vMenu->actions().at(1), action("actQuitter"));
 
     // A language chosen on the settings page renames the entries.
     main()->appliqueLaLangue(langue == LANGUE_FR ? LANGUE_EN : LANGUE_FR);
     main()->appliqueLaLangue(langue);
-    QCOMPARE(action("actOuvrir")->text(), ouvrir);
-    QCOMPARE(action("actQuitter")->text(), quitter);
+    QCOMPARE(action(0)->text(), ouvrir);
+    QCOMPARE(action(1)->text(), quitter);
 
     const QString vCaptures = qEnvironmentVariable("ZELVO_CAPTURES");
     if (!vCaptures.isEmpty()) {
@@ -263,7 +262,8 @@ void TestZoneNotification::ouvrirMontreLaFenetre()
         main()->hide();
     QTRY_VERIFY(!main()->isVisible() || main()->isMinimized());
 
-    action("actOuvrir")->trigger();
+    QVERIFY(action(0));
+    action(0)->trigger();
     QVERIFY(main()->isVisible());
     QVERIFY(!main()->isMinimized());
 }
@@ -277,7 +277,8 @@ void TestZoneNotification::quitterTermineCommeLeDialogue()
     globaux().parametres->setStatusFermer(1);
     globaux().parametres->setLangue(LANGUE_ES);
 
-    QCOMPARE(codeDeSortie([] { action("actQuitter")->trigger(); }), 0);
+    QVERIFY(action(1));
+    QCOMPARE(codeDeSortie([] { action(1)->trigger(); }), 0);
     QVERIFY(fichierParametres().contains(R"("langue":5,"statusFermer":1,)"));
 }
 
