@@ -11,6 +11,7 @@
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
+#include "IconeZoneNotification.h"
 #include "LoginUser.h"
 #include "ImageDistante.h"
 #include "JournalInterface.h"
@@ -23,6 +24,7 @@
 #include "PanneauEchelle.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
+#include "platform/Plateforme.h"
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "Projets.h"
@@ -34,11 +36,14 @@
 #include "Utilitaires.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QSystemTrayIcon>
 
 namespace {
+
+// How long a hide asked for with no tray there waits for the panel to bring one.
+constexpr int ATTENTE_ZONE_MS = 30000;
 
 // Interrupted downloads of installers the catalogue no longer offers are of no use: the download
 // library is given the addresses the catalogue offers, on a worker since it reads the hub folder.
@@ -268,10 +273,44 @@ void TInterface::selectVueAffichage(QObject *Sender)
 
 void TInterface::fermePourMinimiser()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    TIconeZoneNotification *vIcone = FFenetrePrincipale->nTrayIcon1();
+    // Hidden, the hub is reached through its icon only: the icon is wanted from now on.
+    vIcone->show();
+    if (vIcone->estAffichee()) {
+        FAttenteZone = QDeadlineTimer();
         FFenetrePrincipale->hide();
-    else
+        return;
+    }
+    FAttenteZone = QDeadlineTimer(ATTENTE_ZONE_MS);
+    if (plateforme::restaureLesFenetresMinimisees()) {
         FFenetrePrincipale->showMinimized();
+        return;
+    }
+    qCInfo(lcInterface) << "no notification-area icon, and a minimised window could not come back: the window stays";
+}
+
+bool TInterface::peutFermerPourMinimiser()
+{
+    TIconeZoneNotification *vIcone = FFenetrePrincipale->nTrayIcon1();
+    vIcone->show();
+    return vIcone->estAffichee() || plateforme::restaureLesFenetresMinimisees();
+}
+
+void TInterface::zoneDeNotificationApparue()
+{
+    if (FAttenteZone.hasExpired())
+        return;
+    FAttenteZone = QDeadlineTimer();
+    qCInfo(lcInterface) << "a tray appeared: the window goes into it as asked";
+    FFenetrePrincipale->hide();
+}
+
+void TInterface::quitteLeHub()
+{
+    if (TParametres *vParametres = globaux().parametres)
+        vParametres->saveParametres();
+    // No close query: the settings are saved, the main window's destroy handler frees the rest.
+    QCoreApplication::exit(0);
 }
 
 void TInterface::backToLife(QWidget *pFenetre)
@@ -279,6 +318,7 @@ void TInterface::backToLife(QWidget *pFenetre)
     if (!pFenetre)
         return;
     FBackAppToLife = true;
+    FAttenteZone = QDeadlineTimer();
     const bool vDejaVisible = pFenetre->isVisible();
     pFenetre->setWindowState((pFenetre->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     pFenetre->show();

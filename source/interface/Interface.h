@@ -6,6 +6,7 @@
 #include "TachesDeFond.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -162,9 +163,17 @@ public:
     // Switches the software and tutorial pages between cards and lines.
     void selectVueAffichage(QObject *Sender);
 
-    // Hides the main window (and so its taskbar entry); the hub keeps running in the notification
-    // area. Without a notification area the window is minimised, so it can always be reached.
+    // Hides the main window (and so its taskbar entry) when its icon is in a tray at this moment;
+    // the hub keeps running there. Without one the window is minimised where the hub can bring it
+    // back, and stays as it is where it cannot (Wayland): it is never left out of reach. A tray
+    // that appears within half a minute (the panel starting after the hub at log-in) takes it.
     void fermePourMinimiser();
+    // Whether fermePourMinimiser would take the window out of sight now.
+    bool peutFermerPourMinimiser();
+    // The main window's icon has just come into a tray.
+    void zoneDeNotificationApparue();
+    // The user's way out of the hub (the quit dialog, the tray's menu): the settings saved, then the end.
+    void quitteLeHub();
     // Shows the main window again and brings it to the front.
     void backToLife(QWidget *pFenetre);
 
@@ -277,6 +286,8 @@ private:
     TListeDeFiltres FFiltresTutoriels;
     QString FFiltreApplicationDesktop;
     bool FBackAppToLife = false;
+    // A hide to the notification area asked for while no tray was there, still to carry out.
+    QDeadlineTimer FAttenteZone;
     int FImageApplicationEnCours = 0;
     int FImageNewsEnCours = 0;
     std::shared_ptr<const TNewsJson> FNewsEnCours;

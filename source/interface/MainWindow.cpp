@@ -8,8 +8,10 @@
 #include "FenetresLoginUser.h"
 #include "Frm_Translation.h"
 #include "Globaux.h"
+#include "IconeZoneNotification.h"
 #include "ImageDistante.h"
 #include "Interface.h"
+#include "JournalInterface.h"
 #include "Langues.h"
 #include "LanguesDesFlux.h"
 #include "LibelleMultilangue.h"
@@ -38,7 +40,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,18 +131,7 @@ void TfrmMain::construitFenetre()
     FTimerRefresh->setInterval(vIntervalle > 0 ? vIntervalle : INTERVALLE_REFRESH_MS);
     connect(FTimerRefresh, &QTimer::timeout, this, &TfrmMain::RefreshTimer);
 
-    FPopupMenu1 = new QMenu(this);
-    FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    FTrayIcon = new QSystemTrayIcon(windowIcon(), this);
-    FTrayIcon->setObjectName(QStringLiteral("nTrayIcon1"));
-    FTrayIcon->setToolTip(LIBELLE_LOGICIEL);
-    FTrayIcon->setContextMenu(FPopupMenu1);
-    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason pRaison) {
-        if (pRaison == QSystemTrayIcon::Trigger)
-            nTrayIcon1Click();
-        else if (pRaison == QSystemTrayIcon::DoubleClick)
-            nTrayIcon1DblClick();
-    });
+    construitIconeZoneNotification();
     construitNotificationCenter();
 
     // Escape closes the pop-up or dialog in front, as its own close would; with none, it leaves
@@ -159,6 +149,43 @@ void TfrmMain::construitFenetre()
         if (TInterface *vInterface = globaux().interface)
             vInterface->quitteLaPageDeDetail();
     });
+}
+
+void TfrmMain::construitIconeZoneNotification()
+{
+    // Several trays open the menu on a click instead of activating the icon: the menu alone must
+    // lead back to the window, and out of the hub.
+    FPopupMenu1 = new QMenu(this);
+    FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // Unnamed: their texts are messages, which the translation walk of named controls would
+    // otherwise collect and overwrite.
+    FActionOuvrir = FPopupMenu1->addAction(QString());
+    connect(FActionOuvrir, &QAction::triggered, this, &TfrmMain::afficheAuPremierPlan);
+    FActionQuitter = FPopupMenu1->addAction(QString());
+    connect(FActionQuitter, &QAction::triggered, this, [] {
+        if (TInterface *vInterface = globaux().interface)
+            vInterface->quitteLeHub();
+    });
+    traduitPopupMenu1();
+
+    FTrayIcon = new TIconeZoneNotification(windowIcon(), LIBELLE_LOGICIEL, FPopupMenu1, this);
+    FTrayIcon->setObjectName(QStringLiteral("nTrayIcon1"));
+    connect(FTrayIcon, &TIconeZoneNotification::activated, this, [this](QSystemTrayIcon::ActivationReason pRaison) {
+        if (pRaison == QSystemTrayIcon::Trigger)
+            nTrayIcon1Click();
+        else if (pRaison == QSystemTrayIcon::DoubleClick)
+            nTrayIcon1DblClick();
+    });
+    connect(FTrayIcon, &TIconeZoneNotification::afficheeChangee, this, [this](bool pAffichee) {
+        if (pAffichee && FInterface)
+            FInterface->zoneDeNotificationApparue();
+    });
+}
+
+void TfrmMain::traduitPopupMenu1()
+{
+    FActionOuvrir->setText(lb_zoneNotificationOuvrir);
+    FActionQuitter->setText(lb_zoneNotificationQuitter);
 }
 
 QWidget *TfrmMain::construitEntete(QWidget *pParent)
@@ -454,8 +481,8 @@ void TfrmMain::initForm()
 {
     setWindowTitle(QStringLiteral("%1 - v.%2").arg(lb_zelvoSoftwareHub, getVersionApplication(4)));
     afficheTextesDuCompte();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        FTrayIcon->show();
+    // Shown now if a tray is there, else as soon as the panel brings one.
+    FTrayIcon->show();
     // Shown to translators only (ZELVO_TRADUCTEUR=1).
     FBtTrads->setVisible(TFrm_Translation::estModeTraducteur());
 }
@@ -502,11 +529,17 @@ void TfrmMain::closeEvent(QCloseEvent *pEvent)
 bool TfrmMain::FormCloseQuery()
 {
     FParametres->saveParametres();
-    if (FParametres->statusFermer() == 1) {
-        FInterface->fermePourMinimiser();
-        return false;
+    if (FParametres->statusFermer() != 1)
+        return true;
+    // Decided now, from the trays there now: the panel may have come or gone since the start.
+    if (!FInterface->peutFermerPourMinimiser()) {
+        // Nothing could bring the window back: the close ends the hub, as closing does when the
+        // settings say so.
+        qCInfo(lcInterface) << "no notification-area icon and no way back from a minimised window: closing quits";
+        return true;
     }
-    return true;
+    FInterface->fermePourMinimiser();
+    return false;
 }
 
 void TfrmMain::FormDestroy()
@@ -582,6 +615,7 @@ void TfrmMain::appliqueLaLangue(int pLangue)
     FParametres->setLangue(pLangue);
     FTranslation->TranslateLesMessages(pLangue);
     FTranslation->TranslateLesControls(pLangue);
+    traduitPopupMenu1();
     FInterface->reetiquetteLesFiltres(vCodeAvant, vEtatsAvant, codeDesTextes(pLangue));
     // The controls take their designed texts again, empty for the account's: those are put back.
     afficheTextesDuCompte();

@@ -7,9 +7,10 @@
 
 class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QTimer;
+class QAction;
 class TCalque;
+class TIconeZoneNotification;
 class TImage;
 class TInterface;
 class TLogicielsJson;
@@ -63,7 +64,8 @@ public:
     TRectangle *rectTutos() const { return FRectTutos; }
     TRectangle *rectProjets() const { return FRectProjets; }
     TRectangle *rectActualites() const { return FRectActualites; }
-    QSystemTrayIcon *nTrayIcon1() const { return FTrayIcon; }
+    TIconeZoneNotification *nTrayIcon1() const { return FTrayIcon; }
+    QMenu *PopupMenu1() const { return FPopupMenu1; }
     // The desktop notifications: the session's notification service, else the icon's messages.
     TPresentateurNotifications *NotificationCenter() const { return FNotificationCenter; }
     // A click on a desktop notification: the hub comes to the front on the page the name says;
@@ -95,6 +97,9 @@ private:
     void RefreshTimer();
     void nTrayIcon1Click();
     void nTrayIcon1DblClick();
+    void construitIconeZoneNotification();
+    // The tray menu's texts, in the messages' language.
+    void traduitPopupMenu1();
     void selectLayout(QObject *pControle);
     void choisitPremierePage();
     void construitNotificationCenter();
@@ -126,8 +131,10 @@ private:
     TTexte *FSociete = nullptr;
     QPushButton *FBtTrads = nullptr;
     QTimer *FTimerRefresh = nullptr;
-    QSystemTrayIcon *FTrayIcon = nullptr;
+    TIconeZoneNotification *FTrayIcon = nullptr;
     QMenu *FPopupMenu1 = nullptr;
+    QAction *FActionOuvrir = nullptr;
+    QAction *FActionQuitter = nullptr;
     TPresentateurNotifications *FNotificationCenter = nullptr;
 
     // The sign-in window held the first show: the first page is chosen once the user is through.

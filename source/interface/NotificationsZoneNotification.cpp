@@ -1,19 +1,18 @@
 #include "NotificationsZoneNotification.h"
 
+#include "IconeZoneNotification.h"
 #include "JournalInterface.h"
-
-#include <QSystemTrayIcon>
 
 namespace {
 constexpr int DUREE_MESSAGE_MS = 10000;
 }
 
-TNotificationsZoneNotification::TNotificationsZoneNotification(QSystemTrayIcon *pIcone, QObject *pParent)
+TNotificationsZoneNotification::TNotificationsZoneNotification(TIconeZoneNotification *pIcone, QObject *pParent)
     : TPresentateurNotifications(pParent), FIcone(pIcone)
 {
     if (!FIcone)
         return;
-    connect(FIcone, &QSystemTrayIcon::messageClicked, this, [this] {
+    connect(FIcone, &TIconeZoneNotification::messageClicked, this, [this] {
         if (FDernierMessage)
             Q_EMIT notificationCliquee(FDernierMessage->nom, FDernierMessage->evenement);
     });
@@ -22,7 +21,7 @@ TNotificationsZoneNotification::TNotificationsZoneNotification(QSystemTrayIcon *
 void TNotificationsZoneNotification::presente(const TNotificationBureau &pNotification)
 {
     FDernierMessage = pNotification;
-    if (!FIcone || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!FIcone || !FIcone->estAfficheeSelonLaDerniereReponse()) {
         qCInfo(lcInterface) << "no notification area: the notification" << pNotification.nom << "is not shown";
         return;
     }

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QSystemTrayIcon;
+class TIconeZoneNotification;
 
 // Desktop notifications as balloon messages of the notification-area icon, for a desktop without
 // a notification service. The icon's message reports no name when clicked: the click goes to the
@@ -16,13 +16,13 @@ class TNotificationsZoneNotification : public TPresentateurNotifications
     Q_OBJECT
 
 public:
-    explicit TNotificationsZoneNotification(QSystemTrayIcon *pIcone, QObject *pParent = nullptr);
+    explicit TNotificationsZoneNotification(TIconeZoneNotification *pIcone, QObject *pParent = nullptr);
 
     void presente(const TNotificationBureau &pNotification) override;
     // The last message given to the icon.
     const std::optional<TNotificationBureau> &dernierMessage() const { return FDernierMessage; }
 
 private:
-    QPointer<QSystemTrayIcon> FIcone;
+    QPointer<TIconeZoneNotification> FIcone;
     std::optional<TNotificationBureau> FDernierMessage;
 };

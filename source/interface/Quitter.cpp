@@ -4,9 +4,7 @@
 #include "Design.h"
 #include "Globaux.h"
 #include "Interface.h"
-#include "Parametres.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -100,7 +98,5 @@ void TfrmQuitter::btMasquerClick()
 
 void TfrmQuitter::btQuitterClick()
 {
-    globaux().parametres->saveParametres();
-    // No close query: the settings are saved, the main window's destroy handler frees the rest.
-    QCoreApplication::exit(0);
+    globaux().interface->quitteLeHub();
 }

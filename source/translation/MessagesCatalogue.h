@@ -16,7 +16,8 @@
 // The hub's own messages; from the failure of a download on, additions of this port (the names of
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
 // address no browser took, the units of a download's size, a catalogue that did not come, the desktop
-// notifications' texts, the dots of the slide shows, a download folder with no room left).
+// notifications' texts, the dots of the slide shows, a download folder with no room left,
+// the tray menu's entries).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -68,7 +69,9 @@
     X(lb_notificationMiseAJourLogiciels) \
     X(lb_actualiteNumero) \
     X(lb_imageNumero) \
-    X(lb_disquePlein)
+    X(lb_disquePlein) \
+    X(lb_zoneNotificationOuvrir) \
+    X(lb_zoneNotificationQuitter)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

@@ -18,13 +18,13 @@
 #include "Settings.h"
 #include "Tutoriels.h"
 #include "GardeFenetres.h"
+#include "IconeZoneNotification.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
@@ -262,7 +262,7 @@ void TestInterface::masquerAvecStatus2()
     globaux().interface->afficheFormQuitter();
     clique(lesFenetres().frmQuitter->fond()->findChild<QPushButton *>("btMasquer"));
     QVERIFY(!estAffichee(lesFenetres().frmQuitter));
-    QVERIFY(QSystemTrayIcon::isSystemTrayAvailable() ? !main()->isVisible() : main()->isMinimized());
+    QVERIFY(main()->nTrayIcon1()->estAffichee() ? !main()->isVisible() : main()->isMinimized());
 }
 
 void TestInterface::quitterSauveEtTermine()

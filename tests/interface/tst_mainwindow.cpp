@@ -1,12 +1,12 @@
 #include "GardeFenetres.h"
 #include "Globaux.h"
+#include "IconeZoneNotification.h"
 #include "Interface.h"
 #include "MainWindow.h"
 #include "Parametres.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,7 +35,7 @@ private Q_SLOTS:
 private:
     static QByteArray fichierParametres();
     // The program is out of sight: hidden in the notification area, or minimised without one.
-    static bool estMasque(const QWidget &pFenetre);
+    static bool estMasque(TfrmMain &pFenetre);
 
     std::unique_ptr<QTemporaryDir> FDossier;
 };
@@ -62,9 +62,9 @@ QByteArray TestMainWindow::fichierParametres()
     return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
 }
 
-bool TestMainWindow::estMasque(const QWidget &pFenetre)
+bool TestMainWindow::estMasque(TfrmMain &pFenetre)
 {
-    return QSystemTrayIcon::isSystemTrayAvailable() ? !pFenetre.isVisible() : pFenetre.isMinimized();
+    return pFenetre.nTrayIcon1()->estAffichee() ? !pFenetre.isVisible() : pFenetre.isMinimized();
 }
 
 void TestMainWindow::argumentMini_data()

@@ -20,12 +20,12 @@
 #include "ServeurNotificationsFactice.h"
 #include "Settings.h"
 #include "GardeFenetres.h"
+#include "IconeZoneNotification.h"
 #include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -63,6 +64,22 @@ QString dossierSpecial(DossierSpecial pDossier)
         return sansSeparateurFinal(variableOuDefaut("ZELVO_PROGRAM_FILES", QStringLiteral("/opt")));
     }
     return {};
+}
+
+namespace {
+std::optional<bool> gRestaurationForcee;
+}
+
+bool restaureLesFenetresMinimisees()
+{
+    if (gRestaurationForcee)
+        return *gRestaurationForcee;
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void forceRestaurationDesFenetres(std::optional<bool> pReponse)
+{
+    gRestaurationForcee = pReponse;
 }
 
 bool estConnecteAuReseau()

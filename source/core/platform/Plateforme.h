@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QUrl;
@@ -62,6 +63,13 @@ TOuvreur installeOuvreur(TOuvreur pOuvreur);
 // The desktop's own opener, xdg-open, whose exit status tells whether a program took the address
 // (it answers 3 when none can); Qt's way where it is not installed.
 TOuvreur ouvreurXdgOpen();
+
+// Whether the hub can bring back a window it minimised itself. Not under Wayland, where a client
+// may neither raise nor un-minimise its own window: a window minimised there with no tray icon
+// to call it back is lost to the user.
+bool restaureLesFenetresMinimisees();
+// Forces that answer (std::nullopt: the platform's again); tests stand for a Wayland session with it.
+void forceRestaurationDesFenetres(std::optional<bool> pReponse);
 
 // Base addresses of the maker's servers: compiled in, overridable by the environment.
 QString urlServeurDistribution();
