@@ -12,15 +12,16 @@ namespace {
 
 bool estUnId(const QString &pTexte)
 {
-    static const QRegularExpression vId(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    // Anchored to the very end: "$" would let a last line break through into the page.
+    static const QRegularExpression vId(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
     return vId.match(pTexte).hasMatch();
 }
 
 // A parameter as a URL's query carries it: unreserved characters and %XX only.
 bool estUnParametre(const QString &pTexte)
 {
-    static const QRegularExpression vParametre(
-        QStringLiteral("^[A-Za-z0-9._~-]{1,64}=(?:[A-Za-z0-9._~-]|%[0-9A-Fa-f]{2}){0,256}$"));
+    static const QRegularExpression vParametre(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9._~-]{1,64}=(?:[A-Za-z0-9._~-]|%[0-9A-Fa-f]{2}){0,256}")));
     return vParametre.match(pTexte).hasMatch();
 }
 

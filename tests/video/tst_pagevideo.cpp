@@ -111,6 +111,9 @@ void TestPageVideo::codesRefuses_data()
     QTest::newRow("question") << "abc?x=1";
     QTest::newRow("non ASCII") << "abcé";
     QTest::newRow("saut de ligne") << "abc\r\n<script>";
+    // A regular expression's "$" also matches before a last line break.
+    QTest::newRow("saut de ligne final") << "abc\n";
+    QTest::newRow("saut de ligne final d'un paramètre") << "abc&t=30s\n";
     QTest::newRow("nul") << QStringLiteral("abc") + QChar(0) + QStringLiteral("x");
     QTest::newRow("trop long") << QString(129, QLatin1Char('a'));
 }
