@@ -398,7 +398,10 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
     };
     QUrl vUrl = pUrl;
     for (int vRedirections = 0;; ++vRedirections) {
-        TConnexionHttp vConnexion(FArret, FDelaiMs);
+        const std::unique_ptr<TConnexionHttp> vOuverte = FFabriqueConnexion
+                                                             ? FFabriqueConnexion(FArret, FDelaiMs)
+                                                             : std::make_unique<TConnexionHttp>(FArret, FDelaiMs);
+        TConnexionHttp &vConnexion = *vOuverte;
         if (!vConnexion.ouvre(vUrl))
             return vCoupure(vConnexion.erreur());
         QByteArray vChemin = vUrl.path(QUrl::FullyEncoded).toLatin1();
