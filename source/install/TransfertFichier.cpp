@@ -452,8 +452,10 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
             const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement.constFirst()));
             if (vRedirections >= REDIRECTIONS_MAX)
                 return QStringLiteral("too many redirects");
-            if (vSuivante.scheme() != QLatin1String("https") &&
-                (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https")))
+            // "https:setup.exe" names no server: the request would go out without a host.
+            if (vSuivante.host().isEmpty() ||
+                (vSuivante.scheme() != QLatin1String("https") &&
+                 (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https"))))
                 return QStringLiteral("redirect to %1 refused").arg(vSuivante.toDisplayString(QUrl::RemoveUserInfo));
             vUrl = vSuivante;
             continue;
