@@ -292,7 +292,10 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
         // Kept for the next download of the address only when the network or the hub's end cut
         // it; a cancel, a broken answer or a wrong digest leave nothing.
         const bool vCoupe = FArret.load() ? FGardeSurArret.load() : FCoupe;
-        laisseLePartiel(pUrl, !vComplet && vCoupe && FReprenable && FTailleEnCours > 0);
+        // A part as large as the file (the hub ending just after its last byte) has nothing left
+        // to continue: the next download would only throw it away.
+        laisseLePartiel(pUrl,
+                        !vComplet && vCoupe && FReprenable && FTailleEnCours > 0 && FTailleEnCours < FTailleTotale);
     }
 
     const bool vAnnule = FArret.load() && !QFileInfo::exists(pDestination);
