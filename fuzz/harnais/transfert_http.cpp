@@ -139,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
     if (vFinEntete < 1)
         return 0;
     const QList<QByteArray> vEntete = vEntree.left(vFinEntete).split('|');
+    if (vEntete.at(0).size() != 1)
+        return 0;
     const int vDrapeaux = vEntete.at(0).at(0) - '0';
     if (vDrapeaux < 0 || vDrapeaux > 7)
         return 0;
