@@ -16,7 +16,7 @@ struct ssl_ctx_st;
 // looks at the stop flag a few times a second and gives up after the stall time-out. Unlike the
 // toolkit's HTTP client it tells a connection that was reset, or a TLS stream cut without its
 // closing message, from one that ended normally: an installer cut short must never pass for a
-// whole one.
+// whole one. Its exchanges can be replaced, so that the transfer runs on scripted answers too.
 class TConnexionHttp
 {
 public:
@@ -26,18 +26,18 @@ public:
     static constexpr qint64 DELAI = -2; // nothing arrived within the wait asked for
 
     TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs);
-    ~TConnexionHttp();
+    virtual ~TConnexionHttp();
     TConnexionHttp(const TConnexionHttp &) = delete;
     TConnexionHttp &operator=(const TConnexionHttp &) = delete;
 
-    bool ouvre(const QUrl &pUrl);
-    bool ecrit(const QByteArray &pDonnees);
+    virtual bool ouvre(const QUrl &pUrl);
+    virtual bool ecrit(const QByteArray &pDonnees);
     // Reads what has arrived, up to pTaille bytes, waiting at most pDelaiMs (the stall time-out
     // when negative; waiting that long is then a failure, otherwise DELAI).
-    qint64 lis(char *pTampon, qint64 pTaille, int pDelaiMs = -1);
+    virtual qint64 lis(char *pTampon, qint64 pTaille, int pDelaiMs = -1);
     // After FIN: false when a TLS stream ended without its closing message.
-    bool finPropre() const { return FFinPropre; }
-    QString erreur() const { return FErreur; }
+    virtual bool finPropre() const { return FFinPropre; }
+    virtual QString erreur() const { return FErreur; }
 
 private:
     enum class TAttente { Pret, Delai, Arret };

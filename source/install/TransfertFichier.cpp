@@ -296,7 +296,10 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
         // Kept for the next download of the address only when the network or the hub's end cut
         // it; a cancel, a broken answer or a wrong digest leave nothing.
         const bool vCoupe = FArret.load() ? FGardeSurArret.load() : FCoupe;
-        laisseLePartiel(pUrl, !vComplet && vCoupe && FReprenable && FTailleEnCours > 0);
+        // A part as large as the file (the hub ending just after its last byte) has nothing left
+        // to continue: the next download would only throw it away.
+        laisseLePartiel(pUrl,
+                        !vComplet && vCoupe && FReprenable && FTailleEnCours > 0 && FTailleEnCours < FTailleTotale);
     }
 
     const bool vAnnule = FArret.load() && !QFileInfo::exists(pDestination);
@@ -413,7 +416,10 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
     };
     QUrl vUrl = pUrl;
     for (int vRedirections = 0;; ++vRedirections) {
-        TConnexionHttp vConnexion(FArret, FDelaiMs);
+        const std::unique_ptr<TConnexionHttp> vOuverte = FFabriqueConnexion
+                                                             ? FFabriqueConnexion(FArret, FDelaiMs)
+                                                             : std::make_unique<TConnexionHttp>(FArret, FDelaiMs);
+        TConnexionHttp &vConnexion = *vOuverte;
         if (!vConnexion.ouvre(vUrl))
             return vCoupure(vConnexion.erreur());
         QByteArray vChemin = vUrl.path(QUrl::FullyEncoded).toLatin1();
@@ -464,8 +470,10 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
             const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement.constFirst()));
             if (vRedirections >= REDIRECTIONS_MAX)
                 return QStringLiteral("too many redirects");
-            if (vSuivante.scheme() != QLatin1String("https") &&
-                (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https")))
+            // "https:setup.exe" names no server: the request would go out without a host.
+            if (vSuivante.host().isEmpty() ||
+                (vSuivante.scheme() != QLatin1String("https") &&
+                 (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https"))))
                 return QStringLiteral("redirect to %1 refused").arg(vSuivante.toDisplayString(QUrl::RemoveUserInfo));
             vUrl = vSuivante;
             continue;

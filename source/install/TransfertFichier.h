@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -62,6 +63,10 @@ public:
             FArret.store(true);
         }
     }
+    // Opens each connection of the transfers instead of the network (scripted answers); an empty
+    // function gives the network back. Set before demarre().
+    using TFabriqueConnexion = std::function<std::unique_ptr<TConnexionHttp>(const std::atomic<bool> &, int)>;
+    void definitConnexions(TFabriqueConnexion pFabrique) { FFabriqueConnexion = std::move(pFabrique); }
     // Any thread, before demarre() is queued: forgets a stop asked for an earlier transfer.
     void reinitialiseArret()
     {
@@ -100,6 +105,7 @@ private:
 
     std::atomic<bool> FArret{false};
     std::atomic<bool> FGardeSurArret{false};
+    TFabriqueConnexion FFabriqueConnexion;
     std::unique_ptr<QFile> FFichier;
     std::unique_ptr<TEmpreinteEnFond> FEmpreinte;
     QElapsedTimer FDerniereProgression;

@@ -14,8 +14,6 @@
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcVideo, "zelvo.video")
-
 namespace confiancecertificat {
 
 namespace {

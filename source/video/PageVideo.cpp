@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+// The tutorial player's diagnostics: its page, certificate check and window.
+Q_LOGGING_CATEGORY(lcVideo, "zelvo.video")
+
 namespace pagevideo {
 
 namespace {

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void migration();
     void compteurs_data();
     void compteurs();
+    void compteursGardentLesOctets_data();
+    void compteursGardentLesOctets();
     void cacheAllerRetour();
     void leCacheGagneSurLeProfil();
     void cacheVideOuIllisible_data();
@@ -297,6 +299,51 @@ void TestLoginUser::compteurs()
     QCOMPARE(vSection.value(QStringLiteral("ver")), verApres);
     QCOMPARE(vSection.value(QStringLiteral("compilation")), lireVersionExe(4));
     QCOMPARE(vSection.value(QStringLiteral("nb_nouveau_projet")), QStringLiteral("8"));
+}
+
+void TestLoginUser::compteursGardentLesOctets_data()
+{
+    QTest::addColumn<bool>("windows1252");
+    QTest::newRow("Windows-1252 profile") << true;
+    QTest::newRow("UTF-8 profile") << false;
+}
+
+void TestLoginUser::compteursGardentLesOctets()
+{
+    QFETCH(bool, windows1252);
+    // A profile as the maker's Windows programs leave it, with every key the hub writes already
+    // there: the first start only moves the counters, so only their lines may change.
+    const QString vVersion = lireVersionExe(4);
+    const auto vProfil = [&](int pCt1, int pCt2) {
+        return QStringLiteral("; Profil partag\u00E9 \u2013 Zelvo\r\n[SELECTOR]\r\nSerie=autre\r\n"
+                              "Note=L\u2019offre \u00AB \u00E9t\u00E9 \u00BB \u00E0 5 \u20AC\r\n\r\n"
+                              "[INFORMATION CLIENT]\r\nCivilite=Mme.\r\nNom = Lef\u00E8vre \r\nPrenom=Zo\u00E9\r\n"
+                              "Societe=L\u2019Atelier \u00AB \u0152uvre \u00BB\r\nSiren=123\r\n"
+                              "Adresse=12 rue de l\u2019\u00C9glise\r\nCP=25000\r\nVille=Besan\u00E7on\r\nPays=61\r\n"
+                              "E-MAIL=zoe@zelvo.fr\r\nProvince=\r\nActivite=Co\u00FBt 1 500 \u20AC\r\nTelephone=\r\n"
+                              "Fonction=\r\nMetier=\r\nCorrespondant=\r\nSiteWeb=\r\nAgence=CLIENT\r\n\r\n"
+                              "[ZELVOORLIMO]\r\nSerie=abc\r\nVer=%1\r\nInst=01/02/2024\r\nRep=%2\r\nCompilation=%1\r\n"
+                              "CT1=%3\r\nCT2=%4\r\nNB_NOUVEAU_PROJET=2\r\nNbPasInteresseParNews=0\r\n"
+                              "NbInteresseParNews=1\r\nNbCollectif=0\r\nNbTertiaire=0\r\nNbIndividuel=0\r\n"
+                              "NbHybride=0\r\nNbHotel=0\r\n")
+            .arg(vVersion, getRepertoireApplication(), QString::number(pCt1), QString::number(pCt2));
+    };
+    const auto vOctets = [windows1252](const QString &pTexte) {
+        if (!windows1252)
+            return pTexte.toUtf8();
+        const QHash<QChar, char> vSignes = {
+            {QChar(0x2013), '\x96'}, {QChar(0x2019), '\x92'}, {QChar(0x0152), '\x8C'}, {QChar(0x20AC), '\x80'}};
+        QByteArray vResultat;
+        for (const QChar vCaractere : pTexte)
+            vResultat.append(vCaractere.unicode() <= 0xFF ? char(vCaractere.unicode()) : vSignes.value(vCaractere));
+        return vResultat;
+    };
+    ecrisProfil(vOctets(vProfil(5, 3)));
+    const auto vLogin = cree();
+    QCOMPARE(vLogin->clientLocal()->Societe, QStringLiteral("L\u2019Atelier \u00AB \u0152uvre \u00BB"));
+    QCOMPARE(vLogin->clientLocal()->Activite, QStringLiteral("Co\u00FBt 1 500 \u20AC"));
+    miseAJourDesCompteurs(*vLogin);
+    QCOMPARE(contenuFichier(profil()), vOctets(vProfil(6, 4)));
 }
 
 void TestLoginUser::cacheAllerRetour()

@@ -1,0 +1,2 @@
+0compteur 4
+signature OZcaLjD20Vap2lTHT+/fA5pdBdSjB8EbSrHun28jTzMbZthkdyiPm/c12SU0NfQyfcKyFoyrc/LP8N1343JwAQ==

@@ -1,0 +1,2 @@
+0compteur 5
+signature I5chWC4pbQcrsx7UH/iBoNKk8ei82aq1867r6rUlG7ussHbSQvRkrYrJrMUNIpVNLmyDWldvS6zmeFEQSajtBg==

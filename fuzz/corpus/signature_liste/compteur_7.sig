@@ -1,0 +1,2 @@
+0compteur 7
+signature w44adAsy3TZv0i4VNS377/FqR9SmyX0RMGXOlK63R5Zv5Xpf28wT6iu9ERLPkw1iwOUzRyo4T7svz4HDO3HlAA==

@@ -1,0 +1,2 @@
+0compteur 7
+signature AAAA
