@@ -5,6 +5,7 @@
 #include "Parametres.h"
 #include "PushNewsJson.h"
 #include "ServeurNotificationsFactice.h"
+#include "TranslationDonnees.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ class TestNotificationsDBus : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -57,6 +59,8 @@ private:
     // before has reached the service too.
     void attendTemoin();
 
+    // The notifications' texts come from the shipped message tables, read in French.
+    TTranslationDonnees FTables;
     QTemporaryDir FDossier;
     std::unique_ptr<TParametres> FParametres;
     std::unique_ptr<TServeurNotificationsFactice> FServeur;
@@ -98,8 +102,15 @@ void TestNotificationsDBus::ajouteNews(const QString &pId, const QString &pTitre
     FNews.ajouteNewsJson(std::move(vNews));
 }
 
+void TestNotificationsDBus::initTestCase()
+{
+    FTables.LoadCsv(QStringLiteral(ZELVO_TABLES_LIVREES));
+    QVERIFY(!FTables.Messages().empty());
+}
+
 void TestNotificationsDBus::init()
 {
+    FTables.TranslateLesMessages(LANGUE_FR);
     qputenv("XDG_DATA_HOME", FDossier.path().toUtf8());
     qputenv("ZELVO_PROGRAM_FILES", FDossier.filePath("programmes").toUtf8());
     news::definitHorloge([] { return QDateTime(QDate(2025, 6, 18), QTime(10, 0)); });
