@@ -5,6 +5,9 @@
 #include "PushNewsJson.h"
 #include "Utilitaires.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
 void ajouteSiNouvelle(TNotificationsZelvo &pListe, int pType, const QString &pXiocd)
@@ -88,15 +91,30 @@ void collecteNotifications(const TLogicielsJson &pCatalogue, const TLogicielsJso
     if (estCeQueLaVersionEstPlusRecente(pCatalogue.derniereVersion(), pVersionCourante))
         ajouteSiNouvelle(pListe, TNotificationZelvo::TYPE_MISE_A_JOUR_HUB, TNotificationsZelvo::CODE_HUB);
     if (!pCatalogue.listeLogicielsJson.empty() && !pSnapshot.listeLogicielsJson.empty()) {
+        // Indexed once: a look-up per catalogue entry in the lists would cost the square of the
+        // catalogue's size at every refresh (about half a second at 10,000 programs).
+        QHash<QString, const TLogicielJson *> vSnapshotParCode;
+        vSnapshotParCode.reserve(qsizetype(pSnapshot.listeLogicielsJson.size()));
+        // The first entry of a code wins, as a search from the front would find it.
+        for (auto vIt = pSnapshot.listeLogicielsJson.rbegin(); vIt != pSnapshot.listeLogicielsJson.rend(); ++vIt)
+            vSnapshotParCode.insert((*vIt)->xiocd(), vIt->get());
+        QSet<QString> vDejaNotifies;
+        for (const auto &vNotif : pListe.listeNotifications) {
+            if (vNotif->typeNotification() == TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL)
+                vDejaNotifies.insert(vNotif->xiocd());
+        }
         for (const auto &vEntree : pCatalogue.listeLogicielsJson) {
-            const TLogicielJson *vSnapshot = pSnapshot.getLogicielFromXiocd(vEntree->xiocd());
-            if (!vSnapshot || !vSnapshot->destinationDesktop())
+            const TLogicielJson *vSnapshot = vSnapshotParCode.value(vEntree->xiocd());
+            if (!vSnapshot || !vSnapshot->destinationDesktop() || vDejaNotifies.contains(vEntree->xiocd()))
                 continue;
             const QString vInstallee = versionInstallee(*vEntree, *vSnapshot);
             if (vInstallee.isEmpty())
                 continue;
-            if (estCeQueLaVersionEstPlusRecente(vEntree->derniereVersion(), vInstallee))
-                ajouteSiNouvelle(pListe, TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL, vEntree->xiocd());
+            if (estCeQueLaVersionEstPlusRecente(vEntree->derniereVersion(), vInstallee)) {
+                pListe.ajouteNotification(std::make_unique<TNotificationZelvo>(
+                    TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL, vEntree->xiocd()));
+                vDejaNotifies.insert(vEntree->xiocd());
+            }
         }
     }
     if (!pNews.listeNewsJson.empty()) {
