@@ -5,33 +5,20 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <chrono>
-
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
 TInstallations::TInstallations(QObject *pParent) : QObject(pParent)
 {
 }
 
-TInstallations::~TInstallations()
-{
-    for (auto &vSurveillance : FSurveillances)
-        vSurveillance->arret = true;
-    for (auto &vSurveillance : FSurveillances)
-        vSurveillance->fil.join();
-}
+// The watchers are children of this object: destroying them closes their descriptors and stops
+// their timers, and nothing waits for the installers.
+TInstallations::~TInstallations() = default;
 
 void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString &pChemin)
 {
-    auto &vSurveillance = FSurveillances.emplace_back(std::make_unique<TSurveillance>());
-    TSurveillance *vPointeur = vSurveillance.get();
-    vSurveillance->fil =
-        std::thread([this, vPointeur, vXiocd = pLogiciel.xiocd, pChemin] { surveille(vPointeur, vXiocd, pChemin); });
-}
-
-void TInstallations::surveille(TSurveillance *pSurveillance, QString pXiocd, QString pChemin)
-{
-    // Runs on the worker: only the platform calls and the hand-over to the user-interface thread.
+    // Making the file executable and starting it take no time worth a worker: the program is
+    // started without waiting for it to run.
     QString vErreur;
     plateforme::TProcessusLance vLance;
     if (plateforme::rendExecutable(pChemin, &vErreur))
@@ -39,39 +26,34 @@ void TInstallations::surveille(TSurveillance *pSurveillance, QString pXiocd, QSt
     else
         vLance.erreur = vErreur;
 
-    int vCode = -1;
-    if (vLance.ok()) {
-        QMetaObject::invokeMethod(
-            this, [this, pXiocd] { demarree(pXiocd); }, Qt::QueuedConnection);
-        while (!pSurveillance->arret && !plateforme::estTermine(vLance.pid, &vCode))
-            std::this_thread::sleep_for(std::chrono::milliseconds(INTERVALLE_MS));
-    } else {
+    ++FNombreSurveilles;
+    const QString vXiocd = pLogiciel.xiocd;
+    if (!vLance.ok()) {
         qCWarning(lcInstall) << "the installer" << pChemin << "cannot start:" << vLance.erreur;
+        // As when it starts, the end is told from the event loop, never from inside this call.
+        QMetaObject::invokeMethod(
+            this, [this, vXiocd] { terminee(vXiocd, false, -1); }, Qt::QueuedConnection);
+        return;
     }
     QMetaObject::invokeMethod(
-        this,
-        [this, pSurveillance, pXiocd, vDemarre = vLance.ok(), vCode] {
-            terminee(pSurveillance, pXiocd, vDemarre, vCode);
-        },
-        Qt::QueuedConnection);
+        this, [this, vXiocd, vPid = vLance.pid] { demarree(vXiocd, vPid); }, Qt::QueuedConnection);
 }
 
-void TInstallations::demarree(const QString &pXiocd)
+void TInstallations::demarree(const QString &pXiocd, qint64 pPid)
 {
     FEnCours[pXiocd] += 1;
     Q_EMIT installationDemarree(pXiocd);
+    // Watched only now, so that its end can never be told before its start, however short it ran.
+    auto *vFin = new plateforme::TFinDeProcessus(pPid, this);
+    connect(vFin, &plateforme::TFinDeProcessus::termine, this, [this, vFin, pXiocd](int pCodeSortie) {
+        vFin->deleteLater();
+        terminee(pXiocd, true, pCodeSortie);
+    });
 }
 
-void TInstallations::terminee(TSurveillance *pSurveillance, const QString &pXiocd, bool pDemarree, int pCodeSortie)
+void TInstallations::terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie)
 {
-    // The worker posted this as its last act: joining it takes no time.
-    for (auto vIterateur = FSurveillances.begin(); vIterateur != FSurveillances.end(); ++vIterateur) {
-        if (vIterateur->get() == pSurveillance) {
-            (*vIterateur)->fil.join();
-            FSurveillances.erase(vIterateur);
-            break;
-        }
-    }
+    --FNombreSurveilles;
     if (pDemarree && --FEnCours[pXiocd] <= 0)
         FEnCours.remove(pXiocd);
     Q_EMIT installationTerminee(pXiocd, pDemarree, pCodeSortie);

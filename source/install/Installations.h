@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QStringList>
 
-#include <atomic>
-#include <list>
-#include <memory>
-#include <thread>
+namespace plateforme {
+class TFinDeProcessus;
+}
 
-// The installers started by the hub, each watched by a worker thread until it ends. Which
+// The installers started by the hub, each watched until it ends by the event loop of the thread
+// that started it (woken by the kernel, not by a timer). Which
 // programs are being installed is kept here by software code, so the software views can ask it
 // whatever happened to the catalogue in between.
 class TInstallations : public QObject
@@ -20,21 +20,19 @@ class TInstallations : public QObject
 
 public:
     explicit TInstallations(QObject *pParent = nullptr);
-    // Stops watching; the installers themselves keep running.
+    // Stops watching at once; the installers themselves keep running.
     ~TInstallations() override;
 
-    // Makes pChemin executable and starts it in its own folder on a new worker, which then waits
-    // for it. installationTerminee() always follows, also when it cannot start.
+    // Makes pChemin executable and starts it in its own folder; nothing waits for it. The signals
+    // come later, from the event loop: installationTerminee() always follows, also when it cannot
+    // start.
     void lance(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
 
     // True from the installer's start until its end is reported.
     bool estEnCoursDInstallation(const QString &pXiocd) const { return FEnCours.value(pXiocd) > 0; }
     QStringList codesEnCoursDInstallation() const { return FEnCours.keys(); }
     // Number of installers still watched.
-    int nombreEnCours() const { return static_cast<int>(FSurveillances.size()); }
-
-    // How often a worker looks whether its installer has ended.
-    static constexpr int INTERVALLE_MS = 100;
+    int nombreEnCours() const { return FNombreSurveilles; }
 
 Q_SIGNALS:
     void installationDemarree(const QString &pXiocd);
@@ -42,15 +40,9 @@ Q_SIGNALS:
     void installationTerminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 
 private:
-    struct TSurveillance {
-        std::thread fil;
-        std::atomic<bool> arret{false};
-    };
-
-    void surveille(TSurveillance *pSurveillance, QString pXiocd, QString pChemin);
-    void demarree(const QString &pXiocd);
-    void terminee(TSurveillance *pSurveillance, const QString &pXiocd, bool pDemarree, int pCodeSortie);
+    void demarree(const QString &pXiocd, qint64 pPid);
+    void terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 
     QHash<QString, int> FEnCours; // number of installers running per software code
-    std::list<std::unique_ptr<TSurveillance>> FSurveillances;
+    int FNombreSurveilles = 0;    // started, their end not reported yet
 };

@@ -1,12 +1,15 @@
 #include "Installations.h"
+#include "platform/Processus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/wait.h>
 
 // Starting the installers and watching them end, without any window.
 class TestInstallations : public QObject
@@ -20,6 +23,8 @@ private Q_SLOTS:
     void installateurQuiNePeutDemarrer();
     void deuxInstallationsDuMemeLogiciel();
     void lInstallateurSurvitAuHub();
+    void laFinArriveSansFilNiMinuterie();
+    void secoursSansDescripteur();
 
 private:
     // Writes an installer script (without the right to run it, as a download leaves it).
@@ -27,6 +32,42 @@ private:
 
     std::unique_ptr<QTemporaryDir> FDossier;
 };
+
+namespace {
+
+int nombreDeFils()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Counts the timer events delivered to an object or to its descendants.
+class TCompteurMinuteries : public QObject
+{
+public:
+    explicit TCompteurMinuteries(QObject *pRacine) : FRacine(pRacine) { qApp->installEventFilter(this); }
+    ~TCompteurMinuteries() override { qApp->removeEventFilter(this); }
+    int nombre = 0;
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvenement) override
+    {
+        if (pEvenement->type() == QEvent::Timer) {
+            for (QObject *vParent = pObjet; vParent; vParent = vParent->parent()) {
+                if (vParent == FRacine) {
+                    ++nombre;
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QObject *FRacine;
+};
+
+} // namespace
 
 void TestInstallations::init()
 {
@@ -62,8 +103,13 @@ void TestInstallations::installateurQuiSeTermine()
     QCOMPARE(vInstallations.codesEnCoursDInstallation(), QStringList{"SELECTOR"});
     QVERIFY(QFileInfo(vChemin).permissions().testFlag(QFileDevice::ExeOwner));
     QTRY_VERIFY(QFile::exists(FDossier->filePath("installe.txt")));
-    QTest::qWait(3 * TInstallations::INTERVALLE_MS);
-    QVERIFY(vTerminee.isEmpty());
+    // A second installer that ends at once: its end, told by the same watching, comes while the
+    // first one still waits.
+    vInstallations.lance({"TEMOIN", "", "", ""}, ecritInstallateur("temoin.sh", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(vTerminee.wait(10000));
+    QCOMPARE(vTerminee.size(), 1);
+    QCOMPARE(vTerminee.takeFirst(), (QList<QVariant>{"TEMOIN", true, 0}));
+    QVERIFY(vInstallations.estEnCoursDInstallation("SELECTOR"));
 
     QFile vFin(FDossier->filePath("fin"));
     QVERIFY(vFin.open(QIODevice::WriteOnly));
@@ -127,6 +173,7 @@ void TestInstallations::lInstallateurSurvitAuHub()
 {
     const QString vChemin = ecritInstallateur("setup.exe", "#!/bin/sh\necho $$ > pid\nexec sleep 30\n");
     qint64 vPid = 0;
+    QElapsedTimer vChrono;
     {
         TInstallations vInstallations;
         vInstallations.lance({"SELECTOR", "", "", ""}, vChemin);
@@ -136,10 +183,53 @@ void TestInstallations::lInstallateurSurvitAuHub()
         QVERIFY(vFichierPid.open(QIODevice::ReadOnly));
         vPid = vFichierPid.readAll().trimmed().toLongLong();
         QVERIFY(vPid > 0);
-        // The hub ends here: it stops watching without waiting for the installer.
+        // The hub ends here: it stops watching at once, without waiting for the installer.
+        vChrono.start();
     }
+    QVERIFY2(vChrono.elapsed() < 50, qPrintable(QString::number(vChrono.elapsed())));
     QCOMPARE(::kill(static_cast<pid_t>(vPid), 0), 0);
     ::kill(static_cast<pid_t>(vPid), SIGKILL);
+}
+
+void TestInstallations::laFinArriveSansFilNiMinuterie()
+{
+    const QString vChemin = ecritInstallateur("setup.exe", "#!/bin/sh\nsleep 0.3\nexit 5\n");
+    const int vFilsAvant = nombreDeFils();
+    TInstallations vInstallations;
+    TCompteurMinuteries vMinuteries(&vInstallations);
+    QSignalSpy vDemarree(&vInstallations, &TInstallations::installationDemarree);
+    QSignalSpy vTerminee(&vInstallations, &TInstallations::installationTerminee);
+    vInstallations.lance({"SELECTOR", "", "", ""}, vChemin);
+    QVERIFY(vDemarree.wait(10000));
+    // While it runs, nothing more than the test's own threads, and no timer ticks for it.
+    QCOMPARE(nombreDeFils(), vFilsAvant);
+    auto *vFin = vInstallations.findChild<plateforme::TFinDeProcessus *>();
+    QVERIFY(vFin);
+    if (!vFin->sansAttenteActive())
+        QSKIP("this kernel gives no process descriptor: the fallback timer watches");
+    QVERIFY(vTerminee.wait(10000));
+    QCOMPARE(vTerminee.first(), (QList<QVariant>{"SELECTOR", true, 5}));
+    QCOMPARE(vMinuteries.nombre, 0);
+    QCOMPARE(nombreDeFils(), vFilsAvant);
+    QCOMPARE(vInstallations.nombreEnCours(), 0);
+}
+
+void TestInstallations::secoursSansDescripteur()
+{
+    // A program already reaped has no descriptor to give: the timer takes over and tells its end.
+    const QString vChemin = ecritInstallateur("court.sh", "#!/bin/sh\nexit 0\n");
+    QVERIFY(plateforme::rendExecutable(vChemin));
+    const plateforme::TProcessusLance vCourt = plateforme::demarreProgramme(vChemin, FDossier->path());
+    QVERIFY(vCourt.ok());
+    int vStatut = 0;
+    QCOMPARE(::waitpid(static_cast<pid_t>(vCourt.pid), &vStatut, 0), static_cast<pid_t>(vCourt.pid));
+
+    plateforme::TFinDeProcessus vFin(vCourt.pid);
+    QVERIFY(!vFin.sansAttenteActive());
+    QSignalSpy vTermine(&vFin, &plateforme::TFinDeProcessus::termine);
+    QVERIFY(vTermine.wait(10000));
+    QCOMPARE(vTermine.size(), 1);
+    QCOMPARE(vTermine.first().first().toInt(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestInstallations)

@@ -1,17 +1,22 @@
 #include "Processus.h"
 
+#include "JournalCore.h"
 #include "Plateforme.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -58,6 +63,64 @@ bool estTermine(qint64 pPid, int *pCodeSortie)
         *pCodeSortie = vResultat > 0 && WIFEXITED(vStatut) ? WEXITSTATUS(vStatut) : -1;
     // Any other error means there is no such child left to wait for.
     return true;
+}
+
+namespace {
+
+// Debian's C library has no wrapper for it; the number is the same on every architecture.
+int ouvreDescripteurProcessus(qint64 pPid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pPid), 0));
+#else
+    Q_UNUSED(pPid);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+} // namespace
+
+TFinDeProcessus::TFinDeProcessus(qint64 pPid, QObject *pParent) : QObject(pParent), FPid(pPid)
+{
+    // The program is still our child, not yet reaped: its number cannot have been given to another
+    // one, and the descriptor of a program that has already ended is readable at once.
+    FDescripteur = ouvreDescripteurProcessus(pPid);
+    if (FDescripteur >= 0) {
+        FNotificateur = new QSocketNotifier(FDescripteur, QSocketNotifier::Read, this);
+        connect(FNotificateur, &QSocketNotifier::activated, this, &TFinDeProcessus::verifie);
+        return;
+    }
+    qCInfo(lcCore).noquote() << QStringLiteral("no process descriptor for %1 (%2): its end is looked for every %3 ms")
+                                    .arg(pPid)
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno)))
+                                    .arg(INTERVALLE_SECOURS_MS);
+    FMinuterie = new QTimer(this);
+    FMinuterie->setInterval(INTERVALLE_SECOURS_MS);
+    connect(FMinuterie, &QTimer::timeout, this, &TFinDeProcessus::verifie);
+    FMinuterie->start();
+    // A program that failed at once is told without waiting for the first tick.
+    QTimer::singleShot(0, this, &TFinDeProcessus::verifie);
+}
+
+TFinDeProcessus::~TFinDeProcessus()
+{
+    delete FNotificateur;
+    if (FDescripteur >= 0)
+        ::close(FDescripteur);
+}
+
+void TFinDeProcessus::verifie()
+{
+    int vCode = -1;
+    if (FSignale || !estTermine(FPid, &vCode))
+        return;
+    FSignale = true;
+    if (FNotificateur)
+        FNotificateur->setEnabled(false);
+    if (FMinuterie)
+        FMinuterie->stop();
+    Q_EMIT termine(vCode);
 }
 
 bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur)

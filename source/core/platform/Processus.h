@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+class QSocketNotifier;
+class QTimer;
 
 // Starting the programs the hub downloads, and watching them end. An installer arrives as a plain
 // file: it is made executable and started in its own folder, without a shell in between.
@@ -21,6 +25,38 @@ TProcessusLance demarreProgramme(const QString &pChemin, const QString &pDossier
 // Does not block: true once the program started by demarreProgramme has ended, with its exit code
 // (-1 when it was killed by a signal). Each program can be reported ended only once.
 bool estTermine(qint64 pPid, int *pCodeSortie = nullptr);
+
+// Tells once, on the thread that created it, that a program started by demarreProgramme has ended.
+// The kernel wakes the event loop through a process descriptor (Linux 5.3 and later): no thread and
+// no timer while the program runs. Where the kernel refuses the descriptor, a slow timer looks
+// instead. Destroying the watcher neither waits for the program nor stops it.
+class TFinDeProcessus : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TFinDeProcessus(qint64 pPid, QObject *pParent = nullptr);
+    ~TFinDeProcessus() override;
+
+    // False when the kernel gave no process descriptor and the timer looks instead.
+    bool sansAttenteActive() const { return FDescripteur >= 0; }
+
+    // How often the fallback timer looks.
+    static constexpr int INTERVALLE_SECOURS_MS = 250;
+
+Q_SIGNALS:
+    // pCodeSortie is -1 when the program was killed by a signal.
+    void termine(int pCodeSortie);
+
+private:
+    void verifie();
+
+    qint64 FPid;
+    int FDescripteur = -1;
+    QSocketNotifier *FNotificateur = nullptr;
+    QTimer *FMinuterie = nullptr;
+    bool FSignale = false;
+};
 
 // Starts a program that outlives the hub (the hub's own installer, which replaces it).
 bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur = nullptr);
