@@ -27,6 +27,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
+#include <source_location>
+#include <vector>
+
 namespace {
 
 const QString MAIL_STOCKE = QStringLiteral("jean.dupont@zelvo.fr");
@@ -46,12 +50,28 @@ QByteArray adresseSansService()
     return "http://127.0.0.1:" + QByteArray::number(vPort);
 }
 
-template <typename T> T *controle(QWidget *pFenetre, const QString &pNom)
+// Stand-ins handed back for missing controls, so that the failed case runs to its end without
+// touching a null pointer; they go after each case.
+std::vector<std::unique_ptr<QObject>> &remplacants()
 {
-    T *vControle = pFenetre ? pFenetre->findChild<T *>(pNom) : nullptr;
-    if (!vControle)
-        qWarning() << "no control" << pNom;
-    return vControle;
+    static std::vector<std::unique_ptr<QObject>> vRemplacants;
+    return vRemplacants;
+}
+
+// A control renamed or gone fails the case, at the line that asked for it; the other cases run on.
+template <typename T>
+T *controle(QWidget *pFenetre, const QString &pNom, const std::source_location pLieu = std::source_location::current())
+{
+    if (T *vControle = pFenetre ? pFenetre->findChild<T *>(pNom) : nullptr)
+        return vControle;
+    QTest::qFail(
+        qPrintable(
+            QStringLiteral("no control %1 of type %2").arg(pNom, QLatin1String(T::staticMetaObject.className()))),
+        pLieu.file_name(), static_cast<int>(pLieu.line()));
+    auto vRemplacant = std::make_unique<T>();
+    T *vPointeur = vRemplacant.get();
+    remplacants().push_back(std::move(vRemplacant));
+    return vPointeur;
 }
 
 } // namespace
@@ -148,6 +168,7 @@ void TestFenetresLoginUser::init()
 
 void TestFenetresLoginUser::cleanup()
 {
+    remplacants().clear();
     FVue = nullptr;
     FLogin.reset();
     FDossier.reset();
