@@ -324,8 +324,13 @@ void TestRequeteHttp::refuseSurLeFilDesFenetres()
     const requetehttp::TReponse vReponse = requetehttp::envoie(requete(vServeur.origine()));
     QCOMPARE(vReponse.erreur, QStringLiteral("refused on the window's thread"));
     QCOMPARE(vReponse.statut, 0);
-    QTest::qWait(50);
-    QCOMPARE(vServeur.connexions, 0);
+    // The same request from a worker: its connection is the server's first, as it would have come
+    // after one opened by the refused call.
+    const requetehttp::TReponse vTemoin =
+        surUnTravailleur([vRequete = requete(vServeur.origine())] { return requetehttp::envoie(vRequete); });
+    QVERIFY2(vTemoin.erreur.isEmpty(), qPrintable(vTemoin.erreur));
+    QCOMPARE(vTemoin.corps, QByteArray("ok"));
+    QCOMPARE(vServeur.connexions, 1);
 }
 
 void TestRequeteHttp::entetesAvecSautDeLigne_data()

@@ -107,8 +107,11 @@ void TestIdentifiantsProxy::questionsAuxFenetres()
     QTRY_COMPARE(vQuestions.size(), 2);
     QCOMPARE(vQuestions.at(1).at(2).toBool(), true);
     proxy::signaleAuthentificationRefusee(vProxy);
-    QTest::qWait(100);
-    QCOMPARE(vQuestions.size(), 2);
+    // Another proxy's refusal is asked about, and after any question that the last one raised.
+    const QNetworkProxy vTemoin(QNetworkProxy::HttpProxy, QStringLiteral("temoin.chantier.example"), 8080);
+    proxy::signaleAuthentificationRefusee(vTemoin);
+    QTRY_COMPARE(vQuestions.size(), 3);
+    QCOMPARE(vQuestions.at(2).at(0).toString(), vTemoin.hostName());
 }
 
 void TestIdentifiantsProxy::textesDuCatalogue_data()
@@ -167,10 +170,17 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
 
     // Two requests refused on workers: they fail with the proxy's message, and one dialog opens.
     const QUrl vCatalogue = vServeur.url("/logiciel/live.xml");
+    QSignalSpy vQuestions(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDemandes);
     for (int vEssai = 0; vEssai < 2; ++vEssai)
         QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).erreur, proxy::messageAuthentification());
     QTRY_VERIFY(dialogueOuvert());
-    QTest::qWait(100);
+    // Both refusals were told before their requests returned: a call queued now to the same object
+    // runs after any question they raised.
+    bool vTemoin = false;
+    QMetaObject::invokeMethod(
+        TDemandesIdentifiants::instance(), [&vTemoin] { vTemoin = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(vTemoin);
+    QCOMPARE(vQuestions.size(), 1);
     QCOMPARE(dialoguesOuverts(), 1);
 
     TfrmIdentifiantsProxy *vDialogue = dialogueOuvert();

@@ -148,11 +148,15 @@ private Q_SLOTS:
         QVERIFY2(vChrono.elapsed() < 1000, qPrintable(QString::number(vChrono.elapsed())));
         QCoreApplication::processEvents();
         QVERIFY(!vSuiteAppelee);
-        // New work after the stop is refused: nothing runs, nothing is delivered.
+        // New work after the stop is refused: nothing runs, nothing is delivered. Refused means not
+        // kept anywhere: once the call returns, the work and what follows it are already gone.
         bool vApres = false;
+        const auto vJeton = std::make_shared<int>(0);
         lanceEnFond(
-            &vContexte, [] {}, [&vApres] { vApres = true; });
-        QTest::qWait(100);
+            &vContexte, [vJeton, &vApres] { vApres = vJeton != nullptr; },
+            [vJeton, &vApres] { vApres = vJeton != nullptr; });
+        QCOMPARE(vJeton.use_count(), 1L);
+        QCoreApplication::processEvents();
         QVERIFY(!vApres);
     }
 

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -183,8 +184,13 @@ void TestVueLogiciels::unClicNeFaitPasDefilerLaListe()
     const QPoint vSurLaCarte = vListe->visualRect(vModele.index(2)).topLeft() + QPoint(150, 60);
     QVERIFY(vListe->viewport()->rect().contains(vSurLaCarte));
     QTest::mouseClick(vListe->viewport(), Qt::LeftButton, {}, vSurLaCarte);
-    // Past the double-click delay, when the view would have brought the card into sight.
-    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    // The view would bring the card into sight once the double-click delay (plus 100 ms) after the
+    // press is over. Timers of this thread fire in the order of their deadlines, however late:
+    // one due later than that says the moment is past.
+    bool vTemoin = false;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 300, Qt::PreciseTimer, vListe.get(),
+                       [&vTemoin] { vTemoin = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(vTemoin, 10000);
     QCOMPARE(vBarre->value(), 0);
     // The keyboard does scroll to the cell it reaches.
     vListe->setFocus(Qt::TabFocusReason);

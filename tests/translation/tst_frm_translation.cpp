@@ -387,8 +387,16 @@ void TestFrmTranslation::importSansFichier()
     FFichierChoisi.clear();
     controle<QAction>("MenuItem3")->trigger();
     QCOMPARE(FFiltresDemandes.size(), 2);
-    QTest::qWait(50);
-    QVERIFY(FQuestions.isEmpty());
+    // A file that is there, read on the same workers: its question comes after any the first two
+    // choices raised. Answered no, the grid stays as it was.
+    QTemporaryDir vAutre;
+    QVERIFY(vAutre.isValid());
+    FFichierChoisi = vAutre.filePath("Messages.csv");
+    ecrisFichier(FFichierChoisi, "Id;FR;DE\r\nlb_deux;Deux;Zwei importé\r\n");
+    FReponses = {false};
+    controle<QAction>("MenuItem3")->trigger();
+    QTRY_VERIFY(!FQuestions.isEmpty());
+    QCOMPARE(FQuestions, QStringList{"Importer la colonne DE ?"});
     QCOMPARE(texte(sgMessage(), 1, COLONNE_DE), QString("Zwei"));
 }
 
