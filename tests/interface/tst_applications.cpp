@@ -3,6 +3,7 @@
 #include "ApplicationsSmartphone.h"
 #include "BoiteMessage.h"
 #include "Controles.h"
+#include "EnvironnementFenetres.h"
 #include "Download.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
@@ -99,9 +100,7 @@ private:
     static void releveInstallations();
     void capture(QWidget *pWidget, const QString &pNom) const;
 
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    TEnvironnementFenetres FEnvironnement;
     TBureauEspion FBureau;
 };
 
@@ -120,25 +119,12 @@ void TestApplications::cleanupTestCase()
 void TestApplications::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-    QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})"
-                      "\r\n");
-    vParametres.close();
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
+    if (!FEnvironnement.prepare() || !FEnvironnement.demarreServeur())
+        return;
     FBureau.urls.clear();
 
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    if (!FEnvironnement.ouvreLesFenetres())
+        return;
     // Not a first launch: the hub opens on the software page.
     QVERIFY(page()->estPrete());
     // The window came before the feeds: the empty page turns its indicator until they land. On a real
@@ -153,9 +139,7 @@ void TestApplications::init()
 
 void TestApplications::cleanup()
 {
-    FFenetres.reset();
-    FServeur.reset();
-    FDossier.reset();
+    FEnvironnement.arrete();
 }
 
 TBoutonFiltre *TestApplications::bouton(const QString &pFiltre) const
@@ -204,7 +188,7 @@ void TestApplications::releveInstallations()
 
 void TestApplications::installe(const QString &pRelatif, const QByteArray &pVersion) const
 {
-    const QString vChemin = FDossier->filePath("programmes/" + pRelatif);
+    const QString vChemin = FEnvironnement.dossier->filePath("programmes/" + pRelatif);
     QVERIFY(QDir().mkpath(QFileInfo(vChemin).absolutePath()));
     QFile vProgramme(vChemin);
     QVERIFY(vProgramme.open(QIODevice::WriteOnly));
@@ -301,8 +285,8 @@ void TestApplications::etatMiseAJour()
     // Opening an up-to-date program asks the desktop to open its main file.
     clique(bouton(lb_maj));
     cliqueBoutonDe("ZTHERMI");
-    QCOMPARE(FBureau.urls,
-             QList<QUrl>{QUrl::fromLocalFile(FDossier->filePath("programmes/Zelvo/ThermiFlow/ThermiFlow"))});
+    QCOMPARE(FBureau.urls, QList<QUrl>{QUrl::fromLocalFile(
+                               FEnvironnement.dossier->filePath("programmes/Zelvo/ThermiFlow/ThermiFlow"))});
 }
 
 void TestApplications::etatInstallation()
@@ -317,8 +301,8 @@ void TestApplications::etatInstallation()
     QCOMPARE(vBleu, QColor(0x27, 0x34, 0x8B));
 
     // An installer that waits for the test's word.
-    const QString vFin = FDossier->filePath("fin");
-    const QString vInstalleur = FDossier->filePath("setup.sh");
+    const QString vFin = FEnvironnement.dossier->filePath("fin");
+    const QString vInstalleur = FEnvironnement.dossier->filePath("setup.sh");
     QFile vScript(vInstalleur);
     QVERIFY(vScript.open(QIODevice::WriteOnly));
     vScript.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n").arg(vFin).toUtf8());
@@ -431,7 +415,7 @@ void TestApplications::boutonInstallerTelecharge()
     QVERIFY(lesFenetres().frmDownload->estPrete());
     const TLogicielATelecharger &vLogiciel = lesFenetres().frmDownload->logiciel();
     QCOMPARE(vLogiciel.xiocd, QStringLiteral("ZQUOTE"));
-    QCOMPARE(vLogiciel.urlDeTelechargement, FServeur->url() + "/logiciel/installeurs/ZQUOTE_setup.sh");
+    QCOMPARE(vLogiciel.urlDeTelechargement, FEnvironnement.serveur->url() + "/logiciel/installeurs/ZQUOTE_setup.sh");
     QTRY_VERIFY(lesFenetres().frmDownload->fond()->findChild<QWidget *>("lyTermine")->isVisible());
     globaux().interface->closeDownload();
 
@@ -543,8 +527,8 @@ void TestApplications::adresseQuAucunNavigateurNePrend()
 // the indicator turns over the list while the feeds are awaited.
 void TestApplications::premierDemarrageServeurMuet()
 {
-    FFenetres.reset();
-    QVERIFY(QDir(FDossier->filePath("ZelvoDigitalToolsHub/flux")).removeRecursively());
+    FEnvironnement.fenetres.reset();
+    QVERIFY(QDir(FEnvironnement.dossier->filePath("ZelvoDigitalToolsHub/flux")).removeRecursively());
     TServeurHttpTest vMuet;
     TServeurHttpTest::TReponse vJamais = TServeurHttpTest::reponse(200, "{}");
     vJamais.delaiMs = 120000;
@@ -553,9 +537,8 @@ void TestApplications::premierDemarrageServeurMuet()
     QVERIFY(vMuet.demarre());
     qputenv("ZELVO_DISTRIBUTION_URL", vMuet.url("").toString().toUtf8());
 
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    if (!FEnvironnement.ouvreLesFenetres())
+        return;
     QTRY_VERIFY(vMuet.requetes("/logiciel/zelvoSoftwareHub/json/live_FR.json") == 1);
     QVERIFY(page()->estPrete());
     QVERIFY(globaux().logicielsJson->listeLogicielsJson.empty());
@@ -564,18 +547,17 @@ void TestApplications::premierDemarrageServeurMuet()
     // The menus still answer meanwhile.
     clique(lesFenetres().frmMain->findChild<QWidget *>("btProjets"));
     QVERIFY(lesFenetres().frmProjets->estPrete());
-    FFenetres.reset();
+    FEnvironnement.fenetres.reset();
 }
 
 // Offline, the page shows the catalogue kept by the last run, and a refresh reads again what is
 // installed (as after an installer) without any feed.
 void TestApplications::horsConnexionLeRafraichissementRelitLesInstallations()
 {
-    FFenetres.reset();
+    FEnvironnement.fenetres.reset();
     qputenv("ZELVO_NETWORK", "offline");
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
+    if (!FEnvironnement.ouvreLesFenetres())
+        return;
     QTRY_VERIFY(!globaux().interface->chargementEnCours());
     QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
     QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (0)");

@@ -1,6 +1,7 @@
 #include "Applications.h"
 #include "AutoriteTest.h"
 #include "Controles.h"
+#include "EnvironnementFenetres.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "GardeFenetres.h"
@@ -50,9 +51,7 @@ private:
     void capture(const QString &pNom) const;
 
     TAutoriteTest FAutorite;
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    TEnvironnementFenetres FEnvironnement;
 };
 
 namespace {
@@ -71,33 +70,19 @@ void TestEchecCatalogue::initTestCase()
 void TestEchecCatalogue::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-    QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})"
-                      "\r\n");
+    FEnvironnement.prepare();
 }
 
 void TestEchecCatalogue::cleanup()
 {
-    FFenetres.reset();
-    FServeur.reset();
-    FDossier.reset();
+    FEnvironnement.arrete();
     qunsetenv("ZELVO_NETWORK");
 }
 
 void TestEchecCatalogue::demarreLeHub()
 {
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->resize(1280, 720);
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
-    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 20000);
+    if (!FEnvironnement.ouvreLesFenetres(QSize(1280, 720)) || !FEnvironnement.attendLeChargement(20000))
+        return;
     QVERIFY(page()->estPrete());
 }
 
@@ -122,13 +107,13 @@ void TestEchecCatalogue::premierDemarrageSansCatalogue_data()
 void TestEchecCatalogue::premierDemarrageSansCatalogue()
 {
     QFETCH(QString, panne);
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre(panne == "tls" ? FAutorite.argumentsServeur(QStringLiteral("inconnu")) : QStringList()));
-    FServeur->devientLeServeurDuHub();
+    if (!FEnvironnement.demarreServeur(panne == "tls" ? FAutorite.argumentsServeur(QStringLiteral("inconnu"))
+                                                      : QStringList()))
+        return;
     if (panne == "404")
-        QVERIFY(FServeur->supprime(CATALOGUE));
+        QVERIFY(FEnvironnement.serveur->supprime(CATALOGUE));
     else if (panne == "illisible")
-        QVERIFY(FServeur->ecrit(CATALOGUE, "<html>pas un catalogue</html>"));
+        QVERIFY(FEnvironnement.serveur->ecrit(CATALOGUE, "<html>pas un catalogue</html>"));
     else if (panne == "horsLigne")
         qputenv("ZELVO_NETWORK", "offline");
     QTcpServer vEteint;
@@ -166,16 +151,15 @@ void TestEchecCatalogue::premierDemarrageSansCatalogue()
 
 void TestEchecCatalogue::reessayerCharge()
 {
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
-    const QByteArray vCatalogue = FServeur->lit(CATALOGUE);
-    QVERIFY(FServeur->supprime(CATALOGUE));
+    if (!FEnvironnement.demarreServeur())
+        return;
+    const QByteArray vCatalogue = FEnvironnement.serveur->lit(CATALOGUE);
+    QVERIFY(FEnvironnement.serveur->supprime(CATALOGUE));
     demarreLeHub();
     QTRY_VERIFY(zone("btReessayer")->isVisible());
 
     // The server has its file again; the button loads it, the page busy meanwhile.
-    QVERIFY(FServeur->ecrit(CATALOGUE, vCatalogue));
+    QVERIFY(FEnvironnement.serveur->ecrit(CATALOGUE, vCatalogue));
     QTest::mouseClick(zone("btReessayer"), Qt::LeftButton);
     QVERIFY(globaux().interface->chargementEnCours());
     QVERIFY(page()->chargementAffiche());
@@ -192,12 +176,11 @@ void TestEchecCatalogue::reessayerCharge()
 
 void TestEchecCatalogue::copieDatee()
 {
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
-    const QByteArray vCatalogue = FServeur->lit(CATALOGUE);
+    if (!FEnvironnement.demarreServeur())
+        return;
+    const QByteArray vCatalogue = FEnvironnement.serveur->lit(CATALOGUE);
     // The copy an earlier run kept, on a day of its own; the server now fails.
-    const QString vCopie = FDossier->filePath("ZelvoDigitalToolsHub/flux/live_FR.json");
+    const QString vCopie = FEnvironnement.dossier->filePath("ZelvoDigitalToolsHub/flux/live_FR.json");
     QVERIFY(QDir().mkpath(QFileInfo(vCopie).path()));
     {
         QFile vFichier(vCopie);
@@ -205,7 +188,7 @@ void TestEchecCatalogue::copieDatee()
         vFichier.write(vCatalogue);
         QVERIFY(vFichier.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(10, 30)), QFileDevice::FileModificationTime));
     }
-    QVERIFY(FServeur->supprime(CATALOGUE));
+    QVERIFY(FEnvironnement.serveur->supprime(CATALOGUE));
     demarreLeHub();
 
     // The copy is listed, and a discreet line says from when, in the user's date format.
@@ -218,7 +201,7 @@ void TestEchecCatalogue::copieDatee()
     capture("copie");
 
     // A fresh catalogue takes its place: the line goes.
-    QVERIFY(FServeur->ecrit(CATALOGUE, vCatalogue));
+    QVERIFY(FEnvironnement.serveur->ecrit(CATALOGUE, vCatalogue));
     QSignalSpy vFin(globaux().interface, &TInterface::rafraichi);
     globaux().interface->refresh();
     QVERIFY(vFin.wait(20000));

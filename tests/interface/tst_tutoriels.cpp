@@ -1,6 +1,7 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "Controles.h"
+#include "EnvironnementFenetres.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "GardeFenetres.h"
@@ -86,34 +87,18 @@ private:
     void ouvreLaPage() const;
     void capture(QWidget *pWidget, const QString &pNom) const;
 
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
+    TEnvironnementFenetres FEnvironnement;
 };
 
 void TestTutoriels::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-    QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})"
-                      "\r\n");
-    vParametres.close();
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
+    if (!FEnvironnement.prepare() || !FEnvironnement.demarreServeur())
+        return;
 
     TFenetresDuProgramme::declareLecteurVideo([] { return new TLecteurEspion; });
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
-    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
+    if (!FEnvironnement.ouvreLesFenetres() || !FEnvironnement.attendLeChargement(10000))
+        return;
     QCOMPARE(globaux().logicielsJson->listeTutorielsJson.size(), std::size_t(5));
     // The menu entry is there now that the page has a content.
     QVERIFY(lesFenetres().frmMain->findChild<QWidget *>("btTutoriels")->isVisible());
@@ -122,10 +107,9 @@ void TestTutoriels::init()
 
 void TestTutoriels::cleanup()
 {
-    FFenetres.reset();
+    FEnvironnement.fenetres.reset();
     TFenetresDuProgramme::declareLecteurVideo({});
-    FServeur.reset();
-    FDossier.reset();
+    FEnvironnement.arrete();
 }
 
 void TestTutoriels::ouvreLaPage() const

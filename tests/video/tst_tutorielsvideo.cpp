@@ -2,6 +2,7 @@
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
 #include "Controles.h"
+#include "EnvironnementFenetres.h"
 #include "Globaux.h"
 #include "IndicateurActivite.h"
 #include "Interface.h"
@@ -63,12 +64,10 @@ private:
     QString demarreNginx(const QString &pRacine);
 
     TAutoriteTest FAutorite;
-    std::unique_ptr<QTemporaryDir> FDossier;
-    std::unique_ptr<TServeurDistributionDemo> FServeur;
+    TEnvironnementFenetres FEnvironnement;
     std::unique_ptr<TServeurDistributionDemo> FServeurTls;
     std::unique_ptr<QTemporaryDir> FDossierNginx;
     std::unique_ptr<QProcess> FNginx;
-    std::unique_ptr<TFenetresDuProgramme> FFenetres;
     TTutorielJson FTutoriel;
 };
 
@@ -87,32 +86,18 @@ void TestTutorielsVideo::initTestCase()
 void TestTutorielsVideo::init()
 {
     gardeFenetres();
-    FDossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDossier->isValid());
-    qputenv("XDG_DATA_HOME", FDossier->path().toUtf8());
-    qputenv("ZELVO_PROGRAM_FILES", FDossier->filePath("programmes").toUtf8());
-    qputenv("ZELVO_NETWORK", "online");
-    QDir().mkpath(FDossier->filePath("ZelvoDigitalToolsHub"));
-    QFile vParametres(FDossier->filePath("ZelvoDigitalToolsHub/params.dat"));
-    QVERIFY(vParametres.open(QIODevice::WriteOnly));
-    vParametres.write(R"({"langue":1,"statusFermer":1})"
-                      "\r\n");
-    vParametres.close();
-    FServeur = std::make_unique<TServeurDistributionDemo>();
-    QVERIFY(FServeur->demarre());
-    FServeur->devientLeServeurDuHub();
-    qputenv("ZELVO_VIDEO_EMBED_URL", (FServeur->url() + "/video/embed.html").toUtf8());
+    if (!FEnvironnement.prepare() || !FEnvironnement.demarreServeur())
+        return;
+    qputenv("ZELVO_VIDEO_EMBED_URL", (FEnvironnement.serveur->url() + "/video/embed.html").toUtf8());
 
-    FFenetres = std::make_unique<TFenetresDuProgramme>(QStringList{});
-    lesFenetres().frmMain->resize(1280, 720);
-    lesFenetres().frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lesFenetres().frmMain));
-    QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 10000);
+    if (!FEnvironnement.ouvreLesFenetres(QSize(1280, 720)))
+        return;
+    FEnvironnement.attendLeChargement(10000);
 }
 
 void TestTutorielsVideo::cleanup()
 {
-    FFenetres.reset();
+    FEnvironnement.fenetres.reset();
     if (FNginx) {
         FNginx->terminate();
         if (!FNginx->waitForFinished(10000))
@@ -122,8 +107,7 @@ void TestTutorielsVideo::cleanup()
     }
     FDossierNginx.reset();
     FServeurTls.reset();
-    FServeur.reset();
-    FDossier.reset();
+    FEnvironnement.arrete();
 }
 
 QString TestTutorielsVideo::contenuPage() const
@@ -191,14 +175,14 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
              QStringLiteral("<iframe width=\"1085\" height=\"535\" src=\"%1/video/embed.html?v=zlvDemo0003&amp;t=2s\" "
                             "frameborder=\"0\" allow=\"accelerometer; autoplay; clipboard-write; encrypted-media; "
                             "gyroscope; picture-in-picture\" allowfullscreen></iframe>")
-                 .arg(FServeur->url()));
+                 .arg(FEnvironnement.serveur->url()));
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
     QCOMPARE(vChargements.first().first().toBool(), true);
     QCOMPARE(vLecteur->Chromium()->url(), QUrl::fromLocalFile(pagevideo::cheminPage()));
     // The frame asked the demo video service for its embed page, which asked for its video.
-    QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/embed.html"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(FEnvironnement.serveur->requetes().contains("/video/embed.html"), 30000);
     if (QFile::exists(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO "/video/demo.webm")))
-        QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/demo.webm"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(FEnvironnement.serveur->requetes().contains("/video/demo.webm"), 30000);
     QTest::qWait(300);
     capture(lesFenetres().frmMain, "lecture");
 
