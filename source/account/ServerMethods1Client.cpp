@@ -314,7 +314,12 @@ TIssueCloud TDSRestCommand::Execute()
     requetehttp::TReponse vReponse;
     for (int vSaut = 0;; ++vSaut) {
         vRequete.delaiTotalMs = int(std::max<qint64>(1, vEcheance.remainingTime()));
-        vReponse = requetehttp::envoie(vRequete);
+        const TResultat<requetehttp::TReponse> vEnvoi = requetehttp::envoie(vRequete);
+        if (!vEnvoi) {
+            qCDebug(lcAccount) << "cloud call" << Text << "status" << 0;
+            return echec(0, vEnvoi.message());
+        }
+        vReponse = vEnvoi.valeur();
         if (const QString vSession = sessionDuPragma(vReponse.entete("Pragma")); !vSession.isEmpty())
             FConnexion->setSessionId(vSession);
         const bool vRedirection = QList<int>{301, 302, 303, 307, 308}.contains(vReponse.statut);
@@ -341,8 +346,6 @@ TIssueCloud TDSRestCommand::Execute()
 
     const int vStatut = vReponse.statut;
     qCDebug(lcAccount) << "cloud call" << Text << "status" << vStatut;
-    if (vStatut == 0)
-        return echec(0, vReponse.erreur);
     if (vStatut < 200 || vStatut > 202)
         return echec(vStatut, texteErreur(vReponse.corps));
 
