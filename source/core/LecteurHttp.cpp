@@ -193,12 +193,17 @@ TLecteurHttp::TEtat TLecteurHttp::ajoute(QByteArrayView pOctets)
         const qsizetype vFinLigne = pOctets.indexOf('\n', vIndex);
         const qsizetype vFin = vFinLigne < 0 ? pOctets.size() : vFinLigne;
         const qsizetype vLongueur = vFin - vIndex;
-        // Both limits are checked before the bytes are kept.
-        if (FLigne.size() + vLongueur > FLimites.ligneMax + 1)
+        // Both limits are checked before the bytes are kept. When this piece goes past both, the
+        // one passed first says why, so that how the answer was cut never changes the reason.
+        const qsizetype vAvantLigne = FLimites.ligneMax + 2 - FLigne.size();
+        const qsizetype vAvantTete = FLimites.teteMax + 1 - FTailleTete;
+        const bool vLigneTropLongue = vLongueur >= vAvantLigne;
+        const bool vTeteTropGrande = vLongueur + (vFinLigne < 0 ? 0 : 1) >= vAvantTete;
+        if (vLigneTropLongue && (!vTeteTropGrande || vAvantLigne <= vAvantTete))
             return echoue(QStringLiteral("answer header line longer than allowed"));
-        FTailleTete += vLongueur + (vFinLigne < 0 ? 0 : 1);
-        if (FTailleTete > FLimites.teteMax)
+        if (vTeteTropGrande)
             return echoue(QStringLiteral("answer headers larger than allowed"));
+        FTailleTete += vLongueur + (vFinLigne < 0 ? 0 : 1);
         FLigne.append(pOctets.sliced(vIndex, vLongueur));
         vIndex = vFinLigne < 0 ? pOctets.size() : vFinLigne + 1;
         if (vFinLigne < 0)
@@ -313,12 +318,21 @@ bool TLecteurHttp::termineLaTete()
     } else if (!vCodages.isEmpty()) {
         // Chunks are the only coding read; the length a server may announce beside them is
         // not the body's.
+        // Empty elements of the list count for nothing.
+        bool vMorceaux = false;
         for (const QByteArray &vCodage : vCodages.join(',').split(',')) {
             const QByteArray vNom = sansBlancs(vCodage).toLower();
+            if (vNom.isEmpty())
+                continue;
             if (vNom != "chunked") {
                 echoue(QStringLiteral("unexpected transfer coding \"%1\"").arg(QString::fromLatin1(vNom)));
                 return false;
             }
+            vMorceaux = true;
+        }
+        if (!vMorceaux) {
+            echoue(QStringLiteral("unexpected transfer coding \"\""));
+            return false;
         }
         FDelimitation = TDelimitation::Morceaux;
     } else {

@@ -128,6 +128,13 @@ void TestLecteurHttp::reponses_data()
         << tete200(QByteArray("X-Long: " + QByteArray(1000, 'a') + "\r\n").repeated(70)) << vMax << 0 << QByteArray()
         << "answer headers larger than allowed";
 
+    // Past both limits in one line: the block's limit is passed first, wherever the answer is cut.
+    QTest::newRow("line past both limits")
+        << tete200(QByteArray("X-Long: " + QByteArray(1000, 'a') + "\r\n").repeated(60) +
+                   "X-Plus: " + QByteArray(9000, 'b') + "\r\n")
+        << vMax << 0 << QByteArray() << "answer headers larger than allowed";
+    QTest::newRow("empty transfer coding") << tete200("Transfer-Encoding: ,\r\n") + "0\r\n\r\n"
+                                           << vMax << 0 << QByteArray() << "unexpected transfer coding \"\"";
     QTest::newRow("1xx then 200") << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" +
                                          tete200("Content-Length: 2\r\n") + "ok"
                                   << vMax << 200 << QByteArray("ok") << "";
