@@ -15,6 +15,7 @@
 #include "OutilsFuzz.h"
 
 #include "ConnexionHttp.h"
+#include "LecteurHttp.h"
 #include "RepriseTelechargement.h"
 #include "TransfertFichier.h"
 
@@ -84,18 +85,6 @@ QByteArray version(int pNumero, qint64 pTaille)
     return vContenu;
 }
 
-// The first value of a field in a head written by the fuzzer (a loose look: the harness only
-// picks what to send, the transfer decides).
-QByteArray champ(const QByteArray &pTete, const QByteArray &pNom)
-{
-    for (const QByteArray &vLigne : pTete.split('\n')) {
-        const qsizetype vDeuxPoints = vLigne.indexOf(':');
-        if (vDeuxPoints > 0 && vLigne.left(vDeuxPoints).trimmed().toLower() == pNom)
-            return vLigne.mid(vDeuxPoints + 1).trimmed();
-    }
-    return {};
-}
-
 QByteArray contenu(const QString &pChemin)
 {
     QFile vFichier(pChemin);
@@ -126,22 +115,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
     const qint64 vGardes = vEtat.at(2).toLongLong(&vOk2);
     if (!vOk1 || !vOk2 || vTaille < 1 || vTaille > TAILLE_FICHIER_MAX || vGardes < 0 || vGardes >= vTaille)
         return 0;
-    const QByteArray vTete = vEntree.mid(vFinLigne + 1);
+    QByteArray vTete = vEntree.mid(vFinLigne + 1);
 
     const QByteArray vVersion1 = version(1, vTaille);
     const QByteArray vVersion2 = version(2, vTaille);
-    // A head naming another validator than the kept one sends the other version; the body
-    // starts where its Content-Range says, or where the kept part ends for a 206 without one.
-    const QByteArray vEtag = champ(vTete, "etag");
-    const QByteArray vDate = champ(vTete, "last-modified");
-    const QByteArray vNomme = vEtag.isEmpty() ? vDate : vEtag;
+    // Where the head ends and what it says, as the transfer's reader sees it (a line may end with
+    // LF alone): bytes the fuzzer wrote after it are dropped, the harness gives the body. A head
+    // naming another version than the kept one sends that version; the body starts where
+    // its Content-Range says, or where the kept part ends for a 206 without one.
+    TLecteurHttp vLecteur;
+    vLecteur.definitLectureDuCorps(false);
+    vLecteur.ajoute(vTete);
+    const bool vTeteLue = vLecteur.etat() == TLecteurHttp::TEtat::Corps;
+    if (vTeteLue)
+        vTete.chop(vLecteur.prendDebutDuCorps().size());
+    const QByteArray vEtag = vTeteLue ? vLecteur.tete().valeur("ETag") : QByteArray();
+    const QByteArray vDate = vTeteLue ? vLecteur.tete().valeur("Last-Modified") : QByteArray();
+    // The version is named by a validator of the kind the kept part was described with.
+    const QByteArray vNomme = TRepriseTelechargement::estUnEtag(vValidateur) ? vEtag : vDate;
     const QByteArray &vServi = !vNomme.isEmpty() && vNomme != vValidateur ? vVersion2 : vVersion1;
+    const bool vPartie = vTeteLue && vLecteur.tete().statut == 206;
     qint64 vDebut = 0;
-    if (vTete.startsWith("HTTP/1.1 206") || vTete.startsWith("HTTP/1.0 206")) {
+    if (vPartie) {
         vDebut = vGardes;
-        const QByteArray vPlage = champ(vTete, "content-range");
+        const QByteArray vPlage = vLecteur.tete().valeur("Content-Range").trimmed();
         bool vOk = false;
-        const qint64 vPremier = vPlage.mid(6, vPlage.indexOf('-') - 6).toLongLong(&vOk);
+        const qint64 vPremier = vPlage.mid(6, vPlage.indexOf('-') - 6).trimmed().toLongLong(&vOk);
         if (vPlage.startsWith("bytes ") && vOk && vPremier >= 0 && vPremier <= vTaille)
             vDebut = vPremier;
     }
@@ -197,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
         EXIGE(vObtenu == vVersion1 || vObtenu == vVersion2 || vObtenu.isEmpty() || vVersion1.startsWith(vObtenu) ||
               vVersion2.startsWith(vObtenu));
         // A continued part is never followed by bytes of another place or another version.
-        if (vScript.requetes.size() == 1 && vContinuable && vTete.startsWith("HTTP/1.1 206"))
+        if (vScript.requetes.size() == 1 && vContinuable && vPartie)
             EXIGE(vObtenu == vVersion1);
         EXIGE(!QFileInfo::exists(vPartiel) && !QFileInfo::exists(vCheminEtat));
     } else {
