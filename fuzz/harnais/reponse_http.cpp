@@ -1,116 +1,52 @@
-// Answers of the cloud account service, read by the HTTP/1.1 exchange (status line, headers,
-// Content-Length or chunked bodies), through its public entry point against a loopback server
-// that sends the input as its answer, in two writes. The first byte chooses where the answer
-// is cut. Properties: an answer read without an error has a final status, and a body never exceeds
-// the size cap. The client runs on a worker, as in the hub.
+// Answers of HTTP servers, read by the one HTTP/1.1 reader of the hub's hand-written clients
+// (status line, headers, interim answers, Content-Length, chunks and trailers, bodies up to the
+// end of the connection), fed in pieces as a socket would give them. The first byte chooses where
+// the answer is cut, the second whether the body is kept or left to the client (as the
+// installer's transfer does).
+//
+// Properties: the reader ends complete or broken with a reason; a complete answer has a final
+// status from 200 to 599 and a body within the size cap, of the announced length when one was
+// announced; how the bytes are cut changes nothing; reading the head alone gives the same head.
 #include "OutilsFuzz.h"
-#include "RequeteHttp.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
-#include <future>
-#include <mutex>
-#include <thread>
+#include "LecteurHttp.h"
 
 namespace {
 
 constexpr qint64 TAILLE_MAX = 64 * 1024;
 
-class TServeur
-{
-public:
-    bool demarre()
-    {
-        FEcoute = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (FEcoute < 0)
-            return false;
-        sockaddr_in vAdresse{};
-        vAdresse.sin_family = AF_INET;
-        vAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t vTaille = sizeof vAdresse;
-        if (::bind(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), vTaille) != 0 || ::listen(FEcoute, 16) != 0 ||
-            ::getsockname(FEcoute, reinterpret_cast<sockaddr *>(&vAdresse), &vTaille) != 0)
-            return false;
-        FPort = ntohs(vAdresse.sin_port);
-        std::thread([this] { servir(); }).detach();
-        return true;
-    }
+struct TLecture {
+    TLecteurHttp::TEtat etat = TLecteurHttp::TEtat::Tete;
+    QString erreur;
+    int statut = 0;
+    TChampsHttp champs;
+    QByteArray corps;
+    qint64 longueur = -1;
+    TLecteurHttp::TDelimitation delimitation = TLecteurHttp::TDelimitation::Fermeture;
 
-    quint16 port() const { return FPort; }
-
-    void definitReponse(QByteArray pReponse, qsizetype pCoupure)
-    {
-        const std::lock_guard vVerrou(FMutex);
-        FReponse = std::move(pReponse);
-        FCoupure = pCoupure;
-    }
-
-private:
-    void servir()
-    {
-        for (;;) {
-            const int vClient = ::accept(FEcoute, nullptr, nullptr);
-            if (vClient < 0)
-                continue;
-            const int vUn = 1;
-            ::setsockopt(vClient, IPPROTO_TCP, TCP_NODELAY, &vUn, sizeof vUn);
-            // The request ends with its empty line (a GET has no body).
-            QByteArray vRequete;
-            char vTampon[4096];
-            while (!vRequete.contains("\r\n\r\n")) {
-                const ssize_t vLus = ::recv(vClient, vTampon, sizeof vTampon, 0);
-                if (vLus <= 0)
-                    break;
-                vRequete.append(vTampon, vLus);
-            }
-            QByteArray vReponse;
-            qsizetype vCoupure;
-            {
-                const std::lock_guard vVerrou(FMutex);
-                vReponse = FReponse;
-                vCoupure = FCoupure;
-            }
-            envoieTout(vClient, vReponse.constData(), vCoupure);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            envoieTout(vClient, vReponse.constData() + vCoupure, vReponse.size() - vCoupure);
-            ::shutdown(vClient, SHUT_WR);
-            ::close(vClient);
-        }
-    }
-
-    static void envoieTout(int pSocket, const char *pOctets, qsizetype pTaille)
-    {
-        while (pTaille > 0) {
-            const ssize_t vEcrits = ::send(pSocket, pOctets, static_cast<std::size_t>(pTaille), MSG_NOSIGNAL);
-            if (vEcrits <= 0)
-                return;
-            pOctets += vEcrits;
-            pTaille -= vEcrits;
-        }
-    }
-
-    int FEcoute = -1;
-    quint16 FPort = 0;
-    std::mutex FMutex;
-    QByteArray FReponse;
-    qsizetype FCoupure = 0;
+    bool operator==(const TLecture &) const = default;
 };
 
-TServeur &serveur()
+TLecture lit(const QList<QByteArrayView> &pMorceaux, bool pLitLeCorps)
 {
-    static TServeur *vServeur = [] {
-        auto *vNouveau = new TServeur;
-        if (!vNouveau->demarre())
-            outilsfuzz::echec("loopback server started", __FILE__, __LINE__);
-        return vNouveau;
-    }();
-    return *vServeur;
+    TLecteurHttp::TLimites vLimites;
+    vLimites.corpsMax = TAILLE_MAX;
+    TLecteurHttp vLecteur(vLimites);
+    vLecteur.definitLectureDuCorps(pLitLeCorps);
+    for (const QByteArrayView vMorceau : pMorceaux)
+        vLecteur.ajoute(vMorceau);
+    vLecteur.fin();
+    TLecture vResultat;
+    vResultat.etat = vLecteur.etat();
+    vResultat.erreur = vLecteur.erreur();
+    if (vLecteur.etat() != TLecteurHttp::TEtat::Erreur) {
+        vResultat.statut = vLecteur.tete().statut;
+        vResultat.champs = vLecteur.tete().champs;
+        vResultat.corps = pLitLeCorps ? vLecteur.corps() : vLecteur.prendDebutDuCorps();
+        vResultat.longueur = vLecteur.longueur();
+        vResultat.delimitation = vLecteur.delimitation();
+    }
+    return vResultat;
 }
 
 } // namespace
@@ -118,7 +54,6 @@ TServeur &serveur()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     outilsfuzz::prepare();
-    (void)serveur();
     return 0;
 }
 
@@ -126,23 +61,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
 {
     if (pTaille == 0)
         return 0;
-    QByteArray vReponse = outilsfuzz::octets(pDonnees + 1, pTaille - 1);
+    const QByteArray vReponse = outilsfuzz::octets(pDonnees + 1, pTaille - 1);
     const qsizetype vCoupure = vReponse.size() * pDonnees[0] / 256;
-    serveur().definitReponse(vReponse, vCoupure);
+    const QByteArrayView vVue(vReponse);
 
-    requetehttp::TRequete vRequete;
-    vRequete.origine = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serveur().port()));
-    vRequete.chemin = "/datasnap/rest/TServerMethods1/GetClient/1";
-    vRequete.delaiMs = 2000;
-    vRequete.tailleMax = TAILLE_MAX;
-    // The client runs on workers only, as in the hub.
-    const requetehttp::TReponse vObtenue =
-        std::async(std::launch::async, [&vRequete] { return requetehttp::envoie(vRequete); }).get();
-    EXIGE(vObtenue.erreur != QLatin1String("refused on the window's thread"));
-    // An answer read without an error has a real final status (the seed statut_zero.txt once
-    // gave status 0 without one).
-    EXIGE(vObtenue.erreur.isEmpty() ? (vObtenue.statut >= 200 && vObtenue.statut <= 599) : vObtenue.statut >= 0);
-    EXIGE(vObtenue.corps.size() <= TAILLE_MAX);
-    (void)vObtenue.entete("Content-Type");
+    const TLecture vEntier = lit({vVue}, true);
+    EXIGE(vEntier.etat == TLecteurHttp::TEtat::Termine || vEntier.etat == TLecteurHttp::TEtat::Erreur);
+    if (vEntier.etat == TLecteurHttp::TEtat::Erreur) {
+        EXIGE(!vEntier.erreur.isEmpty());
+        EXIGE(vEntier.corps.isEmpty());
+    } else {
+        EXIGE(vEntier.erreur.isEmpty());
+        EXIGE(vEntier.statut >= 200 && vEntier.statut <= 599);
+        EXIGE(vEntier.corps.size() <= TAILLE_MAX);
+        if (vEntier.delimitation == TLecteurHttp::TDelimitation::Longueur)
+            EXIGE(vEntier.corps.size() == vEntier.longueur);
+    }
+    // Cut anywhere, the same answer.
+    EXIGE(lit({vVue.first(vCoupure), vVue.sliced(vCoupure)}, true) == vEntier);
+    if (vReponse.size() <= 512) {
+        QList<QByteArrayView> vOctets;
+        for (qsizetype vIndex = 0; vIndex < vReponse.size(); ++vIndex)
+            vOctets.append(vVue.sliced(vIndex, 1));
+        EXIGE(lit(vOctets, true) == vEntier);
+    }
+
+    // The head alone: the same head, and the body's bytes left as they came.
+    if (pDonnees[0] & 1) {
+        const TLecture vTete = lit({vVue.first(vCoupure), vVue.sliced(vCoupure)}, false);
+        if (vTete.etat != TLecteurHttp::TEtat::Erreur) {
+            EXIGE(vTete.statut >= 200 && vTete.statut <= 599);
+            EXIGE(vReponse.endsWith(vTete.corps));
+            if (vEntier.etat == TLecteurHttp::TEtat::Termine) {
+                EXIGE(vTete.statut == vEntier.statut && vTete.champs == vEntier.champs);
+                EXIGE(vTete.delimitation == vEntier.delimitation && vTete.longueur == vEntier.longueur);
+                // The client's own decoder finds the same body in what follows the head.
+                if (vTete.delimitation == TLecteurHttp::TDelimitation::Morceaux) {
+                    TDecodeurMorceaux vDecodeur(TAILLE_MAX);
+                    QByteArray vCorps = vTete.corps;
+                    QString vErreur;
+                    const qint64 vUtiles = vDecodeur.decode(vCorps.data(), vCorps.size(), vErreur);
+                    EXIGE(vUtiles >= 0 && vDecodeur.termine());
+                    EXIGE(vCorps.left(vUtiles) == vEntier.corps);
+                }
+            }
+        } else {
+            EXIGE(vEntier.etat == TLecteurHttp::TEtat::Erreur);
+        }
+    }
     return 0;
 }

@@ -54,12 +54,12 @@ struct TLoginUser::TFlux {
     QString vMessage;
 
     // A call's value into its field, or "HorsConnexion" when the call failed.
-    template <typename T, typename TChamp> void retiens(const TResultatCloud<T> &pResultat, TChamp &pChamp)
+    template <typename T, typename TChamp> void retiens(const TResultat<T> &pResultat, TChamp &pChamp)
     {
         if (pResultat)
-            pChamp = pResultat.valeur;
+            pChamp = pResultat.valeur();
         else
-            vMessage = pResultat.motDeStatut();
+            vMessage = pResultat.erreur().motDeStatut;
     }
 };
 
@@ -264,21 +264,21 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
             const auto vVerdict =
                 vServeur.SetLoginClient(PAYS_SERVICE, f.vMotDePasse, QString(), f.vClient, f.vLogiciel.get());
             if (!vVerdict) {
-                f.vMessage = vVerdict.motDeStatut();
+                f.vMessage = vVerdict.erreur().motDeStatut;
                 return;
             }
-            f.vTestTexte = vVerdict.valeur;
+            f.vTestTexte = vVerdict.valeur();
             if (!f.vTestTexte.isEmpty()) {
                 const QString vMail = f.vClient ? f.vClient->Mail : f.vEmail;
                 auto vInformations = vServeur.GetInformationsClient(PAYS_SERVICE, vMail);
                 // Without the account as the service holds it, the sign-in cannot go on: what
                 // follows would compare or store a record that is not the account.
                 if (!vInformations) {
-                    f.vMessage = vInformations.motDeStatut();
+                    f.vMessage = vInformations.erreur().motDeStatut;
                     return;
                 }
-                if (vInformations.valeur)
-                    f.vClient = std::move(vInformations.valeur);
+                if (vInformations.valeur())
+                    f.vClient = std::move(vInformations.valeur());
                 else
                     f.vClient.reset(); // no record: the previous cloud account is kept
             }
@@ -378,7 +378,7 @@ void TLoginUser::getPresenceCloud(const QString &pEmail, bool pApresConnexion)
             const auto vPresent = vServeur.getPresenceCloud(f.vEmail, vMdp);
             // A failed look-up reads as an unknown account.
             if (vPresent) {
-                f.vTestBooleen = vPresent.valeur;
+                f.vTestBooleen = vPresent.valeur();
                 f.vMdp = vMdp;
             }
         },
@@ -421,10 +421,10 @@ void TLoginUser::motDePasseDuClientOublie(const QString &pMail)
             bool vMdp = false;
             const auto vPresent = vServeur.getPresenceCloud(f.vClient->Mail, vMdp);
             if (!vPresent) {
-                f.vMessage = vPresent.motDeStatut();
+                f.vMessage = vPresent.erreur().motDeStatut;
                 return;
             }
-            if (!vPresent.valeur) {
+            if (!vPresent.valeur()) {
                 f.vMessage = statutcloud::UserInconnu;
                 return;
             }
@@ -544,7 +544,8 @@ void TLoginUser::enregistrementDesDonneesDeMiseAJour(const QString &pVersionXmlM
         vFlux, false,
         [](TFlux &f) {
             TServerMethods1Client vServeur(f.connexion);
-            vServeur.setDonneesDeMiseAJourLogiciel(f.vVersion, f.vClient.get(), f.vLogiciel.get());
+            // Nothing waits for its outcome.
+            (void)vServeur.setDonneesDeMiseAJourLogiciel(f.vVersion, f.vClient.get(), f.vLogiciel.get());
         },
         [](TFlux &) {});
 }

@@ -135,25 +135,16 @@ bool memeOrigine(const QUrl &pA, const QUrl &pB)
                pB.port(pB.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-TIssueCloud echec(int pStatut, const QString &pMessage)
+TErreur echecCloud(int pStatut, const QString &pMessage)
 {
-    return {false, pStatut, pMessage};
+    return echec(pMessage, pStatut, statutcloud::HorsConnexion);
 }
 
-// The call's issue carried over to a result; a value of the wrong type in a successful answer
-// fails it (the service's answers follow the method's metadata, anything else is not read).
-template <typename T> TResultatCloud<T> resultat(const TIssueCloud &pIssue)
+// A value of the wrong type in a successful answer fails the call: the service's answers follow
+// the method's metadata, anything else is not read.
+TErreur echecLecture(int pStatut, const char *pAttendu)
 {
-    TResultatCloud<T> vResultat;
-    static_cast<TIssueCloud &>(vResultat) = pIssue;
-    return vResultat;
-}
-
-template <typename T> void echoueLecture(TResultatCloud<T> &pResultat, const char *pAttendu)
-{
-    pResultat.ok = false;
-    pResultat.message = QStringLiteral("%1 was expected in the answer").arg(QLatin1String(pAttendu));
-    pResultat.valeur = T{};
+    return echecCloud(pStatut, QStringLiteral("%1 was expected in the answer").arg(QLatin1String(pAttendu)));
 }
 
 bool chaineRecue(const QJsonValue &pValeur, QString &pTexte)
@@ -181,6 +172,18 @@ bool booleenRecu(const QJsonValue &pValeur, bool &pBooleen)
 bool clientRecu(const QJsonValue &pValeur, std::unique_ptr<TClient> &pClient)
 {
     return jsoncompte::clientDepuisJson(pValeur, pClient);
+}
+
+// The value of one parameter of a call that went through, read as its type says.
+template <typename T, typename TLecture>
+TResultat<T> lisValeur(const TResultat<int> &pIssue, const QJsonValue &pValeur, TLecture pLecture, const char *pAttendu)
+{
+    if (!pIssue)
+        return pIssue.erreur();
+    T vValeur{};
+    if (!pLecture(pValeur, vValeur))
+        return echecLecture(pIssue.valeur(), pAttendu);
+    return TResultat<T>(std::move(vValeur));
 }
 
 } // namespace
@@ -281,14 +284,14 @@ QByteArray TDSRestCommand::corps() const
     return "{\"_parameters\":[" + vValeurs.join(',') + "]}";
 }
 
-TIssueCloud TDSRestCommand::Execute()
+TResultat<int> TDSRestCommand::Execute()
 {
     for (TDSRestParameter &vParametre : Parameters)
         vParametre.valeurRecue = QJsonValue();
     const QByteArray vAdresse = adresse();
     QUrl vUrl = QUrl::fromEncoded(vAdresse, QUrl::StrictMode);
     if (!vUrl.isValid() || (vUrl.scheme() != QLatin1String("http") && vUrl.scheme() != QLatin1String("https")))
-        return echec(0, QStringLiteral("invalid cloud service address"));
+        return echecCloud(0, QStringLiteral("invalid cloud service address"));
 
     requetehttp::TRequete vRequete;
     vRequete.methode = RequestType.toLatin1();
@@ -314,7 +317,12 @@ TIssueCloud TDSRestCommand::Execute()
     requetehttp::TReponse vReponse;
     for (int vSaut = 0;; ++vSaut) {
         vRequete.delaiTotalMs = int(std::max<qint64>(1, vEcheance.remainingTime()));
-        vReponse = requetehttp::envoie(vRequete);
+        const TResultat<requetehttp::TReponse> vEnvoi = requetehttp::envoie(vRequete);
+        if (!vEnvoi) {
+            qCDebug(lcAccount) << "cloud call" << Text << "status" << 0;
+            return echecCloud(0, vEnvoi.message());
+        }
+        vReponse = vEnvoi.valeur();
         if (const QString vSession = sessionDuPragma(vReponse.entete("Pragma")); !vSession.isEmpty())
             FConnexion->setSessionId(vSession);
         const bool vRedirection = QList<int>{301, 302, 303, 307, 308}.contains(vReponse.statut);
@@ -323,11 +331,12 @@ TIssueCloud TDSRestCommand::Execute()
         // The credentials travel with every request: a redirect may only lead to the same origin.
         const QUrl vCible = vUrl.resolved(QUrl::fromEncoded(vReponse.entete("Location")));
         if (!memeOrigine(vUrl, vCible))
-            return echec(vReponse.statut, QStringLiteral("redirected to another host"));
+            return echecCloud(vReponse.statut, QStringLiteral("redirected to another host"));
         if (vSaut >= 5)
-            return echec(vReponse.statut, QStringLiteral("too many redirects"));
+            return echecCloud(vReponse.statut, QStringLiteral("too many redirects"));
         if (vEcheance.hasExpired())
-            return echec(0, QStringLiteral("answer not complete after %1 s").arg(FConnexion->DelaiTotalMs / 1000.0));
+            return echecCloud(0,
+                              QStringLiteral("answer not complete after %1 s").arg(FConnexion->DelaiTotalMs / 1000.0));
         vUrl = vCible;
         vRequete.chemin = vCible.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (vRequete.chemin.isEmpty())
@@ -341,28 +350,26 @@ TIssueCloud TDSRestCommand::Execute()
 
     const int vStatut = vReponse.statut;
     qCDebug(lcAccount) << "cloud call" << Text << "status" << vStatut;
-    if (vStatut == 0)
-        return echec(0, vReponse.erreur);
     if (vStatut < 200 || vStatut > 202)
-        return echec(vStatut, texteErreur(vReponse.corps));
+        return echecCloud(vStatut, texteErreur(vReponse.corps));
 
     const QJsonDocument vDocument = QJsonDocument::fromJson(vReponse.corps);
     const QJsonValue vResultat =
         vDocument.isObject() ? vDocument.object().value(QLatin1String("result")) : QJsonValue();
     if (!vResultat.isArray())
-        return echec(vStatut, QStringLiteral("the answer holds no result"));
+        return echecCloud(vStatut, QStringLiteral("the answer holds no result"));
     const QJsonArray vValeurs = vResultat.toArray();
     qsizetype vIndex = 0;
     for (const TDSRestParameter &vParametre : Parameters) {
         if (estRecu(vParametre) && vIndex++ >= vValeurs.size())
-            return echec(vStatut, QStringLiteral("the answer holds too few results"));
+            return echecCloud(vStatut, QStringLiteral("the answer holds too few results"));
     }
     vIndex = 0;
     for (TDSRestParameter &vParametre : Parameters) {
         if (estRecu(vParametre))
             vParametre.valeurRecue = vValeurs.at(vIndex++);
     }
-    return {true, vStatut, {}};
+    return vStatut;
 }
 
 TServerMethods1Client::TServerMethods1Client(TDSRestConnection *pConnexion) : FConnexion(pConnexion)
@@ -388,10 +395,9 @@ TDSRestCommand &TServerMethods1Client::commande(const char *pNom)
     return *vCommande;
 }
 
-TResultatCloud<QString> TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePasse,
-                                                              const QString &pSession,
-                                                              std::unique_ptr<TClient> &vClient,
-                                                              const TLogiciel *pInfoLogiciel)
+TResultat<QString> TServerMethods1Client::SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
+                                                         std::unique_ptr<TClient> &vClient,
+                                                         const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("SetLoginClient");
     auto &vParametres = vCommande.Parameters;
@@ -400,50 +406,47 @@ TResultatCloud<QString> TServerMethods1Client::SetLoginClient(int pPays, const Q
     vParametres[2].setChaine(pSession);
     vParametres[3].setJson(jsoncompte::clientVersJson(vClient.get()));
     vParametres[4].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    auto vResultat = resultat<QString>(vCommande.Execute());
-    if (!vResultat)
-        return vResultat;
+    const TResultat<int> vIssue = vCommande.Execute();
+    if (!vIssue)
+        return vIssue.erreur();
     std::unique_ptr<TClient> vRetour;
-    if (!clientRecu(vParametres[3].valeurRecue, vRetour)) {
-        echoueLecture(vResultat, "an account record");
-    } else if (!chaineRecue(vParametres[5].valeurRecue, vResultat.valeur)) {
-        echoueLecture(vResultat, "a text");
-    } else {
-        vClient = std::move(vRetour);
-    }
-    return vResultat;
+    QString vVerdict;
+    if (!clientRecu(vParametres[3].valeurRecue, vRetour))
+        return echecLecture(vIssue.valeur(), "an account record");
+    if (!chaineRecue(vParametres[5].valeurRecue, vVerdict))
+        return echecLecture(vIssue.valeur(), "a text");
+    vClient = std::move(vRetour);
+    return vVerdict;
 }
 
-TResultatCloud<std::unique_ptr<TClient>> TServerMethods1Client::GetInformationsClient(int pPays, const QString &pEmail)
+TResultat<std::unique_ptr<TClient>> TServerMethods1Client::GetInformationsClient(int pPays, const QString &pEmail)
 {
     TDSRestCommand &vCommande = commande("GetInformationsClient");
     vCommande.Parameters[0].setEntier(pPays);
     vCommande.Parameters[1].setChaine(pEmail);
-    auto vResultat = resultat<std::unique_ptr<TClient>>(vCommande.Execute());
-    if (vResultat && !clientRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "an account record");
-    return vResultat;
+    return lisValeur<std::unique_ptr<TClient>>(vCommande.Execute(), vCommande.Parameters[2].valeurRecue, clientRecu,
+                                               "an account record");
 }
 
-TResultatCloud<bool> TServerMethods1Client::getPresenceCloud(const QString &pEmail, bool &vMdp)
+TResultat<bool> TServerMethods1Client::getPresenceCloud(const QString &pEmail, bool &vMdp)
 {
     TDSRestCommand &vCommande = commande("getPresenceCloud");
     vCommande.Parameters[0].setChaine(pEmail);
     vCommande.Parameters[1].setBooleen(vMdp);
-    auto vResultat = resultat<bool>(vCommande.Execute());
-    if (!vResultat)
-        return vResultat;
+    const TResultat<int> vIssue = vCommande.Execute();
+    if (!vIssue)
+        return vIssue.erreur();
     bool vMotDePasse = false;
+    bool vPresent = false;
     if (!booleenRecu(vCommande.Parameters[1].valeurRecue, vMotDePasse) ||
-        !booleenRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a boolean");
-    else
-        vMdp = vMotDePasse;
-    return vResultat;
+        !booleenRecu(vCommande.Parameters[2].valeurRecue, vPresent))
+        return echecLecture(vIssue.valeur(), "a boolean");
+    vMdp = vMotDePasse;
+    return vPresent;
 }
 
-TResultatCloud<bool> TServerMethods1Client::ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse,
-                                                            const QString &pEmail, const TLogiciel *pInfoLogiciel)
+TResultat<bool> TServerMethods1Client::ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse,
+                                                       const QString &pEmail, const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("ResetMotDePasse");
     auto &vParametres = vCommande.Parameters;
@@ -452,14 +455,11 @@ TResultatCloud<bool> TServerMethods1Client::ResetMotDePasse(int pPays, int pLang
     vParametres[2].setChaine(pAdresse);
     vParametres[3].setChaine(pEmail);
     vParametres[4].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    auto vResultat = resultat<bool>(vCommande.Execute());
-    if (vResultat && !booleenRecu(vParametres[5].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a boolean");
-    return vResultat;
+    return lisValeur<bool>(vCommande.Execute(), vParametres[5].valeurRecue, booleenRecu, "a boolean");
 }
 
-TResultatCloud<int> TServerMethods1Client::SetInscriptionClient(int pPays, const QString &pMotDePasse,
-                                                                const TClient *pClient, const TLogiciel *pInfoLogiciel)
+TResultat<int> TServerMethods1Client::SetInscriptionClient(int pPays, const QString &pMotDePasse,
+                                                           const TClient *pClient, const TLogiciel *pInfoLogiciel)
 {
     TDSRestCommand &vCommande = commande("SetInscriptionClient");
     auto &vParametres = vCommande.Parameters;
@@ -467,48 +467,35 @@ TResultatCloud<int> TServerMethods1Client::SetInscriptionClient(int pPays, const
     vParametres[1].setChaine(pMotDePasse);
     vParametres[2].setJson(jsoncompte::clientVersJson(pClient));
     vParametres[3].setJson(jsoncompte::logicielVersJson(pInfoLogiciel));
-    auto vResultat = resultat<int>(vCommande.Execute());
-    if (vResultat && !entierRecu(vParametres[4].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a number");
-    return vResultat;
+    return lisValeur<int>(vCommande.Execute(), vParametres[4].valeurRecue, entierRecu, "a number");
 }
 
-TResultatCloud<int> TServerMethods1Client::setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel)
+TResultat<int> TServerMethods1Client::setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel)
 {
     TDSRestCommand &vCommande = commande("setDonneesFromClient");
     vCommande.Parameters[0].setJson(jsoncompte::clientVersJson(pClient));
     vCommande.Parameters[1].setJson(jsoncompte::logicielVersJson(pLogiciel));
-    auto vResultat = resultat<int>(vCommande.Execute());
-    if (vResultat && !entierRecu(vCommande.Parameters[2].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a number");
-    return vResultat;
+    return lisValeur<int>(vCommande.Execute(), vCommande.Parameters[2].valeurRecue, entierRecu, "a number");
 }
 
-TResultatCloud<QString> TServerMethods1Client::getUrlDesInformationsClient(int pLangue, const QString &pAdresse,
-                                                                           const QString &pEmail)
+TResultat<QString> TServerMethods1Client::getUrlDesInformationsClient(int pLangue, const QString &pAdresse,
+                                                                      const QString &pEmail)
 {
     TDSRestCommand &vCommande = commande("getUrlDesInformationsClient");
     auto &vParametres = vCommande.Parameters;
     vParametres[0].setEntier(pLangue);
     vParametres[1].setChaine(pAdresse);
     vParametres[2].setChaine(pEmail);
-    auto vResultat = resultat<QString>(vCommande.Execute());
-    if (vResultat && !chaineRecue(vParametres[3].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a text");
-    return vResultat;
+    return lisValeur<QString>(vCommande.Execute(), vParametres[3].valeurRecue, chaineRecue, "a text");
 }
 
-TResultatCloud<bool> TServerMethods1Client::setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee,
-                                                                          const TClient *pClient,
-                                                                          const TLogiciel *pLogiciel)
+TResultat<bool> TServerMethods1Client::setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee,
+                                                                     const TClient *pClient, const TLogiciel *pLogiciel)
 {
     TDSRestCommand &vCommande = commande("setDonneesDeMiseAJourLogiciel");
     auto &vParametres = vCommande.Parameters;
     vParametres[0].setChaine(pVersionDemandee);
     vParametres[1].setJson(jsoncompte::clientVersJson(pClient));
     vParametres[2].setJson(jsoncompte::logicielVersJson(pLogiciel));
-    auto vResultat = resultat<bool>(vCommande.Execute());
-    if (vResultat && !booleenRecu(vParametres[3].valeurRecue, vResultat.valeur))
-        echoueLecture(vResultat, "a boolean");
-    return vResultat;
+    return lisValeur<bool>(vCommande.Execute(), vParametres[3].valeurRecue, booleenRecu, "a boolean");
 }

@@ -2,6 +2,7 @@
 
 #include "ClientLogiciel.h"
 #include "ClientModuleLoginUser.h"
+#include "Resultat.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -20,22 +21,11 @@ inline const QString UserInconnu = QStringLiteral("UserInconnu");
 inline const QString Blocked = QStringLiteral("BLOCKED");
 } // namespace statutcloud
 
-// How a call to the cloud service ended. A failure is the service not reached, an HTTP status
-// other than 200 to 202, or an answer that cannot be read; it carries the HTTP status (0 when no
-// answer arrived) and the service's "error" (or "SessionExpired") text, or what went wrong.
-struct TIssueCloud {
-    bool ok = false;
-    int statut = 0;
-    QString message; // may be empty for a bare HTTP error
-    explicit operator bool() const { return ok; }
-    // The status word a flow keeps: empty on success, "HorsConnexion" on any failure.
-    QString motDeStatut() const { return ok ? QString() : statutcloud::HorsConnexion; }
-};
-
-// A call's result: its value when ok, otherwise the value's default.
-template <typename T> struct TResultatCloud : TIssueCloud {
-    T valeur{};
-};
+// How a call to the cloud service ended (TResultat). A failure is the service not reached, an
+// HTTP status other than 200 to 202, or an answer that cannot be read; its error carries the HTTP
+// status (0 when no answer arrived), the service's "error" (or "SessionExpired") text or what went
+// wrong (may be empty for a bare HTTP error), and the status word the flows keep on any failure,
+// "HorsConnexion".
 
 // The description of a remote method's parameters, the return value last.
 enum class TDirectionParametre { Entree, Sortie, EntreeSortie, Retour };
@@ -76,8 +66,8 @@ public:
     QString Text;
     std::vector<TDSRestParameter> Parameters;
 
-    // Sends the request and reads the answer back into the parameters.
-    TIssueCloud Execute();
+    // Sends the request and reads the answer back into the parameters; the value is the HTTP status.
+    TResultat<int> Execute();
 
     // The request as it goes out, for the given parameter values.
     QByteArray adresse() const;
@@ -103,18 +93,18 @@ public:
 
     // vClient goes out as given (null when none) and comes back as the service returns it. The
     // value is the verdict: empty (refused), "BLOCKED", or the session text.
-    TResultatCloud<QString> SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
-                                           std::unique_ptr<TClient> &vClient, const TLogiciel *pInfoLogiciel);
-    TResultatCloud<std::unique_ptr<TClient>> GetInformationsClient(int pPays, const QString &pEmail);
-    TResultatCloud<bool> getPresenceCloud(const QString &pEmail, bool &vMdp);
-    TResultatCloud<bool> ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse, const QString &pEmail,
-                                         const TLogiciel *pInfoLogiciel);
-    TResultatCloud<int> SetInscriptionClient(int pPays, const QString &pMotDePasse, const TClient *pClient,
-                                             const TLogiciel *pInfoLogiciel);
-    TResultatCloud<int> setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel);
-    TResultatCloud<QString> getUrlDesInformationsClient(int pLangue, const QString &pAdresse, const QString &pEmail);
-    TResultatCloud<bool> setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee, const TClient *pClient,
-                                                       const TLogiciel *pLogiciel);
+    TResultat<QString> SetLoginClient(int pPays, const QString &pMotDePasse, const QString &pSession,
+                                      std::unique_ptr<TClient> &vClient, const TLogiciel *pInfoLogiciel);
+    TResultat<std::unique_ptr<TClient>> GetInformationsClient(int pPays, const QString &pEmail);
+    TResultat<bool> getPresenceCloud(const QString &pEmail, bool &vMdp);
+    TResultat<bool> ResetMotDePasse(int pPays, int pLangue, const QString &pAdresse, const QString &pEmail,
+                                    const TLogiciel *pInfoLogiciel);
+    TResultat<int> SetInscriptionClient(int pPays, const QString &pMotDePasse, const TClient *pClient,
+                                        const TLogiciel *pInfoLogiciel);
+    TResultat<int> setDonneesFromClient(const TClient *pClient, const TLogiciel *pLogiciel);
+    TResultat<QString> getUrlDesInformationsClient(int pLangue, const QString &pAdresse, const QString &pEmail);
+    TResultat<bool> setDonneesDeMiseAJourLogiciel(const QString &pVersionDemandee, const TClient *pClient,
+                                                  const TLogiciel *pLogiciel);
 
     // The description of each of the eight methods, by name; null for another name.
     static const TMethodeMeta *metadonnees(const QString &pNom);

@@ -33,7 +33,7 @@ TTelechargement::~TTelechargement()
 
 QByteArray TTelechargement::enteteAccept()
 {
-    return QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    return TTransfertFichier::enteteAccept();
 }
 
 qint64 TTelechargement::megaOctets(qint64 pOctets)

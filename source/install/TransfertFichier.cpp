@@ -3,8 +3,8 @@
 #include "ConnexionHttp.h"
 #include "EmpreinteSha256.h"
 #include "Http.h"
+#include "LecteurHttp.h"
 #include "RepriseTelechargement.h"
-#include "Telechargement.h"
 #include "platform/Plateforme.h"
 
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -25,10 +26,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
 namespace {
 
-// Largest header block accepted from a server.
-constexpr qsizetype TAILLE_MAX_ENTETES = 64 * 1024;
-// Longest line of a chunked body (size and extensions, or a trailer).
-constexpr qsizetype TAILLE_MAX_LIGNE_MORCEAU = 4096;
 // Once the announced size has arrived, how long the server has to close the connection: bytes
 // coming instead mean it sent more than it announced.
 constexpr int DELAI_FERMETURE_MS = 2000;
@@ -42,108 +39,6 @@ bool estUneRedirection(int pStatut)
 {
     return pStatut == 301 || pStatut == 302 || pStatut == 303 || pStatut == 307 || pStatut == 308;
 }
-
-// A chunked body decoded in place, piece by piece as it arrives.
-class TDecodeurMorceaux
-{
-public:
-    // Moves the data bytes of pDonnees[0, pTaille) to its front and returns their count; -1 when
-    // the framing is broken (pErreur says how).
-    qint64 decode(char *pDonnees, qint64 pTaille, QString &pErreur)
-    {
-        qint64 vSortie = 0;
-        qint64 vIndex = 0;
-        while (vIndex < pTaille) {
-            if (FEtat == TEtat::Termine)
-                break; // nothing after the last chunk belongs to the body
-            if (FEtat == TEtat::Donnees) {
-                const qint64 vCopie = std::min(FReste, pTaille - vIndex);
-                std::memmove(pDonnees + vSortie, pDonnees + vIndex, static_cast<size_t>(vCopie));
-                vSortie += vCopie;
-                vIndex += vCopie;
-                FReste -= vCopie;
-                if (FReste == 0)
-                    FEtat = TEtat::FinDonnees;
-                continue;
-            }
-            const auto *vFinLigne =
-                static_cast<const char *>(std::memchr(pDonnees + vIndex, '\n', static_cast<size_t>(pTaille - vIndex)));
-            const qint64 vFin = vFinLigne ? vFinLigne - pDonnees : pTaille;
-            FLigne.append(pDonnees + vIndex, vFin - vIndex);
-            vIndex = vFinLigne ? vFin + 1 : pTaille;
-            if (FLigne.size() > TAILLE_MAX_LIGNE_MORCEAU) {
-                pErreur = QStringLiteral("broken chunked answer: line too long");
-                return -1;
-            }
-            if (!vFinLigne)
-                break;
-            if (FLigne.endsWith('\r'))
-                FLigne.chop(1);
-            if (!ligneLue(pErreur))
-                return -1;
-            FLigne.clear();
-        }
-        return vSortie;
-    }
-
-    bool termine() const { return FEtat == TEtat::Termine; }
-
-private:
-    enum class TEtat { Taille, Donnees, FinDonnees, Remorque, Termine };
-
-    bool ligneLue(QString &pErreur)
-    {
-        switch (FEtat) {
-        case TEtat::Taille: {
-            const qsizetype vExtensions = FLigne.indexOf(';');
-            const QByteArray vTaille = (vExtensions < 0 ? FLigne : FLigne.left(vExtensions)).trimmed();
-            bool vOk = !vTaille.isEmpty() && vTaille.size() <= 16;
-            for (const char vChiffre : vTaille)
-                vOk = vOk && std::isxdigit(static_cast<unsigned char>(vChiffre));
-            FReste = vOk ? vTaille.toLongLong(&vOk, 16) : -1;
-            if (!vOk || FReste < 0 || FReste > TTransfertFichier::TAILLE_MAX) {
-                pErreur = QStringLiteral("broken chunked answer: bad chunk size");
-                return false;
-            }
-            FEtat = FReste == 0 ? TEtat::Remorque : TEtat::Donnees;
-            return true;
-        }
-        case TEtat::FinDonnees:
-            if (!FLigne.isEmpty()) {
-                pErreur = QStringLiteral("broken chunked answer: a chunk is longer than announced");
-                return false;
-            }
-            FEtat = TEtat::Taille;
-            return true;
-        case TEtat::Remorque:
-            if (FLigne.isEmpty())
-                FEtat = TEtat::Termine;
-            return true;
-        case TEtat::Donnees:
-        case TEtat::Termine: break;
-        }
-        return true;
-    }
-
-    TEtat FEtat = TEtat::Taille;
-    QByteArray FLigne;
-    qint64 FReste = 0;
-};
-
-struct TEntetes {
-    int statut = 0;
-    QList<QPair<QByteArray, QByteArray>> champs; // names in lower case
-
-    QList<QByteArray> valeurs(const QByteArray &pNom) const
-    {
-        QList<QByteArray> vValeurs;
-        for (const auto &[vNom, vValeur] : champs) {
-            if (vNom == pNom)
-                vValeurs.append(vValeur);
-        }
-        return vValeurs;
-    }
-};
 
 // "bytes first-last/complete" of a 206 answer; false for anything else (several ranges, an
 // unknown complete length, a broken value).
@@ -167,37 +62,12 @@ bool litPlage(const QList<QByteArray> &pValeurs, qint64 &pPremier, qint64 &pDern
            vNombre(vPlage.mid(vBarre + 1), pComplet) && pPremier <= pDernier && pDernier < pComplet;
 }
 
-QByteArray premiereValeur(const QList<QPair<QByteArray, QByteArray>> &pChamps, const QByteArray &pNom)
-{
-    for (const auto &[vNom, vValeur] : pChamps) {
-        if (vNom == pNom)
-            return vValeur;
-    }
-    return {};
-}
-
-bool litEntetes(const QByteArray &pBloc, TEntetes &pEntetes)
-{
-    QList<QByteArray> vLignes = pBloc.split('\n');
-    for (QByteArray &vLigne : vLignes) {
-        if (vLigne.endsWith('\r'))
-            vLigne.chop(1);
-    }
-    const QList<QByteArray> vStatut = vLignes.value(0).split(' ');
-    bool vOk = false;
-    pEntetes.statut = vStatut.value(1).toInt(&vOk);
-    if (!vLignes.value(0).startsWith("HTTP/1.") || !vOk || pEntetes.statut < 100 || pEntetes.statut > 999)
-        return false;
-    for (qsizetype vIndex = 1; vIndex < vLignes.size(); ++vIndex) {
-        const qsizetype vDeuxPoints = vLignes.at(vIndex).indexOf(':');
-        if (vDeuxPoints > 0)
-            pEntetes.champs.append({vLignes.at(vIndex).left(vDeuxPoints).trimmed().toLower(),
-                                    vLignes.at(vIndex).mid(vDeuxPoints + 1).trimmed()});
-    }
-    return true;
-}
-
 } // namespace
+
+QByteArray TTransfertFichier::enteteAccept()
+{
+    return QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+}
 
 // The buffers of a transfer, and the digest of what it received. Each piece is hashed on the
 // receiving thread as soon as it is written. A thread of its own for the digest was tried: on two
@@ -436,37 +306,32 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
         const QByteArray vRequete =
             "GET " + vChemin +
             " HTTP/1.1\r\nHost: " + vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + TTelechargement::enteteAccept() + "\r\n" +
-            vPlage + "Connection: close\r\n\r\n";
+            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + enteteAccept() + "\r\n" + vPlage +
+            "Connection: close\r\n\r\n";
         if (!vConnexion.ecrit(vRequete))
             return vCoupure(vConnexion.erreur());
 
-        QByteArray vRecu;
-        TEntetes vEntetes;
-        for (;;) {
-            qsizetype vFinEntetes = -1;
-            while ((vFinEntetes = vRecu.indexOf("\r\n\r\n")) < 0) {
-                if (vRecu.size() > TAILLE_MAX_ENTETES)
-                    return QStringLiteral("the server's header block is too large");
-                char vTampon[16 * 1024];
-                const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon);
-                if (vLus == TConnexionHttp::FIN)
-                    return vCoupure(QStringLiteral("the server closed the connection without answering"));
-                if (vLus < 0)
-                    return vCoupure(vConnexion.erreur());
-                vRecu.append(vTampon, vLus);
-            }
-            vEntetes = {};
-            if (!litEntetes(vRecu.left(vFinEntetes), vEntetes))
-                return QStringLiteral("the server's answer is not HTTP");
-            vRecu.remove(0, vFinEntetes + 4);
-            // An interim answer ("100 Continue") is followed by the real one.
-            if (vEntetes.statut >= 200)
-                break;
+        // The head only: the body goes straight from the connection's buffers to the file, and
+        // the announced size is weighed below against the limit and the free space, which say why.
+        TLecteurHttp::TLimites vLimites;
+        vLimites.corpsMax = std::numeric_limits<qint64>::max();
+        TLecteurHttp vLecteur(vLimites);
+        vLecteur.definitLectureDuCorps(false);
+        while (vLecteur.etat() == TLecteurHttp::TEtat::Tete) {
+            char vTampon[16 * 1024];
+            const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon);
+            if (vLus == TConnexionHttp::FIN)
+                return vCoupure(QStringLiteral("the server closed the connection without answering"));
+            if (vLus < 0)
+                return vCoupure(vConnexion.erreur());
+            vLecteur.ajoute(QByteArrayView(vTampon, vLus));
         }
+        if (vLecteur.enErreur())
+            return QStringLiteral("the server's answer is broken: %1").arg(vLecteur.erreur());
+        const TTeteHttp &vTete = vLecteur.tete();
 
-        const QList<QByteArray> vEmplacement = vEntetes.valeurs("location");
-        if (estUneRedirection(vEntetes.statut) && !vEmplacement.isEmpty()) {
+        const QList<QByteArray> vEmplacement = vTete.valeurs("Location");
+        if (estUneRedirection(vTete.statut) && !vEmplacement.isEmpty()) {
             const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement.constFirst()));
             if (vRedirections >= REDIRECTIONS_MAX)
                 return QStringLiteral("too many redirects");
@@ -478,45 +343,20 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
             vUrl = vSuivante;
             continue;
         }
-        if (vEntetes.statut == 416 && FDejaSurDisque > 0) {
+        if (vTete.statut == 416 && FDejaSurDisque > 0) {
             pSuite = TSuite::Recommencer;
             return QStringLiteral("the server refused the range (HTTP status 416)");
         }
-        if (!estUnStatutDeSucces(vEntetes.statut))
-            return QStringLiteral("HTTP status %1").arg(vEntetes.statut);
+        if (!estUnStatutDeSucces(vTete.statut))
+            return QStringLiteral("HTTP status %1").arg(vTete.statut);
 
-        for (const QByteArray &vCodage : vEntetes.valeurs("content-encoding")) {
+        for (const QByteArray &vCodage : vTete.valeurs("Content-Encoding")) {
             if (vCodage.toLower() != "identity")
                 return QStringLiteral("unexpected content coding \"%1\"").arg(QString::fromLatin1(vCodage));
         }
-        TDelimitation vDelimitation = TDelimitation::Fermeture;
-        qint64 vLongueur = -1;
-        const QList<QByteArray> vCodages = vEntetes.valeurs("transfer-encoding");
-        if (!vCodages.isEmpty()) {
-            const QList<QByteArray> vListe = vCodages.join(',').toLower().split(',');
-            for (const QByteArray &vCodage : vListe) {
-                if (vCodage.trimmed() != "chunked")
-                    return QStringLiteral("unexpected transfer coding \"%1\"")
-                        .arg(QString::fromLatin1(vCodage.trimmed()));
-            }
-            vDelimitation = TDelimitation::Morceaux;
-        } else if (vEntetes.statut == 204 || vEntetes.statut == 205) {
-            vDelimitation = TDelimitation::Longueur;
-            vLongueur = 0;
-        } else {
-            // Every Content-Length of the answer must give one and the same size.
-            for (const QByteArray &vValeur : vEntetes.valeurs("content-length")) {
-                for (const QByteArray &vPartie : vValeur.split(',')) {
-                    bool vOk = false;
-                    const qint64 vTaille = vPartie.trimmed().toLongLong(&vOk);
-                    if (!vOk || vTaille < 0 || (vLongueur >= 0 && vTaille != vLongueur))
-                        return QStringLiteral("the server announced an invalid size");
-                    vLongueur = vTaille;
-                    vDelimitation = TDelimitation::Longueur;
-                }
-            }
-        }
-        const QString vSuite = continueOuRepart(pUrl, vEntetes.champs, vEntetes.statut, vLongueur, pSuite);
+        const TDelimitation vDelimitation = vLecteur.delimitation();
+        const qint64 vLongueur = vLecteur.longueur();
+        const QString vSuite = continueOuRepart(pUrl, vTete, vLongueur, pSuite);
         if (!vSuite.isEmpty())
             return vSuite;
         if (FTailleTotale >= 0) {
@@ -528,7 +368,7 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
         const QString vHachage = hacheLaPartieRecue();
         if (!vHachage.isEmpty())
             return vHachage;
-        const QString vErreur = litCorps(vConnexion, vRecu, vDelimitation, pSuite);
+        const QString vErreur = litCorps(vConnexion, vLecteur.prendDebutDuCorps(), vDelimitation, pSuite);
         if (vErreur.isEmpty() && FTailleTotale >= 0 && FTailleEnCours != FTailleTotale)
             return vCoupure(
                 QStringLiteral("incomplete transfer: %1 bytes of %2").arg(FTailleEnCours).arg(FTailleTotale));
@@ -536,19 +376,14 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
     }
 }
 
-QString TTransfertFichier::continueOuRepart(const QUrl &pUrl, const QList<QPair<QByteArray, QByteArray>> &pChamps,
-                                            int pStatut, qint64 pLongueur, TSuite &pSuite)
+QString TTransfertFichier::continueOuRepart(const QUrl &pUrl, const TTeteHttp &pTete, qint64 pLongueur, TSuite &pSuite)
 {
-    const QByteArray vEtag = premiereValeur(pChamps, "etag");
-    const QByteArray vDate = premiereValeur(pChamps, "last-modified");
-    if (pStatut == 206) {
+    const QByteArray vEtag = pTete.valeur("ETag");
+    const QByteArray vDate = pTete.valeur("Last-Modified");
+    if (pTete.statut == 206) {
         if (FDejaSurDisque == 0)
             return QStringLiteral("the server sent a part of the file, not the whole");
-        QList<QByteArray> vPlages;
-        for (const auto &[vNom, vValeur] : pChamps) {
-            if (vNom == "content-range")
-                vPlages.append(vValeur);
-        }
+        const QList<QByteArray> vPlages = pTete.valeurs("Content-Range");
         qint64 vPremier = -1;
         qint64 vDernier = -1;
         qint64 vComplet = -1;
@@ -575,13 +410,13 @@ QString TTransfertFichier::continueOuRepart(const QUrl &pUrl, const QList<QPair<
     }
     FTailleTotale = pLongueur;
     // What a later continuation needs: the size, and a validator that tells the same file.
-    const QByteArray vValidateur =
-        !vEtag.isEmpty()                                                                          ? vEtag
-        : TRepriseTelechargement::dateDeModificationForte(vDate, premiereValeur(pChamps, "date")) ? vDate
-                                                                                                  : QByteArray();
+    const QByteArray vValidateur = !vEtag.isEmpty() ? vEtag
+                                   : TRepriseTelechargement::dateDeModificationForte(vDate, pTete.valeur("Date"))
+                                       ? vDate
+                                       : QByteArray();
     bool vPlages = true;
-    for (const auto &[vNom, vValeur] : pChamps) {
-        if (vNom == "accept-ranges" && vValeur.trimmed().toLower() == "none")
+    for (const QByteArray &vValeur : pTete.valeurs("Accept-Ranges")) {
+        if (vValeur.trimmed().toLower() == "none")
             vPlages = false;
     }
     if (FTailleTotale > 0 && vPlages && TRepriseTelechargement::validateurUtilisable(vValidateur)) {
@@ -667,7 +502,7 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         pSuite = TSuite::Coupee;
         return pErreur;
     };
-    TDecodeurMorceaux vMorceaux;
+    TDecodeurMorceaux vMorceaux(TAILLE_MAX);
     // One piece as received: decoded, measured against what was announced, then written.
     const auto vTraite = [&](int pTampon, qint64 pTaille) -> QString {
         char *vDonnees = FEmpreinte->tampon(pTampon);

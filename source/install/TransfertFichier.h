@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "LecteurHttp.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -44,6 +46,9 @@ public:
     static constexpr qint64 TAILLE_MAX = 8LL * 1024 * 1024 * 1024;
     // Redirects followed at most.
     static constexpr int REDIRECTIONS_MAX = 10;
+
+    // The Accept header of an installer's request.
+    static QByteArray enteteAccept();
 
     explicit TTransfertFichier(QObject *pParent = nullptr);
     ~TTransfertFichier() override;
@@ -84,7 +89,7 @@ Q_SIGNALS:
     void fin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur, bool pDisquePlein);
 
 private:
-    enum class TDelimitation { Longueur, Morceaux, Fermeture };
+    using TDelimitation = TLecteurHttp::TDelimitation;
 
     // How one request ended, besides its message.
     enum class TSuite { Terminee, Coupee, Recommencer };
@@ -92,8 +97,7 @@ private:
     QString preparePartiel(const QUrl &pUrl);
     QString telecharge(const QUrl &pUrl);
     QString demande(const QUrl &pUrl, TSuite &pSuite);
-    QString continueOuRepart(const QUrl &pUrl, const QList<QPair<QByteArray, QByteArray>> &pChamps, int pStatut,
-                             qint64 pLongueur, TSuite &pSuite);
+    QString continueOuRepart(const QUrl &pUrl, const TTeteHttp &pTete, qint64 pLongueur, TSuite &pSuite);
     QString repartDeZero();
     QString hacheLaPartieRecue();
     QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation, TSuite &pSuite);

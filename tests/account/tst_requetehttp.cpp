@@ -160,6 +160,15 @@ void TestRequeteHttp::reponses_data()
         << L{entetes200(vChunked) + "3\r\nabcd\r\n0\r\n\r\n"} << 0 << QByteArray() << "malformed chunk";
     QTest::newRow("chunks over the cap") << L{entetes200(vChunked) + "300\r\n" + QByteArray(0x300, 'a') + "\r\n300\r\n"}
                                          << 0 << QByteArray() << "answer larger than allowed";
+    QTest::newRow("chunks with trailers")
+        << L{entetes200(vChunked) + "3\r\nabc\r\n0\r\nX-Somme: 1\r\n\r\n"} << 200 << QByteArray("abc") << "";
+    QTest::newRow("closed before the trailer section")
+        << L{entetes200(vChunked) + "3\r\nabc\r\n0\r\n"} << 0 << QByteArray()
+        << "connection closed before the end of the answer";
+    QTest::newRow("coding besides chunks") << L{entetes200("Transfer-Encoding: gzip, chunked\r\n") + "0\r\n\r\n"} << 0
+                                           << QByteArray() << "unexpected transfer coding \"gzip\"";
+    QTest::newRow("status 999") << L{"HTTP/1.1 999 Neuf\r\nContent-Length: 0\r\n\r\n"} << 0 << QByteArray()
+                                << "unknown HTTP status 999";
     QTest::newRow("endless size line") << L{entetes200(vChunked) + QByteArray(5000, '1')} << 0 << QByteArray()
                                        << "malformed chunk";
 
@@ -208,10 +217,10 @@ void TestRequeteHttp::reponses()
         vServeur.script.append({vMorceau, 20});
     QVERIFY(vServeur.demarre());
     const requetehttp::TRequete vRequete = requete(vServeur.origine());
-    const requetehttp::TReponse vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
-    QCOMPARE(vReponse.erreur, erreur);
-    QCOMPARE(vReponse.statut, statut);
-    QCOMPARE(vReponse.corps, corps);
+    const TResultat<requetehttp::TReponse> vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
+    QCOMPARE(vReponse.message(), erreur);
+    QCOMPARE(vReponse.ok() ? vReponse->statut : 0, statut);
+    QCOMPARE(vReponse.ok() ? vReponse->corps : QByteArray(), corps);
 }
 
 void TestRequeteHttp::reponseSansFin_data()
@@ -226,8 +235,7 @@ void TestRequeteHttp::reponseSansFin_data()
     QTest::newRow("endless chunks") << vChunked << QByteArray("40\r\n" + QByteArray(64, 'y') + "\r\n").repeated(64)
                                     << "answer larger than allowed";
     QTest::newRow("endless headers") << QByteArray("HTTP/1.1 200 OK\r\n")
-                                     << QByteArray("X-Encore: oui\r\n").repeated(100)
-                                     << "answer headers larger than allowed";
+                                     << QByteArray("X-Encore: oui\r\n").repeated(100) << "too many answer headers";
     QTest::newRow("endless body without length")
         << entetes200("") << QByteArray(64 * 1024, 'z') << "answer larger than allowed";
 }
@@ -243,9 +251,10 @@ void TestRequeteHttp::reponseSansFin()
     vServeur.intervalleRepetitionMs = 1;
     QVERIFY(vServeur.demarre());
     const requetehttp::TRequete vRequete = requete(vServeur.origine());
-    const requetehttp::TReponse vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
-    QCOMPARE(vReponse.erreur, erreur);
-    QCOMPARE(vReponse.statut, 0);
+    const TResultat<requetehttp::TReponse> vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
+    QVERIFY(!vReponse.ok());
+    QCOMPARE(vReponse.message(), erreur);
+    QCOMPARE(vReponse.erreur().statut, 0);
 }
 
 void TestRequeteHttp::delais_data()
@@ -284,9 +293,10 @@ void TestRequeteHttp::delais()
     requetehttp::TRequete vRequete = requete(vServeur.origine());
     vRequete.delaiMs = delaiMs;
     vRequete.delaiTotalMs = delaiTotalMs;
-    const requetehttp::TReponse vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
-    QCOMPARE(vReponse.erreur, erreur);
-    QCOMPARE(vReponse.statut, 0);
+    const TResultat<requetehttp::TReponse> vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
+    QVERIFY(!vReponse.ok());
+    QCOMPARE(vReponse.message(), erreur);
+    QCOMPARE(vReponse.erreur().statut, 0);
 }
 
 void TestRequeteHttp::annulationDuTravail()
@@ -304,7 +314,7 @@ void TestRequeteHttp::annulationDuTravail()
     const TArret vArret = lanceEnFond(
         this,
         [vRequete, vEtat] {
-            vEtat->erreur = requetehttp::envoie(vRequete).erreur;
+            vEtat->erreur = requetehttp::envoie(vRequete).message();
             vEtat->fini = true;
             return 0;
         },
@@ -321,15 +331,15 @@ void TestRequeteHttp::refuseSurLeFilDesFenetres()
     TServeurBrut vServeur;
     vServeur.script = {{entetes200("Content-Length: 2\r\n") + "ok", 0}};
     QVERIFY(vServeur.demarre());
-    const requetehttp::TReponse vReponse = requetehttp::envoie(requete(vServeur.origine()));
-    QCOMPARE(vReponse.erreur, QStringLiteral("refused on the window's thread"));
-    QCOMPARE(vReponse.statut, 0);
+    const TResultat<requetehttp::TReponse> vReponse = requetehttp::envoie(requete(vServeur.origine()));
+    QVERIFY(!vReponse.ok());
+    QCOMPARE(vReponse.message(), QStringLiteral("refused on the window's thread"));
     // The same request from a worker: its connection is the server's first, as it would have come
     // after one opened by the refused call.
-    const requetehttp::TReponse vTemoin =
+    const TResultat<requetehttp::TReponse> vTemoin =
         surUnTravailleur([vRequete = requete(vServeur.origine())] { return requetehttp::envoie(vRequete); });
-    QVERIFY2(vTemoin.erreur.isEmpty(), qPrintable(vTemoin.erreur));
-    QCOMPARE(vTemoin.corps, QByteArray("ok"));
+    QVERIFY2(vTemoin.ok(), qPrintable(vTemoin.message()));
+    QCOMPARE(vTemoin->corps, QByteArray("ok"));
     QCOMPARE(vServeur.connexions, 1);
 }
 
@@ -355,15 +365,15 @@ void TestRequeteHttp::entetesAvecSautDeLigne()
     QVERIFY(vServeur.demarre());
     requetehttp::TRequete vRequete = requete(vServeur.origine());
     vRequete.entetes = {{"Accept", "application/JSON"}, {nom, valeur}};
-    const requetehttp::TReponse vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
-    QCOMPARE(vReponse.erreur, QStringLiteral("a request header holds a line break"));
+    const TResultat<requetehttp::TReponse> vReponse = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
+    QCOMPARE(vReponse.message(), QStringLiteral("a request header holds a line break"));
     QCOMPARE(vServeur.connexions, 0);
 
     // The same request without it goes through.
     vRequete.entetes = {{"Accept", "application/JSON"}};
-    const requetehttp::TReponse vSure = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
-    QVERIFY2(vSure.ok(), qPrintable(vSure.erreur));
-    QCOMPARE(vSure.corps, QByteArray("ok"));
+    const TResultat<requetehttp::TReponse> vSure = surUnTravailleur([&] { return requetehttp::envoie(vRequete); });
+    QVERIFY2(vSure.ok(), qPrintable(vSure.message()));
+    QCOMPARE(vSure->corps, QByteArray("ok"));
     QVERIFY(!vServeur.requete.contains("X-Injecte"));
 }
 

@@ -46,9 +46,9 @@ QByteArray clientRetour(const char *pNom)
 using TAppel = std::function<QString(TServerMethods1Client &)>;
 
 // A failed call reads as its status and message, so that a comparison shows them.
-QString issue(const TIssueCloud &pIssue)
+template <typename T> QString issue(const TResultat<T> &pIssue)
 {
-    return QStringLiteral("failed: %1 %2").arg(pIssue.statut).arg(pIssue.message);
+    return QStringLiteral("failed: %1 %2").arg(pIssue.erreur().statut).arg(pIssue.erreur().message);
 }
 
 // The call made on a worker, as the sign-in flows make it.
@@ -180,7 +180,7 @@ void TestServerMethods1Client::chaqueMethode_data()
             pProxy.SetLoginClient(1, QStringLiteral("mdp"), QStringLiteral("sess"), vRetour, &vLogiciel);
         if (!vVerdict)
             return issue(vVerdict);
-        return vVerdict.valeur + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
+        return vVerdict.valeur() + QLatin1Char('|') + (vRetour ? vRetour->Nom : QStringLiteral("none"));
     }) << QByteArray("POST") << BASE + "%22SetLoginClient%22/1/mdp/sess/"
                                     << vDeux << resultat(clientRetour("Retour") + R"(,"SESSION-1")")
                                     << "SESSION-1|Retour";
@@ -188,21 +188,21 @@ void TestServerMethods1Client::chaqueMethode_data()
         const auto vRetour = pProxy.GetInformationsClient(1, QStringLiteral("jean.dupont@zelvo.fr"));
         if (!vRetour)
             return issue(vRetour);
-        return vRetour.valeur ? vRetour.valeur->Nom + QLatin1Char('|') + QString::number(vRetour.valeur->Valide)
-                              : QStringLiteral("none");
+        return vRetour.valeur() ? vRetour.valeur()->Nom + QLatin1Char('|') + QString::number(vRetour.valeur()->Valide)
+                                : QStringLiteral("none");
     }) << QByteArray("GET") << BASE + "GetInformationsClient/1/jean%2Edupont@zelvo%2Efr/"
                                            << QByteArray() << resultat(clientRetour("Dupont")) << "Dupont|1";
     QTest::newRow("getPresenceCloud") << TAppel([](TServerMethods1Client &pProxy) {
         bool vMdp = false;
         const auto vPresent = pProxy.getPresenceCloud(QStringLiteral("jean.dupont@zelvo.fr"), vMdp);
-        return vPresent ? QStringLiteral("%1|%2").arg(vPresent.valeur).arg(vMdp) : issue(vPresent);
+        return vPresent ? QStringLiteral("%1|%2").arg(vPresent.valeur()).arg(vMdp) : issue(vPresent);
     }) << QByteArray("GET") << BASE + "getPresenceCloud/jean%2Edupont@zelvo%2Efr/false/"
                                       << QByteArray() << resultat("true,false") << "0|1";
     QTest::newRow("ResetMotDePasse")
         << TAppel([vLogiciel](TServerMethods1Client &pProxy) {
                const auto vEnvoye = pProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'),
                                                            QStringLiteral("jean.dupont@zelvo.fr"), &vLogiciel);
-               return vEnvoye ? QString::number(vEnvoye.valeur) : issue(vEnvoye);
+               return vEnvoye ? QString::number(vEnvoye.valeur()) : issue(vEnvoye);
            })
         << QByteArray("POST")
         << BASE + "%22ResetMotDePasse%22/1/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel%2F/"
@@ -210,19 +210,19 @@ void TestServerMethods1Client::chaqueMethode_data()
         << jsoncompte::logicielVersJson(&vLogiciel) << resultat("true") << "1";
     QTest::newRow("SetInscriptionClient") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
         const auto vCode = pProxy.SetInscriptionClient(1, QStringLiteral("mdp"), &vClient, &vLogiciel);
-        return vCode ? QString::number(vCode.valeur) : issue(vCode);
+        return vCode ? QString::number(vCode.valeur()) : issue(vCode);
     }) << QByteArray("POST") << BASE + "%22SetInscriptionClient%22/1/mdp/"
                                           << vDeux << resultat("100") << "100";
     QTest::newRow("setDonneesFromClient") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
         const auto vCode = pProxy.setDonneesFromClient(&vClient, &vLogiciel);
-        return vCode ? QString::number(vCode.valeur) : issue(vCode);
+        return vCode ? QString::number(vCode.valeur()) : issue(vCode);
     }) << QByteArray("POST") << BASE + "%22setDonneesFromClient%22/"
                                           << vDeux << resultat("-1") << "-1";
     QTest::newRow("getUrlDesInformationsClient")
         << TAppel([](TServerMethods1Client &pProxy) {
                const auto vAdresse =
                    pProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("jean.dupont@zelvo.fr"));
-               return vAdresse ? vAdresse.valeur : issue(vAdresse);
+               return vAdresse ? vAdresse.valeur() : issue(vAdresse);
            })
         << QByteArray("GET")
         << BASE + "getUrlDesInformationsClient/1/https%3A%2F%2Fdistribution%2Ezelvo%2Eexample%2Flogiciel/"
@@ -230,7 +230,7 @@ void TestServerMethods1Client::chaqueMethode_data()
         << QByteArray() << resultat(R"("https://a.example/compte/1")") << "https://a.example/compte/1";
     QTest::newRow("setDonneesDeMiseAJourLogiciel") << TAppel([vClient, vLogiciel](TServerMethods1Client &pProxy) {
         const auto vRecu = pProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.1.0.0"), &vClient, &vLogiciel);
-        return vRecu ? QString::number(vRecu.valeur) : issue(vRecu);
+        return vRecu ? QString::number(vRecu.valeur()) : issue(vRecu);
     }) << QByteArray("POST") << BASE + "%22setDonneesDeMiseAJourLogiciel%22/2%2E1%2E0%2E0/"
                                                    << vDeux << resultat("false") << "0";
 }
@@ -289,7 +289,7 @@ void TestServerMethods1Client::encodageDuChemin()
     TServerMethods1Client vProxy(connexion());
     const TAppel vAppel = [&texte](TServerMethods1Client &pProxy) {
         const auto vClient = pProxy.GetInformationsClient(1, texte);
-        return !vClient ? issue(vClient) : vClient.valeur ? QStringLiteral("record") : QStringLiteral("none");
+        return !vClient ? issue(vClient) : vClient.valeur() ? QStringLiteral("record") : QStringLiteral("none");
     };
     QCOMPARE(appelEnFond(vAppel, vProxy), QStringLiteral("none"));
     QCOMPARE(FServeur->requetes(vChemin), 1);
@@ -304,8 +304,8 @@ void TestServerMethods1Client::corpsEnAsciiAvecEchappements()
     TServerMethods1Client vProxy(connexion());
     const auto vCode =
         surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, QStringLiteral("été"), &vClient, nullptr); });
-    QVERIFY(vCode.ok);
-    QCOMPARE(vCode.valeur, 0);
+    QVERIFY(vCode.ok());
+    QCOMPARE(vCode.valeur(), 0);
     const QByteArray vCorps = FServeur->requetesRecues().value(0).corps;
     QVERIFY(vCorps.contains("\"Nom\":\"M\\u00FCller\\u000A\\\"\\u00D6\\\"\""));
     QVERIFY(vCorps.endsWith(",null]}"));
@@ -321,15 +321,15 @@ void TestServerMethods1Client::enregistrementNulDansLesDeuxSens()
     std::unique_ptr<TClient> vClient;
     const auto vLogin = [&] { return vProxy.SetLoginClient(1, QString(), QStringLiteral("abc"), vClient, nullptr); };
     auto vVerdict = surUnTravailleur(vLogin);
-    QVERIFY(vVerdict.ok);
-    QCOMPARE(vVerdict.valeur, QString());
+    QVERIFY(vVerdict.ok());
+    QCOMPARE(vVerdict.valeur(), QString());
     QVERIFY(!vClient);
     QCOMPARE(FServeur->requetesRecues().value(0).corps, QByteArray(R"({"_parameters":[null,null]})"));
 
     vClient = std::make_unique<TClient>(client());
     vVerdict = surUnTravailleur(vLogin);
-    QVERIFY(vVerdict.ok);
-    QCOMPARE(vVerdict.valeur, QString());
+    QVERIFY(vVerdict.ok());
+    QCOMPARE(vVerdict.valeur(), QString());
     QVERIFY(!vClient);
 }
 
@@ -361,12 +361,12 @@ void TestServerMethods1Client::erreurDuService()
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
     const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("a@b.fr"), vMdp); });
-    QVERIFY(!vPresent.ok);
-    QCOMPARE(vPresent.statut, statut);
-    QCOMPARE(vPresent.message, message);
-    QCOMPARE(vPresent.motDeStatut(), QStringLiteral("HorsConnexion"));
+    QVERIFY(!vPresent.ok());
+    QCOMPARE(vPresent.erreur().statut, statut);
+    QCOMPARE(vPresent.erreur().message, message);
+    QCOMPARE(vPresent.erreur().motDeStatut, QStringLiteral("HorsConnexion"));
     // A failure leaves the results at false, as the account look-up expects.
-    QVERIFY(!vPresent.valeur);
+    QVERIFY(!vPresent.valeurOu(false));
     QVERIFY(!vMdp);
 }
 
@@ -375,10 +375,10 @@ void TestServerMethods1Client::serviceInjoignable()
     FServeur.reset();
     TServerMethods1Client vProxy(connexion());
     const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
-    QVERIFY(!vClient.ok);
-    QCOMPARE(vClient.statut, 0);
-    QVERIFY(!vClient.message.isEmpty());
-    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
+    QVERIFY(!vClient.ok());
+    QCOMPARE(vClient.erreur().statut, 0);
+    QVERIFY(!vClient.erreur().message.isEmpty());
+    QCOMPARE(vClient.erreur().motDeStatut, statutcloud::HorsConnexion);
 }
 
 void TestServerMethods1Client::refuseSurLeFilDesFenetres()
@@ -387,9 +387,9 @@ void TestServerMethods1Client::refuseSurLeFilDesFenetres()
     FServeur->ajoute(vChemin, {200, resultat("null"), "application/json"});
     TServerMethods1Client vProxy(connexion());
     const auto vClient = vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr"));
-    QVERIFY(!vClient.ok);
-    QCOMPARE(vClient.statut, 0);
-    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
+    QVERIFY(!vClient.ok());
+    QCOMPARE(vClient.erreur().statut, 0);
+    QCOMPARE(vClient.erreur().motDeStatut, statutcloud::HorsConnexion);
     QCOMPARE(FServeur->requetes(vChemin), 0);
 }
 
@@ -403,10 +403,10 @@ void TestServerMethods1Client::echeanceTotale()
     connexion()->DelaiTotalMs = 600;
     TServerMethods1Client vProxy(connexion());
     const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
-    QVERIFY(!vClient.ok);
-    QCOMPARE(vClient.statut, 0);
-    QCOMPARE(vClient.message, QStringLiteral("answer not complete after 0.6 s"));
-    QCOMPARE(vClient.motDeStatut(), statutcloud::HorsConnexion);
+    QVERIFY(!vClient.ok());
+    QCOMPARE(vClient.erreur().statut, 0);
+    QCOMPARE(vClient.erreur().message, QStringLiteral("answer not complete after 0.6 s"));
+    QCOMPARE(vClient.erreur().motDeStatut, statutcloud::HorsConnexion);
 }
 
 void TestServerMethods1Client::sessionRenvoyee()
@@ -416,11 +416,11 @@ void TestServerMethods1Client::sessionRenvoyee()
     vReponse.entetes = {{"Pragma", "dssession=123.456,dssessionexpires=1200000"}};
     FServeur->ajoute(vChemin, vReponse);
     TServerMethods1Client vProxy(connexion());
-    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok());
     QCOMPARE(connexion()->sessionId(), QStringLiteral("123.456"));
     // Another proxy on the same connection sends it too.
     TServerMethods1Client vAutre(connexion());
-    QVERIFY(surUnTravailleur([&] { return vAutre.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    QVERIFY(surUnTravailleur([&] { return vAutre.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok());
     QCOMPARE(FServeur->requetesRecues().size(), 2);
     QVERIFY(FServeur->requetesRecues().at(0).entete("Pragma").isEmpty());
     QCOMPARE(FServeur->requetesRecues().at(1).entete("Pragma"), QByteArray("dssession=123.456"));
@@ -444,9 +444,9 @@ void TestServerMethods1Client::sessionAvecSautDeLigneIgnoree()
     vReponse.entetes = {{"Pragma", pragma}};
     FServeur->ajoute(vChemin, vReponse);
     TServerMethods1Client vProxy(connexion());
-    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok());
     QCOMPARE(connexion()->sessionId(), QStringLiteral("ancienne"));
-    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok);
+    QVERIFY(surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); }).ok());
     for (const auto &vRequete : FServeur->requetesRecues()) {
         QCOMPARE(vRequete.entete("Pragma"), QByteArray("dssession=ancienne"));
         QVERIFY(vRequete.entete("X-Injecte").isEmpty());
@@ -461,8 +461,8 @@ void TestServerMethods1Client::sessionAvecSautDeLigneRefusee()
     FServeur->ajoute(vChemin, {200, resultat("null"), "application/json"});
     TServerMethods1Client vProxy(connexion());
     const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
-    QVERIFY(!vClient.ok);
-    QCOMPARE(vClient.message, QStringLiteral("a request header holds a line break"));
+    QVERIFY(!vClient.ok());
+    QCOMPARE(vClient.erreur().message, QStringLiteral("a request header holds a line break"));
     QCOMPARE(FServeur->requetesRecues().size(), 0);
 }
 
@@ -478,9 +478,9 @@ void TestServerMethods1Client::redirectionVersUnAutreHote()
 
     TServerMethods1Client vProxy(connexion());
     const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
-    QVERIFY(!vClient.ok);
-    QCOMPARE(vClient.statut, 302);
-    QCOMPARE(vClient.message, QStringLiteral("redirected to another host"));
+    QVERIFY(!vClient.ok());
+    QCOMPARE(vClient.erreur().statut, 302);
+    QCOMPARE(vClient.erreur().message, QStringLiteral("redirected to another host"));
     QCOMPARE(vAutre.requetes(vCible), 0);
 }
 
@@ -495,9 +495,9 @@ void TestServerMethods1Client::redirectionSurLeMemeHote()
 
     TServerMethods1Client vProxy(connexion());
     const auto vClient = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, QStringLiteral("a@b.fr")); });
-    QVERIFY(vClient.ok);
-    QVERIFY(vClient.valeur);
-    QCOMPARE(vClient.valeur->Nom, QStringLiteral("Suivi"));
+    QVERIFY(vClient.ok());
+    QVERIFY(vClient.valeur());
+    QCOMPARE(vClient.valeur()->Nom, QStringLiteral("Suivi"));
     QCOMPARE(FServeur->requetes(vCible), 1);
 }
 
@@ -514,7 +514,7 @@ void TestServerMethods1Client::appelsSimultanes()
         vTravailleurs.append(QThread::create([this, vNom, &vReussis] {
             TServerMethods1Client vProxy(connexion());
             const auto vClient = vProxy.GetInformationsClient(1, vNom);
-            if (vClient && vClient.valeur && vClient.valeur->Nom == vNom)
+            if (vClient && vClient.valeur() && vClient.valeur()->Nom == vNom)
                 ++vReussis;
         }));
         vTravailleurs.last()->start();

@@ -139,8 +139,8 @@ void TestServiceCloudDemo::presence()
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
     const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(mail, vMdp); });
-    QVERIFY(vPresent.ok);
-    QCOMPARE(vPresent.valeur, existe);
+    QVERIFY(vPresent.ok());
+    QCOMPARE(vPresent.valeur(), existe);
     QCOMPARE(vMdp, motDePasse);
 }
 
@@ -154,16 +154,16 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         auto vClient = compteAvecMail(MAIL_DEMO);
         const auto vVerdict =
             surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
-        QVERIFY(vVerdict.ok);
-        vSession = vVerdict.valeur;
+        QVERIFY(vVerdict.ok());
+        vSession = vVerdict.valeur();
         QVERIFY(!vSession.isEmpty());
         QVERIFY(vSession != statutcloud::Blocked);
         QVERIFY(vClient);
         QCOMPARE(vClient->Nom, QStringLiteral("Martin"));
         const auto vComplet = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, vClient->Mail); });
-        QVERIFY(vComplet.ok && vComplet.valeur);
-        QCOMPARE(vComplet.valeur->Societe, QStringLiteral("Ventilation Martin & Fils"));
-        QCOMPARE(vComplet.valeur->Siren, QStringLiteral("552100554"));
+        QVERIFY(vComplet.ok() && vComplet.valeur());
+        QCOMPARE(vComplet.valeur()->Societe, QStringLiteral("Ventilation Martin & Fils"));
+        QCOMPARE(vComplet.valeur()->Siren, QStringLiteral("552100554"));
         QVERIFY(!connexion()->sessionId().isEmpty());
     }
     {
@@ -173,8 +173,8 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
         const TLogiciel vAvecSession = installation(vSession);
         const auto vVerdict =
             surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vAvecSession); });
-        QVERIFY(vVerdict.ok);
-        QCOMPARE(vVerdict.valeur, vSession);
+        QVERIFY(vVerdict.ok());
+        QCOMPARE(vVerdict.valeur(), vSession);
     }
     // The account is blocked meanwhile: its stored session is refused.
     QVERIFY(FBase->bloque(MAIL_DEMO, true));
@@ -182,8 +182,8 @@ void TestServiceCloudDemo::connexionAvecMotDePassePuisDirecte()
     auto vClient = compteAvecMail(MAIL_DEMO);
     const auto vVerdict =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, QString(), vSession, vClient, &vLogiciel); });
-    QVERIFY(vVerdict.ok);
-    QCOMPARE(vVerdict.valeur, QStringLiteral("BLOCKED"));
+    QVERIFY(vVerdict.ok());
+    QCOMPARE(vVerdict.valeur(), QStringLiteral("BLOCKED"));
 }
 
 void TestServiceCloudDemo::connexionsRefusees_data()
@@ -220,8 +220,8 @@ void TestServiceCloudDemo::connexionsRefusees()
     const TLogiciel vLogiciel = installation(session);
     const auto vVerdict =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, motDePasse, session, vClient, &vLogiciel); });
-    QVERIFY(vVerdict.ok);
-    QCOMPARE(vVerdict.valeur, verdict);
+    QVERIFY(vVerdict.ok());
+    QCOMPARE(vVerdict.valeur(), verdict);
     // A refusal sends back the record as it went out, so the e-mail typed is still there.
     QVERIFY(vClient);
     QCOMPARE(vClient->Mail, mail);
@@ -239,7 +239,7 @@ void TestServiceCloudDemo::inscription()
     const auto vInscrit = [&](const QString &pMotDePasse, const TClient &pClient) {
         const auto vCode =
             surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, pMotDePasse, &pClient, &vLogiciel); });
-        return vCode.ok ? vCode.valeur : -1000;
+        return vCode.ok() ? vCode.valeur() : -1000;
     };
     QCOMPARE(vInscrit(vMotDePasse, vNouveau), 0);
     QCOMPARE(vInscrit(vMotDePasse, vNouveau), 100);
@@ -250,8 +250,8 @@ void TestServiceCloudDemo::inscription()
     auto vClient = compteAvecMail(vNouveau.Mail);
     const auto vVerdict =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, vMotDePasse, QString(), vClient, &vLogiciel); });
-    QVERIFY(vVerdict.ok);
-    QVERIFY(!vVerdict.valeur.isEmpty() && vVerdict.valeur != statutcloud::Blocked);
+    QVERIFY(vVerdict.ok());
+    QVERIFY(!vVerdict.valeur().isEmpty() && vVerdict.valeur() != statutcloud::Blocked);
     QCOMPARE(vClient->Metier, QStringLiteral("Maître d'oeuvre"));
 }
 
@@ -264,12 +264,12 @@ void TestServiceCloudDemo::reinitialisationDuMotDePasse()
             [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), pMail, &vLogiciel); });
     };
     const auto vEnvoye = vReinitialise(MAIL_DEMO);
-    QVERIFY(vEnvoye.ok && vEnvoye.valeur);
+    QVERIFY(vEnvoye.ok() && vEnvoye.valeur());
     const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
     QVERIFY(vBoite.contains("To: demo@zelvo.example"));
     QVERIFY(vBoite.contains((ADRESSE_LOGICIEL + QStringLiteral("/reinitialisation?jeton=")).toUtf8()));
     const auto vInconnu = vReinitialise(QStringLiteral("personne@zelvo.example"));
-    QVERIFY(vInconnu.ok && !vInconnu.valeur);
+    QVERIFY(vInconnu.ok() && !vInconnu.valeur());
 }
 
 void TestServiceCloudDemo::pageDeReinitialisation()
@@ -280,7 +280,7 @@ void TestServiceCloudDemo::pageDeReinitialisation()
     const QString vMail = QStringLiteral("sans@zelvo.example");
     QVERIFY(surUnTravailleur([&] {
                 return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), vMail, &vLogiciel);
-            }).valeur);
+            }).valeur());
     const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
     const QRegularExpression vLien(QStringLiteral("On this demo machine: (\\S+)"));
     const QUrl vAdresse(vLien.match(vBoite).captured(1));
@@ -330,16 +330,16 @@ void TestServiceCloudDemo::donneesDuCompteSousSession()
     const TLogiciel vSansSession = installation();
     const auto vVerdict =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vSansSession); });
-    QVERIFY(vVerdict.ok);
+    QVERIFY(vVerdict.ok());
     vClient->Siren = QStringLiteral("999888777");
     vClient->Fonction = QStringLiteral("Ingénieur");
     const auto vStocke = [&](const TLogiciel &pLogiciel) {
         const auto vCode = surUnTravailleur([&] { return vProxy.setDonneesFromClient(vClient.get(), &pLogiciel); });
-        return vCode.ok ? vCode.valeur : -1000;
+        return vCode.ok() ? vCode.valeur() : -1000;
     };
     const auto vRelu = [&] {
         const auto vCompte = surUnTravailleur([&] { return vProxy.GetInformationsClient(1, MAIL_DEMO); });
-        return vCompte.ok && vCompte.valeur ? *vCompte.valeur : TClient();
+        return vCompte.ok() && vCompte.valeur() ? *vCompte.valeur() : TClient();
     };
 
     // Without the account's session nothing changes.
@@ -347,7 +347,7 @@ void TestServiceCloudDemo::donneesDuCompteSousSession()
     QCOMPARE(vStocke(installation(QStringLiteral("0000"))), -1);
     QCOMPARE(vRelu().Siren, QStringLiteral("552100554"));
 
-    QCOMPARE(vStocke(installation(vVerdict.valeur)), 0);
+    QCOMPARE(vStocke(installation(vVerdict.valeur())), 0);
     const TClient vApres = vRelu();
     QCOMPARE(vApres.Siren, QStringLiteral("999888777"));
     QCOMPARE(vApres.Fonction, QStringLiteral("Ingénieur"));
@@ -358,9 +358,9 @@ void TestServiceCloudDemo::pageDuCompte()
     TServerMethods1Client vProxy(connexion());
     const auto vAdresse =
         surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
-    QVERIFY(vAdresse.ok);
-    QVERIFY(vAdresse.valeur.startsWith(FService->adresse() + QStringLiteral("/compte/")));
-    const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur)); });
+    QVERIFY(vAdresse.ok());
+    QVERIFY(vAdresse.valeur().startsWith(FService->adresse() + QStringLiteral("/compte/")));
+    const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur())); });
     QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
     QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
     QVERIFY(!surUnTravailleur([&] {
@@ -369,8 +369,8 @@ void TestServiceCloudDemo::pageDuCompte()
     const auto vSansCompte = surUnTravailleur([&] {
         return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, QStringLiteral("personne@zelvo.example"));
     });
-    QVERIFY(vSansCompte.ok);
-    QCOMPARE(vSansCompte.valeur, QString());
+    QVERIFY(vSansCompte.ok());
+    QCOMPARE(vSansCompte.valeur(), QString());
 }
 
 void TestServiceCloudDemo::rapportDeMiseAJour()
@@ -380,7 +380,7 @@ void TestServiceCloudDemo::rapportDeMiseAJour()
     const TLogiciel vLogiciel = installation();
     const auto vRecu = surUnTravailleur(
         [&] { return vProxy.setDonneesDeMiseAJourLogiciel(QStringLiteral("2.0.0.0"), &vClient, &vLogiciel); });
-    QVERIFY(vRecu.ok && vRecu.valeur);
+    QVERIFY(vRecu.ok() && vRecu.valeur());
 }
 
 void TestServiceCloudDemo::identifiantsDuServiceVerifies()
@@ -389,10 +389,10 @@ void TestServiceCloudDemo::identifiantsDuServiceVerifies()
     TServerMethods1Client vProxy(connexion());
     bool vMdp = false;
     const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(MAIL_DEMO, vMdp); });
-    QVERIFY(!vPresent.ok);
-    QCOMPARE(vPresent.statut, 401);
-    QCOMPARE(vPresent.message, QStringLiteral("authentication required"));
-    QCOMPARE(vPresent.motDeStatut(), statutcloud::HorsConnexion);
+    QVERIFY(!vPresent.ok());
+    QCOMPARE(vPresent.erreur().statut, 401);
+    QCOMPARE(vPresent.erreur().message, QStringLiteral("authentication required"));
+    QCOMPARE(vPresent.erreur().motDeStatut, statutcloud::HorsConnexion);
 }
 
 void TestServiceCloudDemo::motsDePasseJamaisEnClair()
@@ -429,8 +429,8 @@ void TestServiceCloudDemo::mailSurPlusieursLignesRefuse()
     const TLogiciel vLogiciel = installation();
     TServerMethods1Client vProxy(connexion());
     const auto vEnvoye = surUnTravailleur([&] { return vProxy.ResetMotDePasse(1, 1, adresse, mail, &vLogiciel); });
-    QVERIFY2(vEnvoye.ok, qPrintable(vEnvoye.message));
-    QVERIFY(!vEnvoye.valeur);
+    QVERIFY2(vEnvoye.ok(), qPrintable(vEnvoye.message()));
+    QVERIFY(!vEnvoye.valeur());
     const QByteArray vBoite = contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt")));
     QVERIFY(!vBoite.contains("Bcc:"));
     QVERIFY(!vBoite.contains("espion"));
@@ -440,8 +440,8 @@ void TestServiceCloudDemo::mailSurPlusieursLignesRefuse()
     vNouveau.Mail = mail;
     const auto vCode =
         surUnTravailleur([&] { return vProxy.SetInscriptionClient(1, MOT_DE_PASSE, &vNouveau, &vLogiciel); });
-    QVERIFY(vCode.ok);
-    QCOMPARE(vCode.valeur, mail == MAIL_DEMO ? 100 : -1);
+    QVERIFY(vCode.ok());
+    QCOMPARE(vCode.valeur(), mail == MAIL_DEMO ? 100 : -1);
 }
 
 void TestServiceCloudDemo::jetonsJamaisEnClair()
@@ -451,22 +451,22 @@ void TestServiceCloudDemo::jetonsJamaisEnClair()
     auto vClient = compteAvecMail(MAIL_DEMO);
     const auto vSession =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
-    QVERIFY(vSession.ok && vSession.valeur.size() >= 32);
+    QVERIFY(vSession.ok() && vSession.valeur().size() >= 32);
     const auto vReinitialise = surUnTravailleur(
         [&] { return vProxy.ResetMotDePasse(1, 1, ADRESSE_LOGICIEL + QLatin1Char('/'), MAIL_DEMO, &vLogiciel); });
-    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
+    QVERIFY(vReinitialise.ok() && vReinitialise.valeur());
     const auto vPage =
         surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
-    QVERIFY(vPage.ok && !vPage.valeur.isEmpty());
+    QVERIFY(vPage.ok() && !vPage.valeur().isEmpty());
 
     const QString vBoite = QString::fromUtf8(contenuFichier(FDossier->filePath(QStringLiteral("outbox.txt"))));
     const QString vJetonReinitialisation =
         QRegularExpression(QStringLiteral("jeton=([0-9a-f]+)")).match(vBoite).captured(1);
-    const QString vJetonPage = vPage.valeur.section(QLatin1Char('/'), -1);
+    const QString vJetonPage = vPage.valeur().section(QLatin1Char('/'), -1);
     QVERIFY(!vJetonReinitialisation.isEmpty() && !vJetonPage.isEmpty());
 
     // The service still knows them...
-    QCOMPARE(FBase->mailDeLaSession(vSession.valeur), MAIL_DEMO);
+    QCOMPARE(FBase->mailDeLaSession(vSession.valeur()), MAIL_DEMO);
     QCOMPARE(FBase->mailDuJeton(QStringLiteral("page"), vJetonPage), MAIL_DEMO);
     QCOMPARE(FBase->mailDuJeton(QStringLiteral("reinitialisation"), vJetonReinitialisation), MAIL_DEMO);
     // ...but its file does not hold them.
@@ -474,7 +474,7 @@ void TestServiceCloudDemo::jetonsJamaisEnClair()
     FBase.reset();
     const QByteArray vFichier = contenuFichier(FDossier->filePath(QStringLiteral("comptes.db")));
     QVERIFY(!vFichier.isEmpty());
-    for (const QString &vJeton : {vSession.valeur, vJetonReinitialisation, vJetonPage})
+    for (const QString &vJeton : {vSession.valeur(), vJetonReinitialisation, vJetonPage})
         QVERIFY2(!vFichier.contains(vJeton.toLatin1()), qPrintable(vJeton));
 }
 
@@ -546,9 +546,9 @@ void TestServiceCloudDemo::journalSansSecrets()
 
     qInstallMessageHandler(vPrecedent);
     QLoggingCategory::setFilterRules(QString());
-    QVERIFY(vSession.ok && !vSession.valeur.isEmpty());
-    QVERIFY(vReinitialise.ok && vReinitialise.valeur);
-    QCOMPARE(vRefuse.statut, 401);
+    QVERIFY(vSession.ok() && !vSession.valeur().isEmpty());
+    QVERIFY(vReinitialise.ok() && vReinitialise.valeur());
+    QCOMPARE(vRefuse.erreur().statut, 401);
 
     const QMutexLocker vVerrou(&gVerrouJournal);
     const QString vJournal = gJournal.join(QLatin1Char('\n'));
@@ -560,7 +560,7 @@ void TestServiceCloudDemo::journalSansSecrets()
     const QByteArray vIdentifiants = (connexion()->UserName + QLatin1Char(':') + connexion()->Password).toUtf8();
     for (const QString &vSecret :
          {QStringLiteral("Authorization"), QString::fromLatin1(vIdentifiants.toBase64()), connexion()->Password,
-          MOT_DE_PASSE, vSession.valeur, MAIL_DEMO, QStringLiteral("demo@zelvo%2Eexample")})
+          MOT_DE_PASSE, vSession.valeur(), MAIL_DEMO, QStringLiteral("demo@zelvo%2Eexample")})
         QVERIFY2(!vJournal.contains(vSecret, Qt::CaseInsensitive), qPrintable(vSecret));
 }
 
@@ -583,7 +583,7 @@ void TestServiceCloudDemo::programmeAvecSeedEtBlocage()
     auto vClient = compteAvecMail(MAIL_DEMO);
     const auto vVerdict =
         surUnTravailleur([&] { return vProxy.SetLoginClient(1, MOT_DE_PASSE, QString(), vClient, &vLogiciel); });
-    QVERIFY(vVerdict.ok && !vVerdict.valeur.isEmpty());
+    QVERIFY(vVerdict.ok() && !vVerdict.valeur().isEmpty());
     QCOMPARE(vClient->Societe, QStringLiteral("Ventilation Martin SARL"));
     vService.terminate();
     QVERIFY(vService.waitForFinished());

@@ -73,8 +73,8 @@ void TestServiceCloudHttps::appelEnHttps()
     TServerMethods1Client vProxy(vModule.DSRestConnectionAmazonProd());
     bool vMdp = false;
     const auto vPresent = surUnTravailleur([&] { return vProxy.getPresenceCloud(vClient.Mail, vMdp); });
-    QVERIFY2(vPresent.ok, qPrintable(vPresent.message));
-    QVERIFY(vPresent.valeur);
+    QVERIFY2(vPresent.ok(), qPrintable(vPresent.message()));
+    QVERIFY(vPresent.valeur());
     QVERIFY(vMdp);
 }
 
@@ -95,10 +95,10 @@ void TestServiceCloudHttps::certificatNonReconnuRefuse()
     bool vMdp = false;
     const auto vPresent =
         surUnTravailleur([&] { return vProxy.getPresenceCloud(QStringLiteral("demo@zelvo.example"), vMdp); });
-    QVERIFY(!vPresent.ok);
-    QCOMPARE(vPresent.statut, 0);
-    QVERIFY2(vPresent.message.contains(QLatin1String("certificate"), Qt::CaseInsensitive),
-             qPrintable(vPresent.message));
+    QVERIFY(!vPresent.ok());
+    QCOMPARE(vPresent.erreur().statut, 0);
+    QVERIFY2(vPresent.erreur().message.contains(QLatin1String("certificate"), Qt::CaseInsensitive),
+             qPrintable(vPresent.erreur().message));
 }
 
 QTEST_GUILESS_MAIN(TestServiceCloudHttps)

@@ -39,7 +39,7 @@ private:
     struct TResultats {
         http::TReponse catalogue;
         http::TReponse image;
-        requetehttp::TReponse cloud;
+        TResultat<requetehttp::TReponse> cloud = echec(QString());
         TIssueTelechargement installateur = TIssueTelechargement::Annule;
         QString erreurInstallateur;
     };
@@ -165,8 +165,8 @@ void TestProxy::chaqueRequetePasseParLeProxy()
     QCOMPARE(vResultats.catalogue.corps, CATALOGUE);
     QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.erreur));
     QCOMPARE(vResultats.image.corps, IMAGE);
-    QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.erreur));
-    QCOMPARE(vResultats.cloud.corps, CLOUD);
+    QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.message()));
+    QCOMPARE(vResultats.cloud->corps, CLOUD);
     QVERIFY2(vResultats.installateur == TIssueTelechargement::Reussi, qPrintable(vResultats.erreurInstallateur));
     QFile vFichier(FDossier->filePath(QStringLiteral("setup.exe")));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
@@ -203,7 +203,7 @@ void TestProxy::noProxyContourneLeProxy()
     const TResultats vResultats = quatreRequetes();
     QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.erreur));
     QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.erreur));
-    QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.erreur));
+    QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.message()));
     QVERIFY2(vResultats.installateur == TIssueTelechargement::Reussi, qPrintable(vResultats.erreurInstallateur));
     QCOMPARE(vProxy.requetes(), QStringList());
     QCOMPARE(FServeur->requetesRecues().size(), 4);
@@ -242,7 +242,7 @@ void TestProxy::identifiantsManquantsOuFaux()
     if (utilisateur.isEmpty()) {
         QCOMPARE(vResultats.catalogue.erreur, proxy::messageAuthentification());
         QCOMPARE(vResultats.image.erreur, proxy::messageAuthentification());
-        QCOMPARE(vResultats.cloud.erreur, proxy::messageAuthentification());
+        QCOMPARE(vResultats.cloud.message(), proxy::messageAuthentification());
     }
     QVERIFY(FServeur->requetesRecues().isEmpty());
     QVERIFY(!QFile::exists(FDossier->filePath(QStringLiteral("setup.exe"))));
@@ -279,7 +279,7 @@ void TestProxy::tlsStrictDansLeTunnel()
     vRequete.origine = vOrigine;
     vRequete.chemin = "/logiciel/live.xml";
     vRequete.delaiMs = 10000;
-    const requetehttp::TReponse vCloud = surUnFil([&] { return requetehttp::envoie(vRequete); });
+    const TResultat<requetehttp::TReponse> vCloud = surUnFil([&] { return requetehttp::envoie(vRequete); });
     TTelechargement vTransfert;
     vTransfert.setDelaiMs(10000);
     QSignalSpy vFin(&vTransfert, &TTelechargement::termine);
@@ -288,12 +288,12 @@ void TestProxy::tlsStrictDansLeTunnel()
     QVERIFY(vFin.wait(20000));
 
     QCOMPARE(vFlux.ok(), accepte);
-    QCOMPARE(vCloud.ok() && vCloud.statut == 200, accepte);
+    QCOMPARE(vCloud.ok() && vCloud->statut == 200, accepte);
     QCOMPARE(vFin.first().first().value<TIssueTelechargement>(),
              accepte ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
     if (accepte) {
         QCOMPARE(vFlux.corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
-        QCOMPARE(vCloud.corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
+        QCOMPARE(vCloud->corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
     } else {
         QVERIFY2(vTransfert.erreur().contains(QLatin1String("certificate"), Qt::CaseInsensitive),
                  qPrintable(vTransfert.erreur()));

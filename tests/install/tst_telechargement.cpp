@@ -332,6 +332,14 @@ void TestTelechargement::corpsMalDelimite_data()
         << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux << false << false;
     QTest::newRow("morceau coupé") << vEntete + "Transfer-Encoding: chunked\r\n\r\n" + vMorceaux.left(1000) << false
                                    << false;
+    // The reader shared with the cloud client: no switch of protocols, digits only in a length,
+    // lines ended by LF alone read as well.
+    QTest::newRow("101 avant la réponse")
+        << "HTTP/1.1 101 Switching Protocols\r\n\r\n" + vEntete + "Content-Length: 2000\r\n\r\n" + vCorps << false
+        << false;
+    QTest::newRow("longueur signée") << vEntete + "Content-Length: +2000\r\n\r\n" + vCorps << false << false;
+    QTest::newRow("fins de ligne LF") << QByteArray(vEntete).replace("\r\n", "\n") + "Content-Length: 2000\n\n" + vCorps
+                                      << false << true;
     QTest::newRow("sans longueur, fin normale") << vEntete + "Connection: close\r\n\r\n" + vCorps << false << true;
     QTest::newRow("sans longueur, connexion rompue") << vEntete + "Connection: close\r\n\r\n" + vCorps << true << false;
     QTest::newRow("morceaux, connexion rompue")
