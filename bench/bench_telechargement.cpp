@@ -1,9 +1,15 @@
-// Downloads one large file from a local streaming server with the hub's transfer (checking the
-// file's SHA-256, as for every installer of the release list), with curl, and with curl followed
-// by sha256sum, in the same run, over HTTP and HTTPS; reports the median time of each, its spread,
-// and the peak memory. Each download runs in a child process, so its peak resident memory is its own.
+// Downloads one large file with the hub's transfer (checking the file's SHA-256, as for every
+// installer of the release list), with curl, and with curl followed by `openssl dgst -sha256`, taking
+// turns, over HTTP and HTTPS, from two local servers: one in this process (sendfile, libssl) and
+// nginx in a process of its own (sendfile on), when installed. Reports the median time of each, its
+// spread, the processor time and the peak memory, the limit (the slower of curl alone and hashing the
+// file at the rate `openssl speed` measures), and MISSED for each goal not met. Each download runs
+// in a child process, so its peak resident memory is its own.
 //
-//   bench_telechargement [size in MiB, default 1024] [turns, default 5]
+//   bench_telechargement [size in MiB, default 1024] [turns, default 5] [servers: all, inside, nginx]
+//
+// ZELVO_BENCH_HUB_AVANT=<another bench_telechargement> adds that build's hub to the turns, to compare
+// two versions of the transfer under the same conditions.
 #include "EmpreinteSha256.h"
 #include "Telechargement.h"
 
@@ -13,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -171,6 +178,129 @@ private:
     std::thread FAccueil;
 };
 
+// A port free on the loopback now; the server started next takes it.
+quint16 portLibre()
+{
+    const int vSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in vAdresse{};
+    vAdresse.sin_family = AF_INET;
+    vAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t vTaille = sizeof vAdresse;
+    quint16 vPort = 0;
+    if (vSocket >= 0 && ::bind(vSocket, reinterpret_cast<sockaddr *>(&vAdresse), sizeof vAdresse) == 0 &&
+        ::getsockname(vSocket, reinterpret_cast<sockaddr *>(&vAdresse), &vTaille) == 0)
+        vPort = ntohs(vAdresse.sin_port);
+    if (vSocket >= 0)
+        ::close(vSocket);
+    return vPort;
+}
+
+bool accepteLesConnexions(quint16 pPort)
+{
+    const int vSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in vAdresse{};
+    vAdresse.sin_family = AF_INET;
+    vAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    vAdresse.sin_port = htons(pPort);
+    const bool vOk = vSocket >= 0 && ::connect(vSocket, reinterpret_cast<sockaddr *>(&vAdresse), sizeof vAdresse) == 0;
+    if (vSocket >= 0)
+        ::close(vSocket);
+    return vOk;
+}
+
+// nginx serving the file's folder from a process of its own, with a configuration of this run:
+// one process, sendfile on, no log but its errors.
+class TServeurNginx
+{
+public:
+    TServeurNginx(const QString &pDossierServi, const QString &pCertificat, const QString &pCle)
+        : FDossierServi(pDossierServi), FCertificat(pCertificat), FCle(pCle)
+    {
+    }
+
+    ~TServeurNginx()
+    {
+        if (FProcessus.state() != QProcess::NotRunning) {
+            FProcessus.terminate();
+            if (!FProcessus.waitForFinished(5000))
+                FProcessus.kill();
+            FProcessus.waitForFinished(5000);
+        }
+    }
+
+    static bool disponible() { return !executable().isEmpty(); }
+
+    quint16 demarre()
+    {
+        if (!FConfiguration.isValid() || !disponible())
+            return 0;
+        const quint16 vPort = portLibre();
+        const QString vDossier = FConfiguration.path();
+        const QString vTls = FCertificat.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" ssl;\n        ssl_certificate %1;\n        ssl_certificate_key %2")
+                                       .arg(FCertificat, FCle);
+        QString vTemporaires;
+        for (const char *vNom : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            vTemporaires += QStringLiteral("    %1_temp_path %2/%1;\n").arg(QLatin1String(vNom), vDossier);
+        QFile vFichier(vDossier + QStringLiteral("/nginx.conf"));
+        if (!vFichier.open(QIODevice::WriteOnly))
+            return 0;
+        vFichier.write(QStringLiteral("daemon off;\nmaster_process off;\npid %1/nginx.pid;\nerror_log %1/erreurs.log;\n"
+                                      "events {\n    worker_connections 64;\n}\n"
+                                      "http {\n    access_log off;\n    sendfile on;\n    tcp_nopush on;\n%2"
+                                      "    default_type application/octet-stream;\n"
+                                      "    server {\n        listen 127.0.0.1:%3%4;\n        root %5;\n    }\n}\n")
+                           .arg(vDossier, vTemporaires)
+                           .arg(vPort)
+                           .arg(vTls, FDossierServi)
+                           .toUtf8());
+        vFichier.close();
+        FProcessus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcessus.start(executable(),
+                         {QStringLiteral("-p"), vDossier, QStringLiteral("-e"),
+                          vDossier + QStringLiteral("/erreurs.log"), QStringLiteral("-c"), vFichier.fileName()});
+        if (!FProcessus.waitForStarted(5000))
+            return 0;
+        QElapsedTimer vChrono;
+        vChrono.start();
+        while (!accepteLesConnexions(vPort)) {
+            if (vChrono.elapsed() > 5000 || FProcessus.state() == QProcess::NotRunning)
+                return 0;
+            QThread::msleep(20);
+        }
+        return vPort;
+    }
+
+private:
+    static QString executable()
+    {
+        const QString vChemin = QStandardPaths::findExecutable(
+            QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        return vChemin.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("nginx")) : vChemin;
+    }
+
+    QString FDossierServi;
+    QString FCertificat;
+    QString FCle;
+    QTemporaryDir FConfiguration;
+    QProcess FProcessus;
+};
+
+// SHA-256 throughput of this machine on 8 KiB blocks, as `openssl speed` measures it; 0 if unknown.
+double debitSha256()
+{
+    QProcess vOpenssl;
+    vOpenssl.start(QStringLiteral("openssl"), {"speed", "-mr", "-evp", "sha256", "-bytes", "8192", "-seconds", "3"});
+    if (!vOpenssl.waitForFinished(60000))
+        return 0;
+    // "+F:<n>:sha256:<bytes per second>"
+    const QRegularExpressionMatch vDebit =
+        QRegularExpression(QStringLiteral("^\\+F:\\d+:sha256:([0-9.]+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(vOpenssl.readAllStandardOutput()));
+    return vDebit.hasMatch() ? vDebit.captured(1).toDouble() : 0;
+}
+
 // The child that downloads with the hub's transfer. It also measures how long the event loop
 // ever went without turning, which is how long the window would have been frozen.
 int telechargeAvecLeHub(const QString &pUrl, const QString &pDestination, const QString &pSha256)
@@ -305,18 +435,35 @@ double mediane(std::vector<double> pValeurs)
     return pValeurs.size() % 2 ? pValeurs[vMilieu] : (pValeurs[vMilieu - 1] + pValeurs[vMilieu]) / 2;
 }
 
-void compare(const QString &pProtocole, const QString &pSource, const QByteArray &pSha256, const QString &pDossier,
-             const QString &pCertificat, int pTours)
+struct TObjectifs {
+    double sha256ParSeconde = 0; // openssl's rate on 8 KiB blocks
+};
+
+void compare(const QString &pProtocole, const QString &pServeur, const QString &pSource, const QByteArray &pSha256,
+             const QString &pDossier, const QString &pCertificat, int pTours, const TObjectifs &pObjectifs)
 {
-    TServeurFlux vServeur(pSource, pCertificat, pCertificat.isEmpty() ? QString() : pDossier + "/cle.pem");
-    const quint16 vPort = vServeur.demarre();
+    const QString vCle = pCertificat.isEmpty() ? QString() : pDossier + "/cle.pem";
+    std::unique_ptr<TServeurFlux> vInterne;
+    std::unique_ptr<TServeurNginx> vNginx;
+    quint16 vPort = 0;
+    if (pServeur == QLatin1String("nginx")) {
+        vNginx = std::make_unique<TServeurNginx>(QFileInfo(pSource).absolutePath(), pCertificat, vCle);
+        vPort = vNginx->demarre();
+    } else {
+        vInterne = std::make_unique<TServeurFlux>(pSource, pCertificat, vCle);
+        vPort = vInterne->demarre();
+    }
     if (vPort == 0) {
-        std::fprintf(stderr, "%s: the local server cannot start\n", qPrintable(pProtocole));
+        std::printf("%s from %s: the local server cannot start\n", qPrintable(pProtocole.toUpper()),
+                    qPrintable(pServeur));
         return;
     }
-    const QByteArray vUrl = QStringLiteral("%1://127.0.0.1:%2/fichier.bin").arg(pProtocole).arg(vPort).toUtf8();
+    const QByteArray vUrl =
+        QStringLiteral("%1://127.0.0.1:%2/%3").arg(pProtocole).arg(vPort).arg(QFileInfo(pSource).fileName()).toUtf8();
     const QByteArray vDestination = QFile::encodeName(pDossier + "/recu.bin");
-    const double vMo = QFileInfo(pSource).size() / 1e6;
+    const qint64 vOctets = QFileInfo(pSource).size();
+    const double vMo = vOctets / 1e6;
+    const double vGio = vOctets / (1024.0 * 1024 * 1024);
 
     std::vector<QByteArray> vCurl = {"curl", "-s", "-f", "-o", vDestination};
     if (!pCertificat.isEmpty())
@@ -325,15 +472,20 @@ void compare(const QString &pProtocole, const QString &pSource, const QByteArray
     QByteArray vCurlPuisSha = "exec 1>/dev/null;";
     for (const QByteArray &vArgument : vCurl)
         vCurlPuisSha += " '" + vArgument + "'";
-    vCurlPuisSha += " && sha256sum '" + vDestination + "'";
-    TSerie vSeries[3] = {
+    vCurlPuisSha += " && openssl dgst -sha256 '" + vDestination + "'";
+    std::vector<TSerie> vSeries = {
         {"hub, SHA-256 checked",
          {QFile::encodeName(QCoreApplication::applicationFilePath()), "--client", vUrl, vDestination, pSha256}},
         {"curl", vCurl},
-        {"curl, then sha256sum", {"sh", "-c", vCurlPuisSha}},
+        {"curl, then openssl dgst", {"sh", "-c", vCurlPuisSha}},
     };
+    const QByteArray vAvant = qgetenv("ZELVO_BENCH_HUB_AVANT");
+    if (!vAvant.isEmpty())
+        vSeries.push_back({"hub before, checked", {vAvant, "--client", vUrl, vDestination, pSha256}});
+    const size_t vClients = vSeries.size();
 
-    std::printf("%s, %.0f MB, %d turns:\n", qPrintable(pProtocole.toUpper()), vMo, pTours);
+    std::printf("%s from %s, %.0f MB, %d turns:\n", qPrintable(pProtocole.toUpper()), qPrintable(pServeur), vMo,
+                pTours);
     std::fflush(stdout);
     // A first download, not counted, so that no client pays alone for the memory the system gives
     // the file cache the first time.
@@ -342,12 +494,12 @@ void compare(const QString &pProtocole, const QString &pSource, const QByteArray
     // The clients take turns, each turn starting with another one: the machine may be busy with
     // other work, which then falls on all of them alike.
     for (int vTour = 0; vTour < pTours; ++vTour) {
-        for (int vOrdre = 0; vOrdre < 3; ++vOrdre) {
-            TSerie &vSerie = vSeries[(vOrdre + vTour) % 3];
+        for (size_t vOrdre = 0; vOrdre < vClients; ++vOrdre) {
+            TSerie &vSerie = vSeries[(vOrdre + static_cast<size_t>(vTour)) % vClients];
             if (!vSerie.ok)
                 continue;
             const TMesure vMesure = mesure(vSerie.commande);
-            vSerie.ok = vMesure.ok && QFileInfo(QString::fromUtf8(vDestination)).size() == QFileInfo(pSource).size();
+            vSerie.ok = vMesure.ok && QFileInfo(QString::fromUtf8(vDestination)).size() == vOctets;
             QFile::remove(QString::fromUtf8(vDestination));
             if (!vSerie.ok) {
                 std::printf("  the download by %s failed\n", vSerie.nom);
@@ -363,16 +515,40 @@ void compare(const QString &pProtocole, const QString &pSource, const QByteArray
             continue;
         const auto [vMin, vMax] = std::minmax_element(vSerie.secondes.begin(), vSerie.secondes.end());
         const double vMediane = mediane(vSerie.secondes);
-        std::printf("  %-22s median %6.2f s = %7.1f MB/s, spread %.2f-%.2f s (%+.0f%%/%+.0f%%), processor %.2f s, "
-                    "peak memory %.1f MB\n",
+        std::printf("  %-24s median %6.2f s = %7.1f MB/s, spread %.2f-%.2f s (%+.0f%%/%+.0f%%), processor %.2f s "
+                    "(%.2f s per GiB), peak memory %.1f MB\n",
                     vSerie.nom, vMediane, vMo / vMediane, *vMin, *vMax, (*vMin / vMediane - 1) * 100,
-                    (*vMax / vMediane - 1) * 100, mediane(vSerie.processeur), vSerie.pointeKo / 1024.0);
+                    (*vMax / vMediane - 1) * 100, mediane(vSerie.processeur), mediane(vSerie.processeur) / vGio,
+                    vSerie.pointeKo / 1024.0);
     }
-    if (vSeries[0].ok && vSeries[1].ok && vSeries[2].ok) {
-        const double vHub = mediane(vSeries[0].secondes);
-        std::printf("  speed of the checked hub download / curl: %.2fx, / curl then sha256sum: %.2fx (medians)\n",
-                    mediane(vSeries[1].secondes) / vHub, mediane(vSeries[2].secondes) / vHub);
+    if (!vSeries[0].ok || !vSeries[1].ok) {
+        std::printf("  MISSED: no comparison, a download failed\n");
+        std::fflush(stdout);
+        return;
     }
+    const double vHub = mediane(vSeries[0].secondes);
+    const double vCurlSeul = mediane(vSeries[1].secondes);
+    if (vSeries[2].ok)
+        std::printf("  speed of the checked hub download / curl then openssl dgst: %.2fx (medians)\n",
+                    mediane(vSeries[2].secondes) / vHub);
+    if (vSeries.size() > 3 && vSeries[3].ok)
+        std::printf("  speed of the checked hub download / the same by the build before: %.2fx (medians)\n",
+                    mediane(vSeries[3].secondes) / vHub);
+    const double vHachage = pObjectifs.sha256ParSeconde > 0 ? vOctets / pObjectifs.sha256ParSeconde : 0;
+    const double vLimite = std::max(vCurlSeul, vHachage);
+    std::printf("  limit %.2f s: the slower of curl alone (%.2f s) and SHA-256 of the file at openssl's 8 KiB "
+                "rate (%.2f s)\n",
+                vLimite, vCurlSeul, vHachage);
+    const auto vObjectif = [](bool pAtteint, const char *pTexte, double pValeur) {
+        std::printf("  %-6s %s: %.2f\n", pAtteint ? "ok" : "MISSED", pTexte, pValeur);
+    };
+    const bool vTls = !pCertificat.isEmpty();
+    vObjectif(vCurlSeul / vHub >= (vTls ? 0.8 : 0.9),
+              vTls ? "checked download >= 0.8x curl's speed" : "checked download >= 0.9x curl's speed",
+              vCurlSeul / vHub);
+    vObjectif(vHachage > 0 && vHub <= 1.2 * vLimite, "checked download within 1.2x of the limit", vHub / vLimite);
+    vObjectif(vSeries[0].pointeKo > 0 && vSeries[0].pointeKo < 64 * 1024, "peak memory < 64 MB, in MB",
+              vSeries[0].pointeKo / 1024.0);
     std::fflush(stdout);
 }
 
@@ -394,6 +570,16 @@ int main(int argc, char **argv)
 
     const qint64 vMio = vArguments.size() > 1 ? std::max(1LL, vArguments.at(1).toLongLong()) : 1024;
     const int vTours = vArguments.size() > 2 ? std::max(1, vArguments.at(2).toInt()) : 5;
+    const QString vChoix = vArguments.value(3, QStringLiteral("all"));
+    QStringList vServeurs;
+    if (vChoix != QLatin1String("nginx"))
+        vServeurs.append(QStringLiteral("inside"));
+    if (vChoix != QLatin1String("inside")) {
+        if (TServeurNginx::disponible())
+            vServeurs.append(QStringLiteral("nginx"));
+        else
+            std::printf("nginx is not installed: no run against a server outside this process\n");
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         std::fprintf(stderr, "curl is needed for the comparison\n");
         return 1;
@@ -418,12 +604,18 @@ int main(int argc, char **argv)
         vEmpreinte.ajoute(vBloc.constData(), vBloc.size());
     }
     const QByteArray vSha256 = vEmpreinte.resultat().toHex();
+    TObjectifs vObjectifs;
+    vObjectifs.sha256ParSeconde = debitSha256();
+    std::printf("SHA-256 at %.0f MB/s on 8 KiB blocks (openssl speed)\n", vObjectifs.sha256ParSeconde / 1e6);
 
-    compare(QStringLiteral("http"), vSource, vSha256, vDossier.path(), {}, vTours);
+    for (const QString &vServeur : std::as_const(vServeurs))
+        compare(QStringLiteral("http"), vServeur, vSource, vSha256, vDossier.path(), {}, vTours, vObjectifs);
     if (genereCertificat(vDossier.path())) {
         const QString vCertificat = vDossier.filePath(QStringLiteral("certificat.pem"));
         qputenv("ZELVO_CA_FILE", QFile::encodeName(vCertificat));
-        compare(QStringLiteral("https"), vSource, vSha256, vDossier.path(), vCertificat, vTours);
+        for (const QString &vServeur : std::as_const(vServeurs))
+            compare(QStringLiteral("https"), vServeur, vSource, vSha256, vDossier.path(), vCertificat, vTours,
+                    vObjectifs);
     } else {
         std::printf("HTTPS skipped: openssl could not make a certificate\n");
     }

@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QTimer>
 
 namespace http {
@@ -111,7 +110,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     }
 
     // A nested loop on the window's thread is what froze the hub on a silent server.
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (surLeFilDeFenetre()) {
         qCCritical(lcCore) << "http::get called on the window's thread; refused:"
                            << pUrl.toDisplayString(QUrl::RemoveQuery);
         vReponse.erreur = QStringLiteral("called on the window's thread");

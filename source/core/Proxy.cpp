@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QNetworkProxyFactory>
-#include <QThread>
 
 namespace {
 

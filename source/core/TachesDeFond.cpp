@@ -13,13 +13,19 @@ namespace {
 
 std::atomic_bool gArretGeneral{false};
 thread_local const TArret *tArretCourant = nullptr;
-TTachesDeFond *gInstance = nullptr;
+std::atomic<TTachesDeFond *> gInstance = nullptr;
 
 } // namespace
 
 bool TArret::estDemande() const
 {
     return *FDrapeau || gArretGeneral;
+}
+
+bool surLeFilDeFenetre()
+{
+    const QCoreApplication *vApplication = QCoreApplication::instance();
+    return vApplication && QThread::currentThread() == vApplication->thread();
 }
 
 bool arretDemande()
@@ -46,15 +52,18 @@ struct TTachesDeFond::TBoite {
 };
 
 TTachesDeFond::TTachesDeFond(QObject *pParent)
-    : QObject(pParent), FGenerale(new QThreadPool), FImages(new QThreadPool), FBoite(std::make_shared<TBoite>())
+    : QObject(pParent), FGenerale(new QThreadPool), FImages(new QThreadPool), FTransferts(new QThreadPool),
+      FBoite(std::make_shared<TBoite>())
 {
     FBoite->proprietaire = this;
     // Feeds, the release list, account calls: few at a time, never waiting behind pictures.
     FGenerale->setMaxThreadCount(4);
     FImages->setMaxThreadCount(4);
+    // Each download holds a worker for its whole length, and its digest may take a second one.
+    FTransferts->setMaxThreadCount(8);
     gArretGeneral = false;
-    if (!gInstance)
-        gInstance = this;
+    TTachesDeFond *vAucune = nullptr;
+    gInstance.compare_exchange_strong(vAucune, this);
 }
 
 TTachesDeFond::~TTachesDeFond()
@@ -67,13 +76,14 @@ TTachesDeFond::~TTachesDeFond()
     if (vTousTermines) {
         delete FGenerale;
         delete FImages;
+        delete FTransferts;
     } else {
         // Deleting a pool waits for its threads without limit: the ones left behind end with the
         // process instead, and their results go nowhere.
         qCWarning(lcCore) << "workers still running after" << DELAI_ARRET_MS << "ms; left behind";
     }
-    if (gInstance == this)
-        gInstance = nullptr;
+    TTachesDeFond *vMoi = this;
+    gInstance.compare_exchange_strong(vMoi, nullptr);
 }
 
 TTachesDeFond &TTachesDeFond::instance()
@@ -83,11 +93,23 @@ TTachesDeFond &TTachesDeFond::instance()
     return *gInstance;
 }
 
+QThreadPool *TTachesDeFond::pool(TFile pFile) const
+{
+    switch (pFile) {
+    case TFile::Images: return FImages;
+    case TFile::Transferts: return FTransferts;
+    case TFile::Generale: break;
+    }
+    return FGenerale;
+}
+
 void TTachesDeFond::demandeArret()
 {
     gArretGeneral = true;
     FGenerale->clear();
     FImages->clear();
+    FTransferts->clear();
+    Q_EMIT arretLance();
 }
 
 bool TTachesDeFond::arretEnCours() const
@@ -101,7 +123,26 @@ bool TTachesDeFond::arrete(int pDelaiMs)
     const QDeadlineTimer vEcheance(pDelaiMs);
     const bool vGenerale = FGenerale->waitForDone(static_cast<int>(vEcheance.remainingTime()));
     const bool vImages = FImages->waitForDone(static_cast<int>(std::max<qint64>(0, vEcheance.remainingTime())));
-    return vGenerale && vImages;
+    const bool vTransferts = FTransferts->waitForDone(static_cast<int>(std::max<qint64>(0, vEcheance.remainingTime())));
+    return vGenerale && vImages && vTransferts;
+}
+
+bool TTachesDeFond::attends(TFile pFile, int pDelaiMs)
+{
+    return pool(pFile)->waitForDone(pDelaiMs);
+}
+
+bool TTachesDeFond::demarreSiLibre(TFile pFile, std::function<void()> pTravail)
+{
+    TTachesDeFond *vInstance = gInstance;
+    if (!vInstance || gArretGeneral)
+        return false;
+    return vInstance->pool(pFile)->tryStart(std::move(pTravail));
+}
+
+TTachesDeFond::TCanal TTachesDeFond::canal() const
+{
+    return [vBoite = FBoite](std::function<void()> pAppel) { vBoite->livre(std::move(pAppel)); };
 }
 
 void TTachesDeFond::demarre(TFile pFile, std::function<std::function<void()>()> pTravail)
@@ -109,8 +150,7 @@ void TTachesDeFond::demarre(TFile pFile, std::function<std::function<void()>()> 
     Q_ASSERT(QThread::currentThread() == thread());
     if (gArretGeneral)
         return;
-    QThreadPool *vPool = pFile == TFile::Images ? FImages : FGenerale;
-    vPool->start([vBoite = FBoite, vTravail = std::move(pTravail)] {
+    pool(pFile)->start([vBoite = FBoite, vTravail = std::move(pTravail)] {
         std::function<void()> vSuite;
         try {
             vSuite = vTravail();

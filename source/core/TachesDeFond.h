@@ -30,6 +30,9 @@ private:
     std::shared_ptr<std::atomic_bool> FDrapeau;
 };
 
+// True on the window's thread (the application object's).
+bool surLeFilDeFenetre();
+
 // True when the work running on this thread was asked to stop (false outside pool work).
 // Blocking helpers (http::get) read it, so cancelling a task also cuts its transfers short.
 bool arretDemande();
@@ -39,8 +42,9 @@ class TTachesDeFond : public QObject
     Q_OBJECT
 
 public:
-    // The queues of the pool: the feeds are never held up behind a page of pictures.
-    enum class TFile { Generale, Images };
+    // The queues of the pool: the feeds are never held up behind a page of pictures, and a download,
+    // which holds its worker for minutes, never holds up either.
+    enum class TFile { Generale, Images, Transferts };
 
     // Created once by the program (tests may create their own); the first one created is the
     // instance every helper uses. Without one, a default is made on first use, owned by the
@@ -64,10 +68,29 @@ public:
     // use lanceEnFond.
     void demarre(TFile pFile, std::function<std::function<void()>()> pTravail);
 
+    // Any thread: runs pTravail on a worker of pFile now, or returns false (no worker free, the hub
+    // ending, no pool). For helpers of running work that can also do their part themselves.
+    static bool demarreSiLibre(TFile pFile, std::function<void()> pTravail);
+
+    // Hands calls from any thread to the window's thread; a call arriving after this object is gone
+    // is dropped. Copies may outlive the pool.
+    using TCanal = std::function<void(std::function<void()>)>;
+    TCanal canal() const;
+
+    // Waits at most pDelaiMs for the work of pFile to end, without stopping it; true when it has.
+    bool attends(TFile pFile, int pDelaiMs);
+
+Q_SIGNALS:
+    // demandeArret() was called: work that owns its own stop flag sets it now.
+    void arretLance();
+
 private:
     struct TBoite;
+    QThreadPool *pool(TFile pFile) const;
+
     QThreadPool *FGenerale;
     QThreadPool *FImages;
+    QThreadPool *FTransferts;
     // Where workers post their results; it outlives this object when a worker is left behind.
     std::shared_ptr<TBoite> FBoite;
 };

@@ -1,34 +1,36 @@
 #include "Telechargement.h"
 
+#include "TachesDeFond.h"
+
 #include <QFile>
 #include <QLoggingCategory>
-#include <QThread>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcInstall, "zelvo.install")
 
 TTelechargement::TTelechargement(QObject *pParent) : QObject(pParent)
 {
+    // The hub ending stops the transfer as it stops every other work, kept for a later continuation.
+    connect(&TTachesDeFond::instance(), &TTachesDeFond::arretLance, this, &TTelechargement::arreteLeTransfert);
 }
 
 TTelechargement::~TTelechargement()
 {
-    if (!FFil)
+    // The worker ends within a few tens of milliseconds and frees the transfer; what it still
+    // reports goes nowhere.
+    if (FEnCours && FTransfert)
+        arreteLeTransfert();
+}
+
+void TTelechargement::arreteLeTransfert()
+{
+    if (!FEnCours || !FTransfert)
         return;
-    // The running transfer stops within a few tens of milliseconds, keeping what can be continued
-    // unless the user had cancelled it; its object is freed on its own thread once it has.
+    // Keeps what can be continued, unless the user had cancelled it.
     if (FAnnuleDemande)
         FTransfert->annule();
     else
         FTransfert->interromps();
-    QMetaObject::invokeMethod(
-        FTransfert,
-        [vTransfert = FTransfert] {
-            vTransfert->disconnect();
-            delete vTransfert;
-        },
-        Qt::BlockingQueuedConnection);
-    FFil->quit();
-    FFil->wait();
 }
 
 QByteArray TTelechargement::enteteAccept()
@@ -45,16 +47,6 @@ void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, con
 {
     if (FEnCours)
         return;
-    if (!FFil) {
-        FFil = std::make_unique<QThread>();
-        FFil->setObjectName(QStringLiteral("telechargement"));
-        FTransfert = new TTransfertFichier;
-        FTransfert->moveToThread(FFil.get());
-        connect(FTransfert, &TTransfertFichier::debut, this, &TTelechargement::surDebut);
-        connect(FTransfert, &TTransfertFichier::progression, this, &TTelechargement::surProgression);
-        connect(FTransfert, &TTransfertFichier::fin, this, &TTelechargement::surFin);
-        FFil->start();
-    }
     FEnCours = true;
     FAnnuleDemande = false;
     FDestination = pDestination;
@@ -73,13 +65,44 @@ void TTelechargement::demarre(const QUrl &pUrl, const QString &pDestination, con
             Qt::QueuedConnection);
         return;
     }
-    FTransfert->reinitialiseArret();
-    QMetaObject::invokeMethod(
-        FTransfert,
-        [vTransfert = FTransfert, pUrl, pDestination, pSha256, vDelai = FDelaiMs] {
+    auto vTransfert = std::make_shared<TTransfertFichier>();
+    vTransfert->definitConnexions(FFabrique);
+    FTransfert = vTransfert;
+    // Read only on the window's thread; the worker just carries it along.
+    const auto vGarde = std::make_shared<QPointer<TTelechargement>>(this);
+    const TTachesDeFond::TCanal vCanal = TTachesDeFond::instance().canal();
+    TTachesDeFond::instance().demarre(
+        TTachesDeFond::TFile::Transferts,
+        [vTransfert, vGarde, vCanal, pUrl, pDestination, pSha256, vDelai = FDelaiMs]() -> std::function<void()> {
+            // The transfer's signals come from this worker: each becomes a call on the window's thread.
+            const auto vSiPresent = [vGarde, vTransfert](auto pAppel) {
+                return [vGarde, vTransfert, pAppel] {
+                    // A transfer this object no longer runs reports nothing.
+                    if (*vGarde && (*vGarde)->FTransfert == vTransfert)
+                        pAppel(vGarde->data());
+                };
+            };
+            QObject::connect(
+                vTransfert.get(), &TTransfertFichier::debut, [vCanal, vSiPresent](qint64 pTotal, qint64 pDeja) {
+                    vCanal(vSiPresent([pTotal, pDeja](TTelechargement *pMoi) { pMoi->surDebut(pTotal, pDeja); }));
+                });
+            QObject::connect(
+                vTransfert.get(), &TTransfertFichier::progression, [vCanal, vSiPresent](qint64 pRecus, qint64 pTotal) {
+                    vCanal(
+                        vSiPresent([pRecus, pTotal](TTelechargement *pMoi) { pMoi->surProgression(pRecus, pTotal); }));
+                });
+            std::function<void()> vFin;
+            QObject::connect(vTransfert.get(), &TTransfertFichier::fin,
+                             [&vFin, vSiPresent](TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur,
+                                                 bool pDisquePlein) {
+                                 vFin = vSiPresent([pIssue, pRecus, pErreur, pDisquePlein](TTelechargement *pMoi) {
+                                     pMoi->surFin(pIssue, pRecus, pErreur, pDisquePlein);
+                                 });
+                             });
             vTransfert->demarre(pUrl, pDestination, pSha256, vDelai);
-        },
-        Qt::QueuedConnection);
+            vTransfert->disconnect();
+            return vFin;
+        });
 }
 
 void TTelechargement::annule()
@@ -119,5 +142,6 @@ void TTelechargement::surFin(TIssueTelechargement pIssue, qint64 pRecus, const Q
     }
     FEnCours = false;
     FAnnuleDemande = false;
+    FTransfert.reset();
     Q_EMIT termine(pIssue);
 }

@@ -8,11 +8,9 @@
 
 #include <memory>
 
-class QThread;
-
-// An installer download as the window sees it: the transfer itself runs on a worker thread, so
-// neither the network nor a slow disk ever holds up the window; its events arrive here, on the
-// thread that owns this object.
+// An installer download as the window sees it: the transfer itself runs on a worker of the hub's
+// pool (its transfers' queue), so neither the network nor a slow disk ever holds up the window;
+// its events arrive here, on the window's thread, and are dropped once this object is gone.
 class TTelechargement : public QObject
 {
     Q_OBJECT
@@ -22,8 +20,9 @@ public:
     static constexpr int DELAI_MS = 30000;
 
     explicit TTelechargement(QObject *pParent = nullptr);
-    // Destroyed mid-transfer (the hub ends): the transfer stops; its partial file stays for the next
-    // download of the address when that can continue it, and goes otherwise.
+    // Destroyed mid-transfer (the hub ends): the transfer is told to stop, without waiting for it; its
+    // partial file stays for the next download of the address when that can continue it, and goes
+    // otherwise. The hub's end waits a bounded time for the worker.
     ~TTelechargement() override;
 
     // The Accept header of installer downloads.
@@ -52,6 +51,8 @@ public:
     // A build that signs its release list trusts only the digests that list brings: an installer
     // without one is then not fetched at all (termine(Echoue) at once).
     void setEmpreinteExigee(bool pExigee) { FEmpreinteExigee = pExigee; }
+    // Opens the connections of the next transfers instead of the network (tests).
+    void definitConnexions(TTransfertFichier::TFabriqueConnexion pFabrique) { FFabrique = std::move(pFabrique); }
 
 Q_SIGNALS:
     // The server accepted the request; pTailleTotale is -1 when it announced no size. A download
@@ -65,8 +66,11 @@ private:
     void surProgression(qint64 pRecus, qint64 pTotal);
     void surFin(TIssueTelechargement pIssue, qint64 pRecus, const QString &pErreur, bool pDisquePlein = false);
 
-    std::unique_ptr<QThread> FFil;
-    TTransfertFichier *FTransfert = nullptr; // lives on FFil
+    void arreteLeTransfert();
+
+    // The running transfer, shared with its worker: only its stop is touched from here.
+    std::shared_ptr<TTransfertFichier> FTransfert;
+    TTransfertFichier::TFabriqueConnexion FFabrique;
     QString FDestination;
     QString FErreur;
     qint64 FTailleTotale = -1;

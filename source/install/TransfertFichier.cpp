@@ -5,19 +5,25 @@
 #include "Http.h"
 #include "LecteurHttp.h"
 #include "RepriseTelechargement.h"
+#include "TachesDeFond.h"
 #include "platform/Plateforme.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -62,6 +68,43 @@ bool litPlage(const QList<QByteArray> &pValeurs, qint64 &pPremier, qint64 &pDern
            vNombre(vPlage.mid(vBarre + 1), pComplet) && pPremier <= pDernier && pDernier < pComplet;
 }
 
+// The partial files in use. A transfer left to end on its own (its window gone) may still be
+// closing its part when the next download of the same address starts: that one waits for it.
+class TPartielsOccupes
+{
+public:
+    // False when pArret was raised first.
+    bool prend(const QString &pChemin, const std::atomic<bool> &pArret)
+    {
+        std::unique_lock vVerrou(FVerrou);
+        while (FChemins.contains(pChemin)) {
+            if (pArret.load())
+                return false;
+            FSignal.wait_for(vVerrou, std::chrono::milliseconds(50));
+        }
+        FChemins.insert(pChemin);
+        return true;
+    }
+
+    void rend(const QString &pChemin)
+    {
+        const std::lock_guard vVerrou(FVerrou);
+        FChemins.remove(pChemin);
+        FSignal.notify_all();
+    }
+
+private:
+    std::mutex FVerrou;
+    std::condition_variable FSignal;
+    QSet<QString> FChemins;
+};
+
+TPartielsOccupes &partielsOccupes()
+{
+    static TPartielsOccupes vOccupes;
+    return vOccupes;
+}
+
 } // namespace
 
 QByteArray TTransfertFichier::enteteAccept()
@@ -69,50 +112,130 @@ QByteArray TTransfertFichier::enteteAccept()
     return QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 }
 
-// The buffers of a transfer, and the digest of what it received. Each piece is hashed on the
-// receiving thread as soon as it is written. A thread of its own for the digest was tried: on two
-// processors its hand-overs made the transfer use 2.5 times the processor time in one run of two
-// over HTTP and in every run over HTTPS (a third of curl's speed); hashed here, the transfer runs at
-// 0.8 of curl's speed over HTTP and 0.75 over HTTPS, run after run.
+// The buffers of a transfer, and the digest of what it wrote. Pieces are received one after the
+// other into a large buffer and written as they arrive; a full buffer is handed whole to a second
+// worker of the transfers' queue, which hashes it while the next one fills, so the network, the disk
+// and the digest overlap. Handing over every piece instead cost more in wake-ups than it saved.
+// With no worker free, the buffer is hashed here.
 class TEmpreinteEnFond
 {
 public:
-    explicit TEmpreinteEnFond(bool pCalcule) : FCalcule(pCalcule)
+    explicit TEmpreinteEnFond(bool pCalcule) : FPartage(std::make_shared<TPartage>())
     {
+        FPartage->calcule = pCalcule;
         for (int vIndex = 0; vIndex < TTransfertFichier::TAMPONS; ++vIndex) {
-            FTampons.push_back(std::make_unique_for_overwrite<char[]>(TTransfertFichier::TAILLE_TAMPON));
-            FLibres.push_back(vIndex);
+            FPartage->tampons.push_back(std::make_unique_for_overwrite<char[]>(TTransfertFichier::TAILLE_TAMPON));
+            FPartage->libres.push_back(vIndex);
         }
+        if (!pCalcule)
+            return;
+        const std::lock_guard vVerrou(FPartage->verrou);
+        FPartage->hacheur = true;
+        FPartage->hacheur = TTachesDeFond::demarreSiLibre(TTachesDeFond::TFile::Transferts,
+                                                          [vPartage = FPartage] { hache(*vPartage); });
     }
 
-    // A free buffer.
+    // The hasher stops after the buffer it holds; what it had not done yet is of no use any more.
+    ~TEmpreinteEnFond()
+    {
+        std::unique_lock vVerrou(FPartage->verrou);
+        FPartage->fin = true;
+        FPartage->pleins.clear();
+        FPartage->signal.notify_all();
+        FPartage->signal.wait(vVerrou, [this] { return !FPartage->hacheur; });
+    }
+
+    // Where the next piece goes, and how large it may be.
+    char *place()
+    {
+        if (FCourant < 0)
+            FCourant = prend();
+        return FPartage->tampons[static_cast<size_t>(FCourant)].get() + FRempli;
+    }
+    qint64 taillePlace() const { return TTransfertFichier::TAILLE_TAMPON - FRempli; }
+
+    // The pTaille bytes at place() are in the file: they count in the digest.
+    void ajoute(qint64 pTaille)
+    {
+        FRempli += pTaille;
+        if (FRempli == TTransfertFichier::TAILLE_TAMPON)
+            confie();
+    }
+
+    // Hexadecimal digest of everything added.
+    QByteArray resultat()
+    {
+        confie();
+        std::unique_lock vVerrou(FPartage->verrou);
+        FPartage->signal.wait(vVerrou, [this] {
+            return FPartage->pleins.empty() && FPartage->libres.size() == FPartage->tampons.size();
+        });
+        return FPartage->empreinte.resultat().toHex();
+    }
+
+private:
+    struct TPartage {
+        std::mutex verrou;
+        std::condition_variable signal;
+        std::vector<std::unique_ptr<char[]>> tampons;
+        std::deque<int> libres;
+        std::deque<std::pair<int, qint64>> pleins; // in the file's order
+        TEmpreinteSha256 empreinte;                // the hasher's alone while it runs
+        bool calcule = false;
+        bool hacheur = false; // a worker hashes the full buffers
+        bool fin = false;
+    };
+
+    static void hache(TPartage &pPartage)
+    {
+        std::unique_lock vVerrou(pPartage.verrou);
+        for (;;) {
+            pPartage.signal.wait(vVerrou, [&pPartage] { return pPartage.fin || !pPartage.pleins.empty(); });
+            if (pPartage.fin)
+                break;
+            const auto [vIndex, vTaille] = pPartage.pleins.front();
+            pPartage.pleins.pop_front();
+            vVerrou.unlock();
+            pPartage.empreinte.ajoute(pPartage.tampons[static_cast<size_t>(vIndex)].get(), vTaille);
+            vVerrou.lock();
+            pPartage.libres.push_back(vIndex);
+            pPartage.signal.notify_all();
+        }
+        pPartage.hacheur = false;
+        pPartage.signal.notify_all();
+    }
+
     int prend()
     {
-        const int vIndex = FLibres.front();
-        FLibres.pop_front();
+        std::unique_lock vVerrou(FPartage->verrou);
+        FPartage->signal.wait(vVerrou, [this] { return !FPartage->libres.empty(); });
+        const int vIndex = FPartage->libres.front();
+        FPartage->libres.pop_front();
         return vIndex;
     }
 
-    char *tampon(int pIndex) { return FTampons[static_cast<size_t>(pIndex)].get(); }
-
-    // The first pTaille bytes of the buffer belong to the file: hashed, then the buffer is free.
-    void confie(int pIndex, qint64 pTaille)
+    // The buffer being filled is complete: to the digest, then free again.
+    void confie()
     {
-        if (FCalcule && pTaille > 0)
-            FEmpreinte.ajoute(tampon(pIndex), pTaille);
-        FLibres.push_back(pIndex);
+        if (FCourant < 0)
+            return;
+        const int vIndex = std::exchange(FCourant, -1);
+        const qint64 vTaille = std::exchange(FRempli, 0);
+        const std::lock_guard vVerrou(FPartage->verrou);
+        if (FPartage->calcule && vTaille > 0) {
+            if (FPartage->hacheur) {
+                FPartage->pleins.emplace_back(vIndex, vTaille);
+                FPartage->signal.notify_all();
+                return;
+            }
+            FPartage->empreinte.ajoute(FPartage->tampons[static_cast<size_t>(vIndex)].get(), vTaille);
+        }
+        FPartage->libres.push_back(vIndex);
     }
 
-    void rend(int pIndex) { confie(pIndex, 0); }
-
-    // Hexadecimal digest of everything given.
-    QByteArray resultat() { return FEmpreinte.resultat().toHex(); }
-
-private:
-    bool FCalcule;
-    std::vector<std::unique_ptr<char[]>> FTampons;
-    std::deque<int> FLibres;
-    TEmpreinteSha256 FEmpreinte;
+    std::shared_ptr<TPartage> FPartage;
+    int FCourant = -1; // the buffer being filled, -1 when none
+    qint64 FRempli = 0;
 };
 
 TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent)
@@ -150,6 +273,14 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
                                                .match(QString::fromLatin1(FSha256Attendu))
                                                .hasMatch())
         vErreur = QStringLiteral("the expected SHA-256 is not valid: %1").arg(pSha256);
+    QString vPartielPris;
+    if (vErreur.isEmpty()) {
+        vPartielPris = TRepriseTelechargement::cheminPartiel(FDestination, pUrl);
+        if (!partielsOccupes().prend(vPartielPris, FArret)) {
+            vPartielPris.clear();
+            vErreur = QStringLiteral("cancelled");
+        }
+    }
     if (vErreur.isEmpty())
         vErreur = preparePartiel(pUrl);
     bool vComplet = false;
@@ -171,6 +302,8 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
         laisseLePartiel(pUrl,
                         !vComplet && vCoupe && FReprenable && FTailleEnCours > 0 && FTailleEnCours < FTailleTotale);
     }
+    if (!vPartielPris.isEmpty())
+        partielsOccupes().rend(vPartielPris);
 
     const bool vAnnule = FArret.load() && !QFileInfo::exists(pDestination);
     const TIssueTelechargement vIssue =
@@ -440,13 +573,10 @@ QString TTransfertFichier::hacheLaPartieRecue()
     while (vReste > 0) {
         if (FArret.load(std::memory_order_relaxed))
             return QStringLiteral("cancelled");
-        const int vTampon = FEmpreinte->prend();
-        const qint64 vLus = FFichier->read(FEmpreinte->tampon(vTampon), std::min(vReste, TAILLE_TAMPON));
-        if (vLus <= 0) {
-            FEmpreinte->rend(vTampon);
+        const qint64 vLus = FFichier->read(FEmpreinte->place(), std::min(vReste, FEmpreinte->taillePlace()));
+        if (vLus <= 0)
             return QStringLiteral("cannot read %1: %2").arg(FCheminPartiel, FFichier->errorString());
-        }
-        FEmpreinte->confie(vTampon, vLus);
+        FEmpreinte->ajoute(vLus);
         vReste -= vLus;
     }
     if (!FFichier->seek(FDejaSurDisque))
@@ -471,23 +601,19 @@ QString TTransfertFichier::verifieLaPlace(qint64 pTaille)
     return {};
 }
 
-QString TTransfertFichier::ecrit(char *pDonnees, qint64 pTaille, int pTampon)
+QString TTransfertFichier::ecrit(const char *pDonnees, qint64 pTaille)
 {
-    if (FTailleEnCours + pTaille > TAILLE_MAX) {
-        FEmpreinte->rend(pTampon);
+    if (FTailleEnCours + pTaille > TAILLE_MAX)
         return QStringLiteral("the answer is larger than the limit of %1 bytes").arg(TAILLE_MAX);
-    }
     // A disk that fills takes part of a piece without a word: the rest, written again, says why.
     for (qint64 vEcrits = 0; vEcrits < pTaille;) {
         const qint64 vFait = FFichier->write(pDonnees + vEcrits, pTaille - vEcrits);
-        if (vFait <= 0) {
-            FEmpreinte->rend(pTampon);
+        if (vFait <= 0)
             return erreurEcriture();
-        }
         vEcrits += vFait;
     }
     FTailleEnCours += pTaille;
-    FEmpreinte->confie(pTampon, pTaille);
+    FEmpreinte->ajoute(pTaille);
     if (FDerniereProgression.elapsed() >= INTERVALLE_PROGRESSION_MS) {
         FDerniereProgression.restart();
         Q_EMIT progression(FTailleEnCours, FTailleTotale);
@@ -504,32 +630,29 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
     };
     TDecodeurMorceaux vMorceaux(TAILLE_MAX);
     // One piece as received: decoded, measured against what was announced, then written.
-    const auto vTraite = [&](int pTampon, qint64 pTaille) -> QString {
-        char *vDonnees = FEmpreinte->tampon(pTampon);
+    // One piece as received at FEmpreinte->place(): decoded, measured against what was announced,
+    // then written.
+    const auto vTraite = [&](qint64 pTaille) -> QString {
+        char *vDonnees = FEmpreinte->place();
         qint64 vUtiles = pTaille;
         if (pDelimitation == TDelimitation::Morceaux) {
             QString vErreur;
             vUtiles = vMorceaux.decode(vDonnees, pTaille, vErreur);
-            if (vUtiles < 0) {
-                FEmpreinte->rend(pTampon);
+            if (vUtiles < 0)
                 return vErreur;
-            }
         }
         // A size is known from Content-Length, or from Content-Range when a download continues.
-        if (FTailleTotale >= 0 && FTailleEnCours + vUtiles > FTailleTotale) {
-            FEmpreinte->rend(pTampon);
+        if (FTailleTotale >= 0 && FTailleEnCours + vUtiles > FTailleTotale)
             return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
-        }
-        return ecrit(vDonnees, vUtiles, pTampon);
+        return ecrit(vDonnees, vUtiles);
     };
 
     // What arrived with the header block.
     while (!pDebutDuCorps.isEmpty()) {
-        const int vTampon = FEmpreinte->prend();
-        const qint64 vTaille = std::min<qint64>(pDebutDuCorps.size(), TAILLE_TAMPON);
-        std::memcpy(FEmpreinte->tampon(vTampon), pDebutDuCorps.constData(), static_cast<size_t>(vTaille));
+        const qint64 vTaille = std::min<qint64>(pDebutDuCorps.size(), FEmpreinte->taillePlace());
+        std::memcpy(FEmpreinte->place(), pDebutDuCorps.constData(), static_cast<size_t>(vTaille));
         pDebutDuCorps.remove(0, vTaille);
-        const QString vErreur = vTraite(vTampon, vTaille);
+        const QString vErreur = vTraite(vTaille);
         if (!vErreur.isEmpty())
             return vErreur;
     }
@@ -537,15 +660,13 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         if ((pDelimitation == TDelimitation::Longueur && FTailleEnCours == FTailleTotale) ||
             (pDelimitation == TDelimitation::Morceaux && vMorceaux.termine()))
             break;
-        const int vTampon = FEmpreinte->prend();
-        const qint64 vLus = pConnexion.lis(FEmpreinte->tampon(vTampon), TAILLE_TAMPON);
+        const qint64 vLus = pConnexion.lis(FEmpreinte->place(), FEmpreinte->taillePlace());
         if (vLus > 0) {
-            const QString vErreur = vTraite(vTampon, vLus);
+            const QString vErreur = vTraite(vLus);
             if (!vErreur.isEmpty())
                 return vErreur;
             continue;
         }
-        FEmpreinte->rend(vTampon);
         if (vLus < 0)
             return vCoupure(pConnexion.erreur());
         switch (pDelimitation) {

@@ -25,7 +25,7 @@ enum class TIssueTelechargement { Reussi, Annule, Echoue };
 // which the transfer occupies until it ends. The bytes go to a partial file beside the target,
 // which takes the target's name only once it is complete (an announced size reached exactly, a
 // chunked answer to its last chunk, a connection closed normally; the expected SHA-256 matched):
-// the target never holds half a file. The digest is computed as the pieces arrive. Installer
+// the target never holds half a file. The digest is computed beside the transfer, a buffer behind. Installer
 // downloads send and keep no cookies.
 //
 // A download cut by the network (a lost connection, a time-out) or by the hub's end keeps its
@@ -37,9 +37,10 @@ class TTransfertFichier : public QObject
     Q_OBJECT
 
 public:
-    // Bytes of one read; TAMPONS of them are the most the transfer keeps in memory.
+    // Bytes of one buffer, filled by several reads, then hashed whole while the next fills; TAMPONS
+    // of them are the most the transfer keeps in memory.
     static constexpr qint64 TAILLE_TAMPON = 1024 * 1024;
-    static constexpr int TAMPONS = 8;
+    static constexpr int TAMPONS = 4;
     // Progress is reported at most this often.
     static constexpr int INTERVALLE_PROGRESSION_MS = 25;
     // No installer is this large: a larger size is a broken or hostile server.
@@ -101,7 +102,7 @@ private:
     QString repartDeZero();
     QString hacheLaPartieRecue();
     QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation, TSuite &pSuite);
-    QString ecrit(char *pDonnees, qint64 pTaille, int pTampon);
+    QString ecrit(const char *pDonnees, qint64 pTaille);
     QString verifieLaPlace(qint64 pTaille);
     QString erreurEcriture();
     QString termineLeFichier();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 // Work leaves the window's thread through one helper: results come back on it, a context that
@@ -128,6 +129,34 @@ private Q_SLOTS:
         QVERIFY(!vReponse.ok());
         QVERIFY2(vReponse.erreur.contains(QStringLiteral("not complete")), qPrintable(vReponse.erreur));
         QVERIFY(vChrono.elapsed() < 4000);
+    }
+
+    // Downloads hold their workers for minutes on a queue of their own: the other work still runs,
+    // and what they report on the way reaches the window's thread.
+    void laFileDesTransfertsNeRetientRien()
+    {
+        const auto vLibere = std::make_shared<std::atomic_bool>(false);
+        const auto vFilsDesAppels = std::make_shared<QList<QThread *>>();
+        const TTachesDeFond::TCanal vCanal = TTachesDeFond::instance().canal();
+        // More long transfers than the general queue has workers.
+        for (int vIndex = 0; vIndex < 5; ++vIndex)
+            TTachesDeFond::instance().demarre(
+                TTachesDeFond::TFile::Transferts, [vLibere, vFilsDesAppels, vCanal]() -> std::function<void()> {
+                    vCanal([vFilsDesAppels] { vFilsDesAppels->append(QThread::currentThread()); });
+                    while (!*vLibere)
+                        QThread::msleep(5);
+                    return {};
+                });
+        QObject vContexte;
+        bool vGenerale = false;
+        lanceEnFond(
+            &vContexte, [] { return 1; }, [&vGenerale](int) { vGenerale = true; });
+        QTRY_VERIFY(vGenerale);
+        QTRY_COMPARE(vFilsDesAppels->size(), 5);
+        for (QThread *vFil : std::as_const(*vFilsDesAppels))
+            QCOMPARE(vFil, QThread::currentThread());
+        *vLibere = true;
+        QVERIFY(TTachesDeFond::instance().attends(TTachesDeFond::TFile::Transferts, 2000));
     }
 
     // Quitting while a worker waits on a silent server ends in a bounded time.

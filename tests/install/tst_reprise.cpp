@@ -1,5 +1,6 @@
 #include "CorpsDeTest.h"
 #include "RepriseTelechargement.h"
+#include "TachesDeFond.h"
 #include "Telechargement.h"
 
 #include <QCryptographicHash>
@@ -213,15 +214,20 @@ void TestReprise::repriseApresCoupure_data()
 {
     QTest::addColumn<qint64>("coupure");
     QTest::addColumn<bool>("parEtag"); // the validator: an ETag, or a Last-Modified date
+    QTest::addColumn<int>("taille");
 
-    const qint64 vTaille = 70000;
+    const int vTaille = 70000;
     for (const bool vEtag : {true, false}) {
         const QByteArray vValidateur = vEtag ? "ETag" : "Last-Modified";
-        QTest::newRow(vValidateur + ", coupé après un octet") << qint64(1) << vEtag;
-        QTest::newRow(vValidateur + ", coupé à mi-chemin") << vTaille / 2 << vEtag;
-        QTest::newRow(vValidateur + ", le dernier octet manque") << vTaille - 1 << vEtag;
+        QTest::newRow(vValidateur + ", coupé après un octet") << qint64(1) << vEtag << vTaille;
+        QTest::newRow(vValidateur + ", coupé à mi-chemin") << qint64(vTaille / 2) << vEtag << vTaille;
+        QTest::newRow(vValidateur + ", le dernier octet manque") << qint64(vTaille - 1) << vEtag << vTaille;
     }
-    QTest::newRow("ETag, coupé après 4096 octets") << qint64(4096) << true;
+    QTest::newRow("ETag, coupé après 4096 octets") << qint64(4096) << true << vTaille;
+    // The part on the disk, hashed again first, spans more buffers than the transfer keeps.
+    const qint64 vAnneau = TTransfertFichier::TAMPONS * TTransfertFichier::TAILLE_TAMPON;
+    QTest::newRow("ETag, la partie reçue dépasse l'anneau")
+        << vAnneau + 4099 << true << static_cast<int>(2 * vAnneau + 3);
 }
 
 // The next download asks only for the rest, and the whole file passes the digest.
@@ -229,9 +235,10 @@ void TestReprise::repriseApresCoupure()
 {
     QFETCH(qint64, coupure);
     QFETCH(bool, parEtag);
+    QFETCH(int, taille);
 
     TServeurPlages vServeur;
-    vServeur.corps = corpsDeTest(70000);
+    vServeur.corps = corpsDeTest(taille);
     if (parEtag)
         vServeur.etag = "\"70000-1733000000\"";
     else
@@ -393,6 +400,8 @@ void TestReprise::finDuHub()
     if (annuleAvant)
         vTransfert->annule();
     vTransfert.reset();
+    // The window does not wait for the worker: the hub's end does, a bounded time.
+    QVERIFY(TTachesDeFond::instance().attends(TTachesDeFond::TFile::Transferts, 5000));
     if (annuleAvant) {
         QCOMPARE(fichiers(), QStringList{});
         return;

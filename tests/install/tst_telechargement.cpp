@@ -1,6 +1,8 @@
 #include "CorpsDeTest.h"
 #include "ServeurDistributionDemo.h"
+#include "ConnexionHttp.h"
 #include "ServeurHttpTest.h"
+#include "TachesDeFond.h"
 #include "Telechargement.h"
 #include "TransfertFichier.h"
 #include "platform/ArretSurSignal.h"
@@ -14,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <limits>
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void annulationPendantLeTransfert();
     void secondTelechargementRemplaceLeFichier();
     void finDuHubPendantLeTransfert();
+    void finDuHubSansAttendreLeTransfert();
     void echecRetireLAncienFichier();
     void enteteDeLaRequete();
     void megaOctets_data();
@@ -52,6 +57,8 @@ private Q_SLOTS:
     void empreinteExigee();
     void serveurDeDemoFermeApresLaReponse_data();
     void serveurDeDemoFermeApresLaReponse();
+    void empreinteParTamponsEntiers_data();
+    void empreinteParTamponsEntiers();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -248,8 +255,69 @@ void TestTelechargement::finDuHubPendantLeTransfert()
     vTransfert->demarre(FServeur->url("/lent.bin"), destination());
     QTRY_VERIFY(vProgression.size() >= 1);
     vTransfert.reset();
-    // Nothing of the transfer is left behind.
+    // Nothing of the transfer is left behind, once its worker has seen the stop.
+    QVERIFY(TTachesDeFond::instance().attends(TTachesDeFond::TFile::Transferts, 5000));
     QCOMPARE(fichiers(), QStringList{});
+}
+
+namespace {
+
+// A connection stuck where no stop flag is looked at (a name lookup that does not answer): it
+// opens only when released, or after 10 s.
+class TConnexionBloquee : public TConnexionHttp
+{
+public:
+    TConnexionBloquee(const std::atomic<bool> &pArret, std::shared_ptr<std::atomic_bool> pLibere,
+                      std::shared_ptr<std::atomic_int> pVivantes)
+        : TConnexionHttp(pArret, 1000), FLibere(std::move(pLibere)), FVivantes(std::move(pVivantes))
+    {
+        ++*FVivantes;
+    }
+    ~TConnexionBloquee() override { --*FVivantes; }
+
+    bool ouvre(const QUrl &) override
+    {
+        QElapsedTimer vChrono;
+        vChrono.start();
+        while (!*FLibere && vChrono.elapsed() < 10000)
+            QThread::msleep(5);
+        return false;
+    }
+
+private:
+    std::shared_ptr<std::atomic_bool> FLibere;
+    std::shared_ptr<std::atomic_int> FVivantes;
+};
+
+} // namespace
+
+// Quitting while a transfer is stuck returns within the bound: neither the download's window nor the
+// hub's end waits for the worker without limit.
+void TestTelechargement::finDuHubSansAttendreLeTransfert()
+{
+    const auto vLibere = std::make_shared<std::atomic_bool>(false);
+    const auto vVivantes = std::make_shared<std::atomic_int>(0);
+    auto vTransfert = std::make_unique<TTelechargement>();
+    vTransfert->definitConnexions([vLibere, vVivantes](const std::atomic<bool> &pArret, int) {
+        return std::make_unique<TConnexionBloquee>(pArret, vLibere, vVivantes);
+    });
+    vTransfert->demarre(FServeur->url("/setup.bin"), destination());
+    QTRY_COMPARE(vVivantes->load(), 1);
+
+    QElapsedTimer vChrono;
+    vChrono.start();
+    vTransfert.reset();
+    QVERIFY2(vChrono.elapsed() < 200, qPrintable(QString::number(vChrono.elapsed())));
+    // The hub's end: its pool waits a bounded time, then leaves the stuck worker behind.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("workers still running"));
+    vChrono.restart();
+    delete &TTachesDeFond::instance();
+    QVERIFY2(vChrono.elapsed() < TTachesDeFond::DELAI_ARRET_MS + 500, qPrintable(QString::number(vChrono.elapsed())));
+
+    // Once unstuck, the worker ends on its own and leaves nothing.
+    *vLibere = true;
+    QTRY_COMPARE(vVivantes->load(), 0);
+    QTRY_COMPARE(fichiers(), QStringList{});
 }
 
 void TestTelechargement::secondTelechargementRemplaceLeFichier()
@@ -581,6 +649,67 @@ void TestTelechargement::serveurDeDemoFermeApresLaReponse()
     QVERIFY(vIssues.first() == TIssueTelechargement::Reussi);
     QCOMPARE(contenu(), vAttendu);
     QVERIFY(vServeur.arrete());
+}
+
+void TestTelechargement::empreinteParTamponsEntiers_data()
+{
+    QTest::addColumn<qint64>("taille");
+    QTest::addColumn<bool>("morceaux"); // a chunked answer rather than a sized one
+    QTest::addColumn<bool>("coupe");    // the connection is reset before the end
+    QTest::addColumn<bool>("justes");   // the expected digest is the body's own
+
+    const qint64 vTampon = TTransfertFichier::TAILLE_TAMPON;
+    const qint64 vAnneau = TTransfertFichier::TAMPONS * vTampon;
+    QTest::newRow("un octet de moins qu'un tampon") << vTampon - 1 << false << false << true;
+    QTest::newRow("un tampon juste") << vTampon << false << false << true;
+    QTest::newRow("un octet de plus qu'un tampon") << vTampon + 1 << false << false << true;
+    QTest::newRow("plus que l'anneau") << 3 * vAnneau + 12345 << false << false << true;
+    QTest::newRow("plus que l'anneau, par morceaux") << 3 * vAnneau + 777 << true << false << true;
+    QTest::newRow("plus que l'anneau, empreinte fausse") << vAnneau + 5 << false << false << false;
+    QTest::newRow("coupé au milieu") << 2 * vAnneau << false << true << true;
+    QTest::newRow("coupé au milieu, par morceaux") << 2 * vAnneau << true << true << true;
+}
+
+// The digest is computed a whole buffer behind the transfer, on another worker: it covers exactly
+// the bytes written, across buffer edges and the ring's turns, and a cut or a wrong digest leaves
+// nothing.
+void TestTelechargement::empreinteParTamponsEntiers()
+{
+    QFETCH(qint64, taille);
+    QFETCH(bool, morceaux);
+    QFETCH(bool, coupe);
+    QFETCH(bool, justes);
+
+    const QByteArray vCorps = corpsDeTest(static_cast<int>(taille));
+    QByteArray vReponse = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    if (morceaux) {
+        vReponse += "Transfer-Encoding: chunked\r\n\r\n";
+        // Chunks of an odd size, so that their edges never meet the buffers'.
+        for (qsizetype vDebut = 0; vDebut < vCorps.size(); vDebut += 100003) {
+            const QByteArray vMorceau = vCorps.mid(vDebut, 100003);
+            vReponse += QByteArray::number(vMorceau.size(), 16) + "\r\n" + vMorceau + "\r\n";
+        }
+        if (!coupe)
+            vReponse += "0\r\n\r\n";
+    } else {
+        vReponse += "Content-Length: " + QByteArray::number(taille) + "\r\n\r\n" + vCorps;
+    }
+    if (coupe)
+        vReponse.truncate(vReponse.size() / 2);
+    TServeurBrut vServeur(vReponse, coupe);
+    QVERIFY(vServeur.demarre());
+
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(5000);
+    const TIssueTelechargement vIssue =
+        telecharge(vTransfert, vServeur.url(), justes ? sha256(vCorps) : sha256(vCorps + 'x'));
+    const bool vReussi = justes && !coupe;
+    QCOMPARE(vIssue, vReussi ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
+    if (!justes && !coupe)
+        QVERIFY2(vTransfert.erreur().contains("SHA-256 mismatch"), qPrintable(vTransfert.erreur()));
+    QCOMPARE(fichiers(), vReussi ? QStringList{"setup.exe"} : QStringList{});
+    if (vReussi)
+        QVERIFY(contenu() == vCorps);
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)
