@@ -2,10 +2,10 @@
 
 #include "BandesNews.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "NewsJson.h"
 #include "PanneauEchelle.h"
@@ -337,7 +337,7 @@ QWidget *TfrmActualites::construitCarte(const std::shared_ptr<const TNewsJson> &
 
 void TfrmActualites::selectNewsPourAffichage(const std::shared_ptr<const TNewsJson> &pNews)
 {
-    TInterface *vInterface = globaux().interface;
+    IControleurPages *vInterface = controleurPages();
     if (!pNews || !vInterface)
         return;
     vInterface->setNewsEnCours(pNews);

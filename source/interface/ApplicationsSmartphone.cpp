@@ -2,9 +2,9 @@
 
 #include "AdresseWeb.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "LogicielJson.h"
 
@@ -83,12 +83,12 @@ void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
     if (!accepteLienDuFlux(vUrl))
         return;
-    if (globaux().interface)
-        globaux().interface->ouvreAdresse(vUrl);
+    if (controleurPages())
+        controleurPages()->ouvreAdresse(vUrl);
 }
 
 void TfrmApplicationsSmartphone::imgCloseClick()
 {
-    if (globaux().interface)
-        globaux().interface->closeApplicationsSmartphone();
+    if (controleurPages())
+        controleurPages()->closeApplicationsSmartphone();
 }

@@ -4,6 +4,7 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
+#include "ControleurPages.h"
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
@@ -11,7 +12,6 @@
 #include "Globaux.h"
 #include "Installations.h"
 #include "LecteurVideo.h"
-#include "Interface.h"
 #include "MainWindow.h"
 #include "News.h"
 #include "PopupBurger.h"
@@ -50,12 +50,12 @@ template <typename T> T *ajoute(std::vector<std::unique_ptr<QWidget>> &pListe, T
 TfrmDownload *relieDownload(TfrmDownload *pDownload)
 {
     QObject::connect(pDownload, &TfrmDownload::fermeDemandee, pDownload, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->closeDownload();
     });
     QObject::connect(pDownload, &TfrmDownload::installationDemandee, pDownload,
                      [](const TLogicielATelecharger &pLogiciel, const QString &pChemin) {
-                         TInterface *vInterface = globaux().interface;
+                         IControleurPages *vInterface = controleurPages();
                          if (!vInterface)
                              return;
                          vInterface->closeDownload();
@@ -69,7 +69,7 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
 TfrmSettings *relieSettings(TfrmSettings *pSettings)
 {
     QObject::connect(pSettings, &TfrmSettings::fermeDemandee, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->closeSettingsDepuisLaPage();
     });
     QObject::connect(pSettings, &TfrmSettings::langueChangee, pSettings, [](int pLangue) {
@@ -77,11 +77,11 @@ TfrmSettings *relieSettings(TfrmSettings *pSettings)
             vMain->appliqueLaLangue(pLangue);
     });
     QObject::connect(pSettings, &TfrmSettings::parametresEnregistres, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->refresh();
     });
     QObject::connect(pSettings, &TfrmSettings::miseAJourDemandee, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->InstallerLaMiseAJour();
     });
     return pSettings;
@@ -142,7 +142,7 @@ TLecteurVideo *TFenetresDuProgramme::lecteurVideo()
         return v.frmTutorielsVideo;
     TLecteurVideo *vLecteur = ajoute(gFenetres->fenetres, fabriqueLecteurVideo()());
     QObject::connect(vLecteur, &TLecteurVideo::fermeDemandee, vLecteur, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->closeTutoriel();
     });
     v.frmTutorielsVideo = vLecteur;

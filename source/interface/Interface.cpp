@@ -70,6 +70,18 @@ void nettoieLesTelechargementsInterrompus(QObject *pContexte)
 
 } // namespace
 
+IControleurPages *controleurPages()
+{
+    return globaux().interface;
+}
+
+std::unique_ptr<IControleurPrincipal> IControleurPrincipal::cree(TfrmMain *pFenetrePrincipale)
+{
+    auto vControleur = std::make_unique<TInterface>(pFenetrePrincipale);
+    globaux().interface = vControleur.get();
+    return vControleur;
+}
+
 TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     : FFenetrePrincipale(pFenetrePrincipale), FInstallations(std::make_unique<TInstallations>())
 {

@@ -44,7 +44,7 @@ void reconstruitLesBoutons(TfrmApplications &pPage)
 
 } // namespace
 
-TTextesEtats TInterface::textesEtats()
+TTextesEtats IControleurPrincipal::textesEtats()
 {
     return {lb_maj, lb_new};
 }
@@ -65,7 +65,7 @@ TEtatLogiciel TInterface::etatDuLogiciel(const TLogicielJson &pLogiciel) const
     return ::etatDuLogiciel(pLogiciel, estEnCoursDInstallation(pLogiciel.xiocd()));
 }
 
-QString TInterface::texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel)
+QString IControleurPages::texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel)
 {
     switch (pEtat.bouton) {
     case TEtatBoutonLogiciel::Installation: return {};

@@ -2,9 +2,9 @@
 #include "MainWindow.h"
 
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
-#include "Interface.h"
 #include "JournalInterface.h"
 #include "MessagesCatalogue.h"
 #include "NotificationsDBus.h"

@@ -2,11 +2,11 @@
 
 #include "Applications.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
@@ -111,14 +111,14 @@ TfrmTutoriels::TfrmTutoriels() : TFenetre(QStringLiteral("frmTutoriels"), QStrin
 
 void TfrmTutoriels::initForm()
 {
-    const bool vListe = globaux().interface && globaux().interface->vueAffichage() == 1;
+    const bool vListe = controleurPages() && controleurPages()->vueAffichage() == 1;
     FImgVue->setSource(design::icone(vListe ? QStringLiteral("vuecard") : QStringLiteral("vueliste")));
 }
 
 void TfrmTutoriels::redessine()
 {
-    if (globaux().interface)
-        globaux().interface->selectLayoutFromTutoriels(TOUS);
+    if (controleurPages())
+        controleurPages()->selectLayoutFromTutoriels(TOUS);
 }
 
 QList<TBoutonFiltre *> TfrmTutoriels::boutons(QWidget *pZone) const
@@ -191,7 +191,7 @@ void TfrmTutoriels::afficheCartes(std::vector<TCarteTutoriel> pCartes, TVueLogic
 
 void TfrmTutoriels::selectLayout(const QString &pXiocd)
 {
-    TInterface *vInterface = globaux().interface;
+    IControleurPages *vInterface = controleurPages();
     if (!vInterface || pXiocd.isEmpty())
         return;
     if (estPrete()) {
@@ -207,7 +207,7 @@ void TfrmTutoriels::selectLayout(const QString &pXiocd)
 
 void TfrmTutoriels::lbToutEffacerClick()
 {
-    if (TInterface *vInterface = globaux().interface) {
+    if (IControleurPages *vInterface = controleurPages()) {
         vInterface->supprimeTousLesFiltresTutoriels();
         vInterface->selectLayoutFromTutoriels(TOUS);
     }
@@ -215,13 +215,13 @@ void TfrmTutoriels::lbToutEffacerClick()
 
 void TfrmTutoriels::vueClick()
 {
-    if (globaux().interface)
-        globaux().interface->selectVueAffichage(this);
+    if (controleurPages())
+        controleurPages()->selectVueAffichage(this);
 }
 
 void TfrmTutoriels::viewTutorielClick(int pLigne)
 {
-    if (pLigne < 0 || pLigne >= FModele.rowCount() || !globaux().interface)
+    if (pLigne < 0 || pLigne >= FModele.rowCount() || !controleurPages())
         return;
-    globaux().interface->afficheFormEnfantTutorielsVideo(&FModele.carte(pLigne).tutoriel);
+    controleurPages()->afficheFormEnfantTutorielsVideo(&FModele.carte(pLigne).tutoriel);
 }
