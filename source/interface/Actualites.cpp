@@ -1,5 +1,6 @@
 #include "Actualites.h"
 
+#include "Assertion.h"
 #include "BandesNews.h"
 #include "Controles.h"
 #include "ControleurPages.h"
@@ -338,7 +339,8 @@ QWidget *TfrmActualites::construitCarte(const std::shared_ptr<const TNewsJson> &
 void TfrmActualites::selectNewsPourAffichage(const std::shared_ptr<const TNewsJson> &pNews)
 {
     IControleurPages *vInterface = controleurPages();
-    if (!pNews || !vInterface)
+    ZELVO_ASSERT(vInterface, return);
+    if (!pNews)
         return;
     vInterface->setNewsEnCours(pNews);
     vInterface->afficheFormNews();

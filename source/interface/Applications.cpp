@@ -1,5 +1,6 @@
 #include "Applications.h"
 
+#include "Assertion.h"
 #include "ControleurPages.h"
 #include "IndicateurActivite.h"
 
@@ -227,8 +228,8 @@ void TfrmApplications::initForm()
 
 void TfrmApplications::redessine()
 {
-    if (controleurPages())
-        controleurPages()->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
 }
 
 void TfrmApplications::videLayouts(QWidget *pZone)
@@ -398,7 +399,8 @@ void TfrmApplications::animeInstallations()
 void TfrmApplications::selectLayout(TBoutonFiltre *pBouton)
 {
     IControleurPages *vInterface = controleurPages();
-    if (!vInterface || !pBouton)
+    ZELVO_ASSERT(vInterface, return);
+    if (!pBouton)
         return;
     const QString vTous = QStringLiteral("ALL");
     const QString vZone = pBouton->TagObject() ? pBouton->TagObject()->objectName() : QString();
@@ -415,23 +417,24 @@ void TfrmApplications::selectLayout(TBoutonFiltre *pBouton)
 
 void TfrmApplications::lbToutEffacerClick()
 {
-    if (IControleurPages *vInterface = controleurPages()) {
-        vInterface->supprimeTousLesFiltresApplications();
-        vInterface->supprimeTousLesFiltresMarches();
-        vInterface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
-    }
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    vInterface->supprimeTousLesFiltresApplications();
+    vInterface->supprimeTousLesFiltresMarches();
+    vInterface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
 }
 
 void TfrmApplications::vueClick()
 {
-    if (controleurPages())
-        controleurPages()->selectVueAffichage(this);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectVueAffichage(this);
 }
 
 void TfrmApplications::selectApplication(const QString &pXiocd)
 {
     TGlobaux &vGlobaux = globaux();
-    if (pXiocd.isEmpty() || !controleurPages() || !vGlobaux.logicielsJson)
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    if (pXiocd.isEmpty())
         return;
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
         controleurPages()->afficheFormEnfantApplicationsDeskTop(vLogiciel);
@@ -440,8 +443,7 @@ void TfrmApplications::selectApplication(const QString &pXiocd)
 void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
 {
     TGlobaux &vGlobaux = globaux();
-    if (!controleurPages() || !vGlobaux.logicielsJson)
-        return;
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
         controleurPages()->actionDuLogiciel(*vLogiciel);
 }
@@ -491,8 +493,7 @@ void TfrmApplications::afficheAucunLogiciel()
 void TfrmApplications::btReessayerClick()
 {
     IControleurPages *vInterface = controleurPages();
-    if (!vInterface)
-        return;
+    ZELVO_ASSERT(vInterface, return);
     FBtReessayer->hide();
     vInterface->reessaieCatalogue();
 }

@@ -1,5 +1,6 @@
 #include "ApplicationsDesktop.h"
 
+#include "Assertion.h"
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
@@ -159,8 +160,8 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     nommeControle(imgVue, [] { return lb_retour; });
     connect(FBtView, &QPushButton::clicked, this, &TfrmApplicationsDesktop::btViewClick);
     connect(FBtTutoriels, &QPushButton::clicked, this, [this] {
-        if (controleurPages())
-            controleurPages()->afficheTutorielsDuLogiciel(FBtTutoriels->property("TagString").toString());
+        ZELVO_ASSERT(controleurPages(), return);
+        controleurPages()->afficheTutorielsDuLogiciel(FBtTutoriels->property("TagString").toString());
     });
 }
 
@@ -247,29 +248,28 @@ void TfrmApplicationsDesktop::afficheImage(const TLogicielJson &pLogiciel, int p
 
 void TfrmApplicationsDesktop::redessine()
 {
-    if (controleurPages() && !FXiocd.isEmpty())
+    ZELVO_ASSERT(controleurPages(), return);
+    if (!FXiocd.isEmpty())
         controleurPages()->selectLayoutFromApplicationsDeskTop(FXiocd);
 }
 
 void TfrmApplicationsDesktop::backClick()
 {
-    if (controleurPages())
-        controleurPages()->selectLayoutFromMain(fond()->findChild<TImage *>(QStringLiteral("imgVue")));
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromMain(fond()->findChild<TImage *>(QStringLiteral("imgVue")));
 }
 
 void TfrmApplicationsDesktop::selectImageApplication(int pIndex)
 {
     TGlobaux &vGlobaux = globaux();
-    if (controleurPages() && vGlobaux.logicielsJson)
-        controleurPages()->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd),
-                                                             pIndex);
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    controleurPages()->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd), pIndex);
 }
 
 void TfrmApplicationsDesktop::btViewClick()
 {
     TGlobaux &vGlobaux = globaux();
-    if (!controleurPages() || !vGlobaux.logicielsJson)
-        return;
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd))
         controleurPages()->actionDuLogiciel(*vLogiciel);
 }

@@ -1,6 +1,7 @@
 #include "ApplicationsSmartphone.h"
 
 #include "AdresseWeb.h"
+#include "Assertion.h"
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
@@ -83,12 +84,12 @@ void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
     if (!accepteLienDuFlux(vUrl))
         return;
-    if (controleurPages())
-        controleurPages()->ouvreAdresse(vUrl);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->ouvreAdresse(vUrl);
 }
 
 void TfrmApplicationsSmartphone::imgCloseClick()
 {
-    if (controleurPages())
-        controleurPages()->closeApplicationsSmartphone();
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->closeApplicationsSmartphone();
 }

@@ -2,6 +2,7 @@
 
 #include "Actualites.h"
 #include "Applications.h"
+#include "Assertion.h"
 #include "ChargementCatalogue.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
@@ -50,7 +51,8 @@ constexpr int ATTENTE_ZONE_MS = 30000;
 void nettoieLesTelechargementsInterrompus(QObject *pContexte)
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue || vCatalogue->listeLogicielsJson.empty())
+    ZELVO_ASSERT(vCatalogue, return);
+    if (vCatalogue->listeLogicielsJson.empty())
         return;
     QStringList vAdresses{vCatalogue->urlDeTelechargement()};
     for (const auto &vLogiciel : vCatalogue->listeLogicielsJson)
@@ -542,8 +544,7 @@ void TInterface::rechargeCatalogue(std::function<void()> pSuite)
 
 void TInterface::reessaieCatalogue()
 {
-    if (!globaux().logicielsJson)
-        return;
+    ZELVO_ASSERT(globaux().logicielsJson, return);
     // Asked by the user: tried whatever the start said of the connection.
     chargeFlux(choisitFichierCatalogue(), {});
 }
@@ -627,8 +628,7 @@ void TInterface::afficheMiseAJourDuHub(bool pVisible)
 void TInterface::InstallerLaMiseAJour()
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue)
-        return;
+    ZELVO_ASSERT(vCatalogue, return);
     // A copy made for this download: a reload of the catalogue meanwhile changes nothing of it.
     donwloadLogiciel(
         {QString::fromLatin1(XIOCD_HUB), vCatalogue->nom(), vCatalogue->urlDeTelechargement(), vCatalogue->sha256()});

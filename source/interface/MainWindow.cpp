@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Applications.h"
+#include "Assertion.h"
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
@@ -140,14 +141,17 @@ void TfrmMain::construitFenetre()
     auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     vEchap->setObjectName(QStringLiteral("raccourciEchap"));
     connect(vEchap, &QShortcut::activated, this, [] {
-        if (IControleurPages *vInterface = controleurPages(); vInterface && !vInterface->fermeLaFenetreDeDevant())
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        if (!vInterface->fermeLaFenetreDeDevant())
             vInterface->quitteLaPageDeDetail();
     });
     auto *vRetour = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     vRetour->setObjectName(QStringLiteral("raccourciRetour"));
     connect(vRetour, &QShortcut::activated, this, [] {
-        if (IControleurPages *vInterface = controleurPages())
-            vInterface->quitteLaPageDeDetail();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->quitteLaPageDeDetail();
     });
 }
 
@@ -163,8 +167,9 @@ void TfrmMain::construitIconeZoneNotification()
     connect(FActionOuvrir, &QAction::triggered, this, &TfrmMain::afficheAuPremierPlan);
     FActionQuitter = FPopupMenu1->addAction(QString());
     connect(FActionQuitter, &QAction::triggered, this, [] {
-        if (IControleurPages *vInterface = controleurPages())
-            vInterface->quitteLeHub();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->quitteLeHub();
     });
     traduitPopupMenu1();
 
@@ -177,6 +182,7 @@ void TfrmMain::construitIconeZoneNotification()
             nTrayIcon1DblClick();
     });
     connect(FTrayIcon, &TIconeZoneNotification::afficheeChangee, this, [this](bool pAffichee) {
+        // No controller while the hub ends: the tray may still speak as it goes.
         if (pAffichee && FInterface)
             FInterface->zoneDeNotificationApparue();
     });

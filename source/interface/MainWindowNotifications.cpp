@@ -45,6 +45,7 @@ void TfrmMain::afficheAuPremierPlan()
 
 void TfrmMain::NotificationCenterReceiveLocalNotification(const QString &pNom, const QString &pEvenement)
 {
+    // No controller while the hub ends: a click on a notification may still arrive as it goes.
     if (!FInterface)
         return;
     afficheAuPremierPlan();

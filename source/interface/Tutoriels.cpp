@@ -1,6 +1,7 @@
 #include "Tutoriels.h"
 
 #include "Applications.h"
+#include "Assertion.h"
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
@@ -117,8 +118,8 @@ void TfrmTutoriels::initForm()
 
 void TfrmTutoriels::redessine()
 {
-    if (controleurPages())
-        controleurPages()->selectLayoutFromTutoriels(TOUS);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromTutoriels(TOUS);
 }
 
 QList<TBoutonFiltre *> TfrmTutoriels::boutons(QWidget *pZone) const
@@ -192,7 +193,8 @@ void TfrmTutoriels::afficheCartes(std::vector<TCarteTutoriel> pCartes, TVueLogic
 void TfrmTutoriels::selectLayout(const QString &pXiocd)
 {
     IControleurPages *vInterface = controleurPages();
-    if (!vInterface || pXiocd.isEmpty())
+    ZELVO_ASSERT(vInterface, return);
+    if (pXiocd.isEmpty())
         return;
     if (estPrete()) {
         vInterface->selectLayoutFromTutoriels(pXiocd);
@@ -207,21 +209,22 @@ void TfrmTutoriels::selectLayout(const QString &pXiocd)
 
 void TfrmTutoriels::lbToutEffacerClick()
 {
-    if (IControleurPages *vInterface = controleurPages()) {
-        vInterface->supprimeTousLesFiltresTutoriels();
-        vInterface->selectLayoutFromTutoriels(TOUS);
-    }
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    vInterface->supprimeTousLesFiltresTutoriels();
+    vInterface->selectLayoutFromTutoriels(TOUS);
 }
 
 void TfrmTutoriels::vueClick()
 {
-    if (controleurPages())
-        controleurPages()->selectVueAffichage(this);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectVueAffichage(this);
 }
 
 void TfrmTutoriels::viewTutorielClick(int pLigne)
 {
-    if (pLigne < 0 || pLigne >= FModele.rowCount() || !controleurPages())
+    ZELVO_ASSERT(controleurPages(), return);
+    if (pLigne < 0 || pLigne >= FModele.rowCount())
         return;
     controleurPages()->afficheFormEnfantTutorielsVideo(&FModele.carte(pLigne).tutoriel);
 }
