@@ -21,9 +21,9 @@ function(zelvo_cibles_du_projet pDossier pResultat)
     set(${pResultat} ${vCibles} PARENT_SCOPE)
 endfunction()
 
-# Writes pFichier: one line per target, "target: the project's targets it links directly".
-# Link items may be wrapped in generator expressions or directory markers, so a target is found
-# as a whole word of an item.
+# Writes pFichier: one line per target, "target: the project's targets and the Qt modules it
+# links directly". Link items may be wrapped in generator expressions or directory markers, so a
+# target is found as a whole word of an item.
 function(zelvo_ecrit_graphe_liens pDossier pFichier)
     zelvo_cibles_du_projet(${pDossier} vCibles)
     set(vTexte "")
@@ -32,6 +32,9 @@ function(zelvo_ecrit_graphe_liens pDossier pFichier)
         get_target_property(vLiensInterface ${vCible} INTERFACE_LINK_LIBRARIES)
         set(vDependances)
         foreach(vLien IN LISTS vLiens vLiensInterface)
+            # The Qt modules too: the layers are told apart by whether they link the widgets.
+            string(REGEX MATCHALL "Qt6::[A-Za-z]+" vModules "${vLien}")
+            list(APPEND vDependances ${vModules})
             string(REGEX MATCHALL "[A-Za-z0-9_.+-]+" vMots "${vLien}")
             foreach(vMot IN LISTS vMots)
                 if(NOT vMot STREQUAL vCible AND vMot IN_LIST vCibles)

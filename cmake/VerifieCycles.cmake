@@ -1,6 +1,7 @@
-# cmake -DGRAPHE=<file> -P VerifieCycles.cmake
+# cmake -DGRAPHE=<file> [-DLOGIQUES=<targets> -DWEB=<regex>] -P VerifieCycles.cmake
 # Fails when a target of the graph links, directly or not, a target that links it back, and names
 # the cycle. The graph holds one line per target: "target: the targets it links directly".
+# Without a cycle, the layers are checked next when they are given (VerifieCouches.cmake).
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -56,6 +57,9 @@ endwhile()
 
 if(NOT vRestants)
     message(STATUS "${vNombreNoeuds} targets, ${vNombreLiens} links, no cycle")
+    if(DEFINED LOGIQUES OR DEFINED WEB)
+        include(${CMAKE_CURRENT_LIST_DIR}/VerifieCouches.cmake)
+    endif()
     return()
 endif()
 

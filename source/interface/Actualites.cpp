@@ -1,11 +1,12 @@
 #include "Actualites.h"
 
+#include "Assertion.h"
 #include "BandesNews.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "NewsJson.h"
 #include "PanneauEchelle.h"
@@ -337,8 +338,9 @@ QWidget *TfrmActualites::construitCarte(const std::shared_ptr<const TNewsJson> &
 
 void TfrmActualites::selectNewsPourAffichage(const std::shared_ptr<const TNewsJson> &pNews)
 {
-    TInterface *vInterface = globaux().interface;
-    if (!pNews || !vInterface)
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    if (!pNews)
         return;
     vInterface->setNewsEnCours(pNews);
     vInterface->afficheFormNews();

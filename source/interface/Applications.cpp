@@ -1,12 +1,13 @@
 #include "Applications.h"
 
+#include "Assertion.h"
+#include "ControleurPages.h"
 #include "IndicateurActivite.h"
 
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "RegistreFenetres.h"
 #include "LogicielsJson.h"
@@ -221,14 +222,14 @@ TfrmApplications::~TfrmApplications() = default;
 
 void TfrmApplications::initForm()
 {
-    const bool vListe = globaux().interface && globaux().interface->vueAffichage() == 1;
+    const bool vListe = controleurPages() && controleurPages()->vueAffichage() == 1;
     FImgVue->setSource(design::icone(vListe ? QStringLiteral("vuecard") : QStringLiteral("vueliste")));
 }
 
 void TfrmApplications::redessine()
 {
-    if (globaux().interface)
-        globaux().interface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
 }
 
 void TfrmApplications::videLayouts(QWidget *pZone)
@@ -364,7 +365,7 @@ std::vector<TCarteLogiciel> TfrmApplications::cartesDe(const TListeFiltree &pLis
         vCarte.mobile = vLogiciel.destinationMobile();
         vCarte.web = vLogiciel.destinationWeb();
         vCarte.bouton = vEntree.etat.bouton;
-        vCarte.texteBouton = TInterface::texteDuBouton(vEntree.etat, vLogiciel);
+        vCarte.texteBouton = IControleurPages::texteDuBouton(vEntree.etat, vLogiciel);
         vCartes.push_back(std::move(vCarte));
     }
     return vCartes;
@@ -397,8 +398,9 @@ void TfrmApplications::animeInstallations()
 
 void TfrmApplications::selectLayout(TBoutonFiltre *pBouton)
 {
-    TInterface *vInterface = globaux().interface;
-    if (!vInterface || !pBouton)
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    if (!pBouton)
         return;
     const QString vTous = QStringLiteral("ALL");
     const QString vZone = pBouton->TagObject() ? pBouton->TagObject()->objectName() : QString();
@@ -415,35 +417,35 @@ void TfrmApplications::selectLayout(TBoutonFiltre *pBouton)
 
 void TfrmApplications::lbToutEffacerClick()
 {
-    if (TInterface *vInterface = globaux().interface) {
-        vInterface->supprimeTousLesFiltresApplications();
-        vInterface->supprimeTousLesFiltresMarches();
-        vInterface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
-    }
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    vInterface->supprimeTousLesFiltresApplications();
+    vInterface->supprimeTousLesFiltresMarches();
+    vInterface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
 }
 
 void TfrmApplications::vueClick()
 {
-    if (globaux().interface)
-        globaux().interface->selectVueAffichage(this);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectVueAffichage(this);
 }
 
 void TfrmApplications::selectApplication(const QString &pXiocd)
 {
     TGlobaux &vGlobaux = globaux();
-    if (pXiocd.isEmpty() || !vGlobaux.interface || !vGlobaux.logicielsJson)
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    if (pXiocd.isEmpty())
         return;
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
-        vGlobaux.interface->afficheFormEnfantApplicationsDeskTop(vLogiciel);
+        controleurPages()->afficheFormEnfantApplicationsDeskTop(vLogiciel);
 }
 
 void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
 {
     TGlobaux &vGlobaux = globaux();
-    if (!vGlobaux.interface || !vGlobaux.logicielsJson)
-        return;
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
-        vGlobaux.interface->actionDuLogiciel(*vLogiciel);
+        controleurPages()->actionDuLogiciel(*vLogiciel);
 }
 
 namespace {
@@ -468,7 +470,7 @@ QString raisonDeLEchec(TLogicielsJson::TEchec pEchec, int pStatut)
 void TfrmApplications::afficheAucunLogiciel()
 {
     // Said only once the catalogue is there: while it loads, the page turns its indicator.
-    const TInterface *vInterface = globaux().interface;
+    const IControleurPages *vInterface = controleurPages();
     const bool vRienNeCorrespond = FModele.rowCount() == 0 && !(vInterface && vInterface->chargementEnCours());
     const bool vCatalogueVide = !globaux().logicielsJson || globaux().logicielsJson->listeLogicielsJson.empty();
     const TLogicielsJson::TEchec vEchec = vInterface ? vInterface->echecCatalogue() : TLogicielsJson::TEchec::Aucun;
@@ -490,9 +492,8 @@ void TfrmApplications::afficheAucunLogiciel()
 
 void TfrmApplications::btReessayerClick()
 {
-    TInterface *vInterface = globaux().interface;
-    if (!vInterface)
-        return;
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
     FBtReessayer->hide();
     vInterface->reessaieCatalogue();
 }

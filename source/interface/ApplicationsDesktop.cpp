@@ -1,11 +1,12 @@
 #include "ApplicationsDesktop.h"
 
+#include "Assertion.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "IndicateurActivite.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "LogicielsJson.h"
 
@@ -159,8 +160,8 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     nommeControle(imgVue, [] { return lb_retour; });
     connect(FBtView, &QPushButton::clicked, this, &TfrmApplicationsDesktop::btViewClick);
     connect(FBtTutoriels, &QPushButton::clicked, this, [this] {
-        if (globaux().interface)
-            globaux().interface->afficheTutorielsDuLogiciel(FBtTutoriels->property("TagString").toString());
+        ZELVO_ASSERT(controleurPages(), return);
+        controleurPages()->afficheTutorielsDuLogiciel(FBtTutoriels->property("TagString").toString());
     });
 }
 
@@ -247,29 +248,28 @@ void TfrmApplicationsDesktop::afficheImage(const TLogicielJson &pLogiciel, int p
 
 void TfrmApplicationsDesktop::redessine()
 {
-    if (globaux().interface && !FXiocd.isEmpty())
-        globaux().interface->selectLayoutFromApplicationsDeskTop(FXiocd);
+    ZELVO_ASSERT(controleurPages(), return);
+    if (!FXiocd.isEmpty())
+        controleurPages()->selectLayoutFromApplicationsDeskTop(FXiocd);
 }
 
 void TfrmApplicationsDesktop::backClick()
 {
-    if (globaux().interface)
-        globaux().interface->selectLayoutFromMain(fond()->findChild<TImage *>(QStringLiteral("imgVue")));
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromMain(fond()->findChild<TImage *>(QStringLiteral("imgVue")));
 }
 
 void TfrmApplicationsDesktop::selectImageApplication(int pIndex)
 {
     TGlobaux &vGlobaux = globaux();
-    if (vGlobaux.interface && vGlobaux.logicielsJson)
-        vGlobaux.interface->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd),
-                                                              pIndex);
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    controleurPages()->selectImageFromApplicationDesktop(vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd), pIndex);
 }
 
 void TfrmApplicationsDesktop::btViewClick()
 {
     TGlobaux &vGlobaux = globaux();
-    if (!vGlobaux.interface || !vGlobaux.logicielsJson)
-        return;
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd))
-        vGlobaux.interface->actionDuLogiciel(*vLogiciel);
+        controleurPages()->actionDuLogiciel(*vLogiciel);
 }

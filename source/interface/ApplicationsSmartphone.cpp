@@ -1,10 +1,11 @@
 #include "ApplicationsSmartphone.h"
 
 #include "AdresseWeb.h"
+#include "Assertion.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "LogicielJson.h"
 
@@ -83,12 +84,12 @@ void TfrmApplicationsSmartphone::imgStoreClick(TImage *pImage)
     const QString vUrl = pImage ? pImage->property("TagString").toString() : QString();
     if (!accepteLienDuFlux(vUrl))
         return;
-    if (globaux().interface)
-        globaux().interface->ouvreAdresse(vUrl);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->ouvreAdresse(vUrl);
 }
 
 void TfrmApplicationsSmartphone::imgCloseClick()
 {
-    if (globaux().interface)
-        globaux().interface->closeApplicationsSmartphone();
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->closeApplicationsSmartphone();
 }

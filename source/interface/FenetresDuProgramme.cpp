@@ -4,6 +4,8 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
+#include "Assertion.h"
+#include "ControleurPages.h"
 #include "Download.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
@@ -11,7 +13,6 @@
 #include "Globaux.h"
 #include "Installations.h"
 #include "LecteurVideo.h"
-#include "Interface.h"
 #include "MainWindow.h"
 #include "News.h"
 #include "PopupBurger.h"
@@ -50,14 +51,14 @@ template <typename T> T *ajoute(std::vector<std::unique_ptr<QWidget>> &pListe, T
 TfrmDownload *relieDownload(TfrmDownload *pDownload)
 {
     QObject::connect(pDownload, &TfrmDownload::fermeDemandee, pDownload, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->closeDownload();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->closeDownload();
     });
     QObject::connect(pDownload, &TfrmDownload::installationDemandee, pDownload,
                      [](const TLogicielATelecharger &pLogiciel, const QString &pChemin) {
-                         TInterface *vInterface = globaux().interface;
-                         if (!vInterface)
-                             return;
+                         IControleurPages *vInterface = controleurPages();
+                         ZELVO_ASSERT(vInterface, return);
                          vInterface->closeDownload();
                          // The pages show the spinner from the installation state, on every card of the program.
                          vInterface->installations().lance(pLogiciel, pChemin);
@@ -69,20 +70,23 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
 TfrmSettings *relieSettings(TfrmSettings *pSettings)
 {
     QObject::connect(pSettings, &TfrmSettings::fermeDemandee, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->closeSettingsDepuisLaPage();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->closeSettingsDepuisLaPage();
     });
     QObject::connect(pSettings, &TfrmSettings::langueChangee, pSettings, [](int pLangue) {
         if (TfrmMain *vMain = lesFenetres().frmMain)
             vMain->appliqueLaLangue(pLangue);
     });
     QObject::connect(pSettings, &TfrmSettings::parametresEnregistres, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->refresh();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->refresh();
     });
     QObject::connect(pSettings, &TfrmSettings::miseAJourDemandee, pSettings, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->InstallerLaMiseAJour();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->InstallerLaMiseAJour();
     });
     return pSettings;
 }
@@ -142,8 +146,9 @@ TLecteurVideo *TFenetresDuProgramme::lecteurVideo()
         return v.frmTutorielsVideo;
     TLecteurVideo *vLecteur = ajoute(gFenetres->fenetres, fabriqueLecteurVideo()());
     QObject::connect(vLecteur, &TLecteurVideo::fermeDemandee, vLecteur, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->closeTutoriel();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->closeTutoriel();
     });
     v.frmTutorielsVideo = vLecteur;
     return vLecteur;

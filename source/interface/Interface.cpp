@@ -2,6 +2,7 @@
 
 #include "Actualites.h"
 #include "Applications.h"
+#include "Assertion.h"
 #include "ChargementCatalogue.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
@@ -50,7 +51,8 @@ constexpr int ATTENTE_ZONE_MS = 30000;
 void nettoieLesTelechargementsInterrompus(QObject *pContexte)
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue || vCatalogue->listeLogicielsJson.empty())
+    ZELVO_ASSERT(vCatalogue, return);
+    if (vCatalogue->listeLogicielsJson.empty())
         return;
     QStringList vAdresses{vCatalogue->urlDeTelechargement()};
     for (const auto &vLogiciel : vCatalogue->listeLogicielsJson)
@@ -69,6 +71,18 @@ void nettoieLesTelechargementsInterrompus(QObject *pContexte)
 }
 
 } // namespace
+
+IControleurPages *controleurPages()
+{
+    return globaux().interface;
+}
+
+std::unique_ptr<IControleurPrincipal> IControleurPrincipal::cree(TfrmMain *pFenetrePrincipale)
+{
+    auto vControleur = std::make_unique<TInterface>(pFenetrePrincipale);
+    globaux().interface = vControleur.get();
+    return vControleur;
+}
 
 TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     : FFenetrePrincipale(pFenetrePrincipale), FInstallations(std::make_unique<TInstallations>())
@@ -530,8 +544,7 @@ void TInterface::rechargeCatalogue(std::function<void()> pSuite)
 
 void TInterface::reessaieCatalogue()
 {
-    if (!globaux().logicielsJson)
-        return;
+    ZELVO_ASSERT(globaux().logicielsJson, return);
     // Asked by the user: tried whatever the start said of the connection.
     chargeFlux(choisitFichierCatalogue(), {});
 }
@@ -615,8 +628,7 @@ void TInterface::afficheMiseAJourDuHub(bool pVisible)
 void TInterface::InstallerLaMiseAJour()
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue)
-        return;
+    ZELVO_ASSERT(vCatalogue, return);
     // A copy made for this download: a reload of the catalogue meanwhile changes nothing of it.
     donwloadLogiciel(
         {QString::fromLatin1(XIOCD_HUB), vCatalogue->nom(), vCatalogue->urlDeTelechargement(), vCatalogue->sha256()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControleurPages.h"
 #include "FiltresLogiciels.h"
 #include "LogicielATelecharger.h"
 #include "LogicielsJson.h"
@@ -29,7 +30,7 @@ class TTutorielJson;
 // panel lies over the whole window, and how the hub hides to the notification area and comes
 // back. Whether a page is on screen is read from where its background panel sits, never kept
 // aside.
-class TInterface : public QObject
+class TInterface : public QObject, public IControleurPrincipal
 {
     Q_OBJECT
 
@@ -37,173 +38,171 @@ public:
     explicit TInterface(TfrmMain *pFenetrePrincipale);
     ~TInterface() override;
 
-    int vueAffichage() const { return FVueAffichage; }
-    TListeDeFiltres &filtresApplications() { return FFiltresApplications; }
+    int vueAffichage() const override { return FVueAffichage; }
+    TListeDeFiltres &filtresApplications() override { return FFiltresApplications; }
     TListeDeFiltres &filtresMarches() { return FFiltresMarches; }
     TListeDeFiltres &filtresTutoriels() { return FFiltresTutoriels; }
     const QString &filtreApplicationDesktop() const { return FFiltreApplicationDesktop; }
     void setFiltreApplicationDesktop(const QString &pValeur) { FFiltreApplicationDesktop = pValeur; }
-    bool backAppToLife() const { return FBackAppToLife; }
-    void setBackAppToLife(bool pValeur) { FBackAppToLife = pValeur; }
+    bool backAppToLife() const override { return FBackAppToLife; }
+    void setBackAppToLife(bool pValeur) override { FBackAppToLife = pValeur; }
 
     // Main navigation: the page number is the Tag of the clicked layout, picture or text.
     void selectLayoutFromMain(QObject *Sender, const QString &pFiltreApplications = {},
-                              const QString &pFiltreMarches = {});
+                              const QString &pFiltreMarches = {}) override;
     void fermeFormsMain();
-    void fermeFormsVolantes();
+    void fermeFormsVolantes() override;
 
     void afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications,
                                        const QString &pFiltreMarches);
     // The detail page of pLogiciel in pParent; nothing without a program.
     void afficheFormEnfantApplicationsDeskTop(QWidget *pParent, const TLogicielJson *pLogiciel);
-    void afficheFormEnfantApplicationsDeskTop(const TLogicielJson *pLogiciel);
+    void afficheFormEnfantApplicationsDeskTop(const TLogicielJson *pLogiciel) override;
     // The store pop-up of a smartphone app; nothing without a program.
     void afficheFormEnfantApplicationsSmartphone(const TLogicielJson *pLogiciel);
     void afficheFormEnfantTutoriels(QWidget *pParent);
     void afficheFormEnfantActualites(QWidget *pParent);
     void afficheFormEnfantProjets(QWidget *pParent);
-    void afficheFormEnfantSettings();
-    void afficheFormPopupBurger();
-    void afficheFormPopupUser();
-    void afficheFormQuitter();
-    void closePopupBurger();
-    void closePopupUser();
-    void closeQuitter();
+    void afficheFormEnfantSettings() override;
+    void afficheFormPopupBurger() override;
+    void afficheFormPopupUser() override;
+    void afficheFormQuitter() override;
+    void closePopupBurger() override;
+    void closePopupUser() override;
+    void closeQuitter() override;
     void closeSettings();
-    void closeApplicationsSmartphone();
+    void closeApplicationsSmartphone() override;
     // Escape: the pop-up or dialog in front closes through its own close operation (the quit
     // dialog's is "Annuler"). False when none is open.
-    bool fermeLaFenetreDeDevant();
+    bool fermeLaFenetreDeDevant() override;
     // Escape with nothing in front, and Backspace: the detail page goes back to the list as its
     // back arrow does. False when the detail page is not the page in front.
-    bool quitteLaPageDeDetail();
+    bool quitteLaPageDeDetail() override;
 
     // The software page: toggles the two filters ("ALL" leaves a list as it is) and redraws it.
-    void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches);
+    void selectLayoutFromApplications(const QString &pFiltreApplications, const QString &pFiltreMarches) override;
     void ajouteOuSupprimeFiltreApplications(const QString &pFiltre);
     void ajouteOuSupprimeFiltreMarches(const QString &pFiltre);
-    void supprimeTousLesFiltresApplications() { FFiltresApplications.clear(); }
-    void supprimeTousLesFiltresMarches() { FFiltresMarches.clear(); }
+    void supprimeTousLesFiltresApplications() override { FFiltresApplications.clear(); }
+    void supprimeTousLesFiltresMarches() override { FFiltresMarches.clear(); }
     bool isLogicielInFiltresApplications(const TLogicielJson *pLogiciel) const;
     bool isLogicielInFiltresMarches(const TLogicielJson *pLogiciel) const;
     void afficheFiltresApplications();
-    // The texts of the two state filters in the current language.
-    static TTextesEtats textesEtats();
     // After a change of language: the selected filters keep their selections, named in the new
     // language (pCodeAvant and pEtatsAvant: the language and state texts they were named in).
-    void reetiquetteLesFiltres(const QString &pCodeAvant, const TTextesEtats &pEtatsAvant, const QString &pCodeApres);
+    void reetiquetteLesFiltres(const QString &pCodeAvant, const TTextesEtats &pEtatsAvant,
+                               const QString &pCodeApres) override;
     // After a change of language: every page and pop-up on screen whose texts come from the feeds
     // or the messages is drawn again in the current language.
-    void retraduitLesPages();
+    void retraduitLesPages() override;
     // The state of an entry's action button as the pages show it.
     TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel) const;
-    static QString texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel);
 
     // The detail page for the program pXiocd; left as it is when the catalogue has no such program.
-    void selectLayoutFromApplicationsDeskTop(const QString &pFiltreApplicationsDesktop);
-    void selectImageFromApplicationDesktop(const TLogicielJson *pLogiciel, int pTagImage);
+    void selectLayoutFromApplicationsDeskTop(const QString &pFiltreApplicationsDesktop) override;
+    void selectImageFromApplicationDesktop(const TLogicielJson *pLogiciel, int pTagImage) override;
     int imageApplicationEnCours() const { return FImageApplicationEnCours; }
     // The click on an action button: download and install, update, or open, by its state.
-    void actionDuLogiciel(const TLogicielJson &pLogiciel);
+    void actionDuLogiciel(const TLogicielJson &pLogiciel) override;
     // Opens the installed program, the web tool's address or the store pop-up.
     void openLogiciel(const TLogicielJson *pLogiciel);
     // What a download needs of a catalogue entry, copied.
     static TLogicielATelecharger logicielATelecharger(const TLogicielJson &pLogiciel);
     // The tutorial page narrowed to one program's tutorials (the detail page's tutorials button).
-    void afficheTutorielsDuLogiciel(const QString &pXiocd);
+    void afficheTutorielsDuLogiciel(const QString &pXiocd) override;
 
     // The news views. The item on display is a copy: nothing of the feed is held across a reload.
     const std::shared_ptr<const TNewsJson> &newsEnCours() const { return FNewsEnCours; }
-    void setNewsEnCours(std::shared_ptr<const TNewsJson> pNews) { FNewsEnCours = std::move(pNews); }
+    void setNewsEnCours(std::shared_ptr<const TNewsJson> pNews) override { FNewsEnCours = std::move(pNews); }
     int imageNewsEnCours() const { return FImageNewsEnCours; }
     // The news pop-up over the whole window: the item chosen on the news page; otherwise the item
     // pUniqueId names while the feed has it (the one a notification announced); otherwise the
     // first item that may be shown.
-    void afficheFormNews(const QString &pUniqueId = QString());
+    void afficheFormNews(const QString &pUniqueId = QString()) override;
     // The pop-up's link button: opens the address in the browser for the action "OPEN" only.
-    void viewNews(const TNewsJson &pNews);
+    void viewNews(const TNewsJson &pNews) override;
     // Hands an address to the desktop; the user is told when no program took it.
-    void ouvreAdresse(const QString &pUrl);
-    void selectImageFromNews(int pIndex);
+    void ouvreAdresse(const QString &pUrl) override;
+    void selectImageFromNews(int pIndex) override;
     // The pop-up's close image: records the item as read, applies the check box, and goes on to
     // the settings on a first launch, to the news page when opened from it, else to the software page.
-    void closeNews();
+    void closeNews() override;
 
     // Fetches the push-news feed off the window's thread; the items land all at once.
     // newsChargees() is true from then on, until the next reload.
-    void rechargeNews();
+    void rechargeNews() override;
     // The refresh's reading of the feed: the items change only when the feed did; then pSuite.
     void rafraichitNews(std::function<void()> pSuite);
-    bool newsChargees() const { return FNewsChargees; }
+    bool newsChargees() const override { return FNewsChargees; }
     // Runs pSuite once the feed has landed (at once when it has).
-    void quandLesNewsSontLa(std::function<void()> pSuite);
+    void quandLesNewsSontLa(std::function<void()> pSuite) override;
     // How many times the user's navigation changed the page: a choice made at start-up that comes
     // after the user already moved is dropped.
-    int navigations() const { return FNavigations; }
+    int navigations() const override { return FNavigations; }
 
     // The tutorial page: toggles one program's filter ("ALL" leaves the list as it is), then
     // redraws the filters and, unless pFiltreTutoriels is empty, the list.
-    void selectLayoutFromTutoriels(const QString &pFiltreTutoriels);
-    void ajouteOuSupprimeFiltreTutoriels(const QString &pFiltre);
+    void selectLayoutFromTutoriels(const QString &pFiltreTutoriels) override;
+    void ajouteOuSupprimeFiltreTutoriels(const QString &pFiltre) override;
     bool isXiocdInFiltresTutoriels(const QString &pXiocd) const;
-    void supprimeTousLesFiltresTutoriels() { FFiltresTutoriels.clear(); }
+    void supprimeTousLesFiltresTutoriels() override { FFiltresTutoriels.clear(); }
     void afficheFiltresTutoriels();
     // Lays the video window over the whole main window and plays pTutoriel; the window is made the
     // first time. Nothing without a tutorial.
-    void afficheFormEnfantTutorielsVideo(const TTutorielJson *pTutoriel);
+    void afficheFormEnfantTutorielsVideo(const TTutorielJson *pTutoriel) override;
     // Stops the video and takes its window off the main window.
-    void closeTutoriel();
+    void closeTutoriel() override;
     // Delivers at most one pending event to the desktop: the hub's update first (its marks shown
     // too), then every pending program update in one, then one news item per pass.
-    void createNotifications();
+    void createNotifications() override;
     // Runs pSuite once the catalogue being loaded is shown: after the start-up load, or after the
     // load under way; at once when none runs.
-    void quandLeCatalogueEstLa(std::function<void()> pSuite);
+    void quandLeCatalogueEstLa(std::function<void()> pSuite) override;
 
     // Switches the software and tutorial pages between cards and lines.
-    void selectVueAffichage(QObject *Sender);
+    void selectVueAffichage(QObject *Sender) override;
 
     // Hides the main window (and so its taskbar entry) when its icon is in a tray at this moment;
     // the hub keeps running there. Without one the window is minimised where the hub can bring it
     // back, and stays as it is where it cannot (Wayland): it is never left out of reach. A tray
     // that appears within half a minute (the panel starting after the hub at log-in) takes it.
-    void fermePourMinimiser();
+    void fermePourMinimiser() override;
     // Whether fermePourMinimiser would take the window out of sight now.
-    bool peutFermerPourMinimiser();
+    bool peutFermerPourMinimiser() override;
     // The main window's icon has just come into a tray.
-    void zoneDeNotificationApparue();
+    void zoneDeNotificationApparue() override;
     // The user's way out of the hub (the quit dialog, the tray's menu): the settings saved, then the end.
-    void quitteLeHub();
+    void quitteLeHub() override;
     // Shows the main window again and brings it to the front.
-    void backToLife(QWidget *pFenetre);
+    void backToLife(QWidget *pFenetre) override;
 
     // Start-up: the copies kept by the last good load at once, then the fresh feeds when
     // connected. The snapshot is taken once the start-up load is over.
-    void chargeAuDemarrage();
+    void chargeAuDemarrage() override;
     // The five-minute refresh: reloads the catalogue and its release list. The feeds are fetched
     // and read off the user-interface thread, then applied here all at once; rafraichi() tells
     // when it is done. A refresh asked while a load runs is answered by that load.
-    void refresh();
+    void refresh() override;
     // The catalogue, then the release list over it, off the user-interface thread; pSuite runs on
     // it once they are applied (or failed). A failed catalogue leaves the one shown in place; the
     // release list's failure is only logged, the catalogue then keeps its file's release data.
-    void rechargeCatalogue(std::function<void()> pSuite = {});
+    void rechargeCatalogue(std::function<void()> pSuite = {}) override;
     // The catalogue file follows the account's country: once an account is known, the catalogue is
     // loaded again when the account reads another file than the one loaded (pSuite then runs once
     // it is shown). False when the file is the same: nothing is loaded.
-    bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite);
+    bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite) override;
     // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
-    bool chargementEnCours() const;
+    bool chargementEnCours() const override;
     // Why the last load of the catalogue brought none (Aucun once one came), and the status the
     // server answered with when it answered with an error.
-    TLogicielsJson::TEchec echecCatalogue() const { return FEchecCatalogue; }
-    int statutEchecCatalogue() const { return FStatutEchecCatalogue; }
+    TLogicielsJson::TEchec echecCatalogue() const override { return FEchecCatalogue; }
+    int statutEchecCatalogue() const override { return FStatutEchecCatalogue; }
     // The time the kept copy shown in place of a fresh catalogue was written; invalid when the
     // catalogue shown is a fresh one (or none).
-    const QDateTime &dateCopieCatalogue() const { return FDateCopieCatalogue; }
+    const QDateTime &dateCopieCatalogue() const override { return FDateCopieCatalogue; }
     // The software page's "Réessayer": the catalogue is loaded again now, even when the start
     // found no connection, the page busy meanwhile.
-    void reessaieCatalogue();
+    void reessaieCatalogue() override;
     // The folder where the last good feeds are kept for the next start.
     static QString dossierCopiesCatalogue();
 
@@ -211,25 +210,25 @@ public:
     // pages show the installation that follows from installations(), not on the card clicked.
     void donwloadLogiciel(const TLogicielATelecharger &pLogiciel);
     // Takes the download window off the main window.
-    void closeDownload();
+    void closeDownload() override;
 
     // The hub's own release in the catalogue is newer than the running hub.
-    bool estCeQueOrlimoDoitSeMettreAJour() const;
+    bool estCeQueOrlimoDoitSeMettreAJour() const override;
     static bool estCeQueOrlimoDoitSeMettreAJour(const QString &pDerniereVersion, const QString &pVersionExecutable);
     // Shows or hides what tells of the hub's new release: the settings page's update zone and
     // the dot of the menu's settings entry.
-    void afficheMiseAJourDuHub(bool pVisible);
+    void afficheMiseAJourDuHub(bool pVisible) override;
     // Downloads the hub's own new release through the download window, checked against the
     // release list's digest; its installer then replaces the hub.
-    void InstallerLaMiseAJour();
+    void InstallerLaMiseAJour() override;
     // The settings page's close: the panel goes, and the software page opens when the body
     // shows no page behind it.
-    void closeSettingsDepuisLaPage();
+    void closeSettingsDepuisLaPage() override;
     // No page is shown in the main window's body.
     bool corpsVide() const;
 
     // The installers started from the download window, and which programs they are installing.
-    TInstallations &installations() const { return *FInstallations; }
+    TInstallations &installations() const override { return *FInstallations; }
     bool estEnCoursDInstallation(const QString &pXiocd) const;
 
     // Places a page's background panel in the body, centred, or over the whole window, in front.

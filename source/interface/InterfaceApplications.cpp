@@ -3,6 +3,7 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
+#include "Assertion.h"
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "Interface.h"
@@ -44,7 +45,7 @@ void reconstruitLesBoutons(TfrmApplications &pPage)
 
 } // namespace
 
-TTextesEtats TInterface::textesEtats()
+TTextesEtats IControleurPrincipal::textesEtats()
 {
     return {lb_maj, lb_new};
 }
@@ -53,8 +54,7 @@ void TInterface::reetiquetteLesFiltres(const QString &pCodeAvant, const TTextesE
                                        const QString &pCodeApres)
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue)
-        return;
+    ZELVO_ASSERT(vCatalogue, return);
     FFiltresApplications = traduitFiltresApplications(*vCatalogue, FFiltresApplications, pCodeAvant, pEtatsAvant,
                                                       pCodeApres, textesEtats());
     FFiltresMarches = traduitFiltresMarches(*vCatalogue, FFiltresMarches, pCodeAvant, pCodeApres);
@@ -65,7 +65,7 @@ TEtatLogiciel TInterface::etatDuLogiciel(const TLogicielJson &pLogiciel) const
     return ::etatDuLogiciel(pLogiciel, estEnCoursDInstallation(pLogiciel.xiocd()));
 }
 
-QString TInterface::texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel)
+QString IControleurPages::texteDuBouton(const TEtatLogiciel &pEtat, const TLogicielJson &pLogiciel)
 {
     switch (pEtat.bouton) {
     case TEtatBoutonLogiciel::Installation: return {};
@@ -115,8 +115,7 @@ bool TInterface::prepareFiltresApplications(const QString &pFiltreApplications, 
 TListeFiltree TInterface::listeFiltree() const
 {
     const TLogicielsJson *vCatalogue = globaux().logicielsJson;
-    if (!vCatalogue)
-        return {};
+    ZELVO_ASSERT(vCatalogue, return {});
     return filtreLeCatalogue(*vCatalogue, FFiltresApplications, FFiltresMarches, textesEtats(),
                              [this](const QString &pXiocd) { return estEnCoursDInstallation(pXiocd); });
 }

@@ -1,6 +1,7 @@
 // The desktop notifications as the interface controller raises them.
 #include "Interface.h"
 
+#include "Assertion.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
 #include "Globaux.h"
@@ -17,7 +18,8 @@
 void TInterface::createNotifications()
 {
     TNotificationsZelvo *vListe = globaux().notifications;
-    if (!vListe || vListe->listeNotifications.empty())
+    ZELVO_ASSERT(vListe, return);
+    if (vListe->listeNotifications.empty())
         return;
     const auto vNotification = vListe->prochaineNotification(globaux().logicielsJson, globaux().pushNewsJson);
     if (!vNotification)

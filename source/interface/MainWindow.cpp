@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
 #include "Applications.h"
+#include "Assertion.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "DiagnosticDemarrage.h"
 #include "Fenetres.h"
@@ -10,7 +12,6 @@
 #include "Globaux.h"
 #include "IconeZoneNotification.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "JournalInterface.h"
 #include "Langues.h"
 #include "LanguesDesFlux.h"
@@ -140,14 +141,17 @@ void TfrmMain::construitFenetre()
     auto *vEchap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     vEchap->setObjectName(QStringLiteral("raccourciEchap"));
     connect(vEchap, &QShortcut::activated, this, [] {
-        if (TInterface *vInterface = globaux().interface; vInterface && !vInterface->fermeLaFenetreDeDevant())
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        if (!vInterface->fermeLaFenetreDeDevant())
             vInterface->quitteLaPageDeDetail();
     });
     auto *vRetour = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     vRetour->setObjectName(QStringLiteral("raccourciRetour"));
     connect(vRetour, &QShortcut::activated, this, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->quitteLaPageDeDetail();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->quitteLaPageDeDetail();
     });
 }
 
@@ -163,8 +167,9 @@ void TfrmMain::construitIconeZoneNotification()
     connect(FActionOuvrir, &QAction::triggered, this, &TfrmMain::afficheAuPremierPlan);
     FActionQuitter = FPopupMenu1->addAction(QString());
     connect(FActionQuitter, &QAction::triggered, this, [] {
-        if (TInterface *vInterface = globaux().interface)
-            vInterface->quitteLeHub();
+        IControleurPages *vInterface = controleurPages();
+        ZELVO_ASSERT(vInterface, return);
+        vInterface->quitteLeHub();
     });
     traduitPopupMenu1();
 
@@ -177,6 +182,7 @@ void TfrmMain::construitIconeZoneNotification()
             nTrayIcon1DblClick();
     });
     connect(FTrayIcon, &TIconeZoneNotification::afficheeChangee, this, [this](bool pAffichee) {
+        // No controller while the hub ends: the tray may still speak as it goes.
         if (pAffichee && FInterface)
             FInterface->zoneDeNotificationApparue();
     });
@@ -213,7 +219,7 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vLigneHome->addWidget(imgHome);
     vLigneHome->addWidget(nouvelleImage(lyHome, QStringLiteral("Image2"), QStringLiteral("logo-blanc"), 120, 30));
     vLigneHome->addStretch();
-    connect(clics(imgHome), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupBurger(); });
+    connect(clics(imgHome), &TSurveillantClic::clicked, this, [] { controleurPages()->afficheFormPopupBurger(); });
     connect(clics(lyHome), &TSurveillantClic::clicked, this, [this, lyHome] { selectLayout(lyHome); });
     // The area around the menu icon answers the mouse only: as a stop for Tab it would ring the
     // logo, and the menu entry "Tutoriels" already leads there from the keyboard.
@@ -253,7 +259,7 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     vTextesUser->addWidget(FSociete);
     vLigneUser->addLayout(vTextesUser, 1);
     vLigneUser->addWidget(nouvelleImage(lyUser, QStringLiteral("imgUser"), QStringLiteral("utilisateur"), 30, 30));
-    connect(clics(lyUser), &TSurveillantClic::clicked, this, [] { globaux().interface->afficheFormPopupUser(); });
+    connect(clics(lyUser), &TSurveillantClic::clicked, this, [] { controleurPages()->afficheFormPopupUser(); });
     nommeControle(lyUser, [this] {
         return FInitiales->text().isEmpty() ? lb_compte : QStringLiteral("%1, %2").arg(lb_compte, FInitiales->text());
     });
@@ -376,8 +382,7 @@ void TfrmMain::FormCreate()
     // Empty too: the interface controller fetches it off this thread.
     FPushNewsJson = std::make_unique<TPushNewsJson>(false);
     vGlobaux.pushNewsJson = FPushNewsJson.get();
-    FInterface = std::make_unique<TInterface>(this);
-    vGlobaux.interface = FInterface.get();
+    FInterface = IControleurPrincipal::cree(this);
     FListeImagesCache = std::make_unique<QStringList>();
     vGlobaux.listeImagesCache = FListeImagesCache.get();
     FNotifications = std::make_unique<TNotificationsZelvo>();
@@ -611,7 +616,7 @@ void TfrmMain::appliqueLaLangue(int pLangue)
     // A language without tables shows in English: English is the language applied.
     pLangue = getLangueAffichee(pLangue);
     const QString vCodeAvant = codeDesTextes(FTranslation->language());
-    const TTextesEtats vEtatsAvant = TInterface::textesEtats();
+    const TTextesEtats vEtatsAvant = IControleurPrincipal::textesEtats();
     FParametres->setLangue(pLangue);
     FTranslation->TranslateLesMessages(pLangue);
     FTranslation->TranslateLesControls(pLangue);

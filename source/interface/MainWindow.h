@@ -12,7 +12,7 @@ class QAction;
 class TCalque;
 class TIconeZoneNotification;
 class TImage;
-class TInterface;
+class IControleurPrincipal;
 class TLogicielsJson;
 class TLogicielsXml;
 class TLoginUser;
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<TLogicielsXml> FLogicielsXml;
     std::unique_ptr<TLogicielsJson> FLogicielsJsonSnapshot;
     std::unique_ptr<TPushNewsJson> FPushNewsJson;
-    std::unique_ptr<TInterface> FInterface;
+    std::unique_ptr<IControleurPrincipal> FInterface;
     std::unique_ptr<QStringList> FListeImagesCache;
     std::unique_ptr<TNotificationsZelvo> FNotifications;
     std::unique_ptr<TTranslation> FTranslation;

@@ -2,9 +2,9 @@
 #include "MainWindow.h"
 
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Fenetre.h"
 #include "Fenetres.h"
-#include "Interface.h"
 #include "JournalInterface.h"
 #include "MessagesCatalogue.h"
 #include "NotificationsDBus.h"
@@ -45,6 +45,7 @@ void TfrmMain::afficheAuPremierPlan()
 
 void TfrmMain::NotificationCenterReceiveLocalNotification(const QString &pNom, const QString &pEvenement)
 {
+    // No controller while the hub ends: a click on a notification may still arrive as it goes.
     if (!FInterface)
         return;
     afficheAuPremierPlan();

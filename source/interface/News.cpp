@@ -3,10 +3,10 @@
 #include "AdresseWeb.h"
 #include "BandesNews.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "NewsJson.h"
 
@@ -86,7 +86,7 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
     vGrille->addWidget(vContenu, 0, 0);
 
     connect(clics(FImgClose), &TSurveillantClic::clicked, this, [] {
-        if (TInterface *vInterface = globaux().interface)
+        if (IControleurPages *vInterface = controleurPages())
             vInterface->closeNews();
     });
     nommeControle(FImgClose, [] { return lb_fermer; });
@@ -166,7 +166,7 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
             vPoint->setRemplissage(design::BLANC);
             vPoint->setCursor(Qt::PointingHandCursor);
             connect(clics(vPoint), &TSurveillantClic::clicked, this, [i] {
-                if (TInterface *vInterface = globaux().interface)
+                if (IControleurPages *vInterface = controleurPages())
                     vInterface->selectImageFromNews(i);
             });
             nommeControle(vPoint, [i, vNombre] { return lb_actualiteNumero.arg(i + 1).arg(vNombre); });
@@ -226,7 +226,7 @@ QWidget *TfrmNews::construitCellule(const TNewsJson &pNews)
     vTexteBouton->setAttribute(Qt::WA_TransparentForMouseEvents);
     nouvelleGrille(vBouton)->addWidget(vTexteBouton, 0, 0);
     connect(clics(vBouton), &TSurveillantClic::clicked, this, [this] {
-        if (TInterface *vInterface = globaux().interface; vInterface && FNews)
+        if (IControleurPages *vInterface = controleurPages(); vInterface && FNews)
             vInterface->viewNews(*FNews);
     });
     FBtAction = vBouton;

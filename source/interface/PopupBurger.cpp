@@ -1,9 +1,9 @@
 #include "PopupBurger.h"
 
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     auto *vFond = new TRectangle(fond());
     vFond->setObjectName(QStringLiteral("rectFondBurger"));
     vFond->setRemplissage(design::FOND_OPAQUE_80);
-    connect(clics(vFond), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    connect(clics(vFond), &TSurveillantClic::clicked, this, [] { controleurPages()->closePopupBurger(); });
     clics(vFond)->setActivable(false);
     dispositionFond()->addWidget(vFond, 0, 0);
 
@@ -41,7 +41,7 @@ TfrmPopupBurger::TfrmPopupBurger() : TFenetre(QStringLiteral("frmPopupBurger"), 
     imgClose->setFixedSize(30, 30);
     imgClose->setSource(design::icone(QStringLiteral("fermer")));
     imgClose->setCursor(Qt::PointingHandCursor);
-    connect(clics(imgClose), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupBurger(); });
+    connect(clics(imgClose), &TSurveillantClic::clicked, this, [] { controleurPages()->closePopupBurger(); });
     nommeControle(imgClose, [] { return lb_fermer; });
     auto *vLogo = new TImage(vEntete);
     vLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -144,20 +144,20 @@ TCalque *TfrmPopupBurger::ajouteEntree(QWidget *pListe, const QString &pNomEntre
 
 void TfrmPopupBurger::layoutMenuBurgerClick(TCalque *pEntree)
 {
-    globaux().interface->selectLayoutFromMain(pEntree);
-    globaux().interface->closePopupBurger();
+    controleurPages()->selectLayoutFromMain(pEntree);
+    controleurPages()->closePopupBurger();
 }
 
 void TfrmPopupBurger::parametreClick()
 {
-    globaux().interface->closePopupBurger();
-    globaux().interface->afficheFormEnfantSettings();
+    controleurPages()->closePopupBurger();
+    controleurPages()->afficheFormEnfantSettings();
 }
 
 void TfrmPopupBurger::quitterClick()
 {
-    globaux().interface->closePopupBurger();
-    globaux().interface->afficheFormQuitter();
+    controleurPages()->closePopupBurger();
+    controleurPages()->afficheFormQuitter();
 }
 
 void TfrmPopupBurger::effaceSoulignes()

@@ -1,10 +1,10 @@
 #include "PopupUser.h"
 
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
 #include "LoginUser.h"
-#include "Interface.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     auto *rectFondPopupUser = new TRectangle(fond());
     rectFondPopupUser->setObjectName(QStringLiteral("rectFondPopupUser"));
     rectFondPopupUser->setRemplissage(QColor(0, 0, 0, 40));
-    connect(clics(rectFondPopupUser), &TSurveillantClic::clicked, this, [] { globaux().interface->closePopupUser(); });
+    connect(clics(rectFondPopupUser), &TSurveillantClic::clicked, this, [] { controleurPages()->closePopupUser(); });
     clics(rectFondPopupUser)->setActivable(false);
     dispositionFond()->addWidget(rectFondPopupUser, 0, 0);
 
@@ -58,7 +58,7 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     connect(clics(lbAfficherLeCompte), &TSurveillantClic::clicked, this, [] {
         if (globaux().loginUser)
             globaux().loginUser->afficheMesInformationsDeCompte();
-        globaux().interface->closePopupUser();
+        controleurPages()->closePopupUser();
     });
     vColonne->addWidget(lbAfficherLeCompte);
 
@@ -67,8 +67,8 @@ TfrmPopupUser::TfrmPopupUser() : TFenetre(QStringLiteral("frmPopupUser"), QStrin
     lbDeconnexion->setTag(5);
     lbDeconnexion->setCursor(Qt::PointingHandCursor);
     connect(clics(lbDeconnexion), &TSurveillantClic::clicked, this, [lbDeconnexion] {
-        globaux().interface->selectLayoutFromMain(lbDeconnexion);
-        globaux().interface->closePopupBurger();
+        controleurPages()->selectLayoutFromMain(lbDeconnexion);
+        controleurPages()->closePopupBurger();
     });
     vColonne->addWidget(lbDeconnexion);
     vColonne->addStretch();

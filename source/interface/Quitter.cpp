@@ -1,9 +1,9 @@
 #include "Quitter.h"
 
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Globaux.h"
-#include "Interface.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,16 +87,16 @@ TfrmQuitter::TfrmQuitter() : TFenetre(QStringLiteral("frmQuitter"), QStringLiter
 
 void TfrmQuitter::btAnnulerClick()
 {
-    globaux().interface->closeQuitter();
+    controleurPages()->closeQuitter();
 }
 
 void TfrmQuitter::btMasquerClick()
 {
-    globaux().interface->closeQuitter();
-    globaux().interface->fermePourMinimiser();
+    controleurPages()->closeQuitter();
+    controleurPages()->fermePourMinimiser();
 }
 
 void TfrmQuitter::btQuitterClick()
 {
-    globaux().interface->quitteLeHub();
+    controleurPages()->quitteLeHub();
 }

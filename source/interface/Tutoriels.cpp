@@ -1,12 +1,13 @@
 #include "Tutoriels.h"
 
 #include "Applications.h"
+#include "Assertion.h"
 #include "Controles.h"
+#include "ControleurPages.h"
 #include "Design.h"
 #include "Fenetres.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
-#include "Interface.h"
 #include "MessagesCatalogue.h"
 #include "MainWindow.h"
 #include "PanneauEchelle.h"
@@ -111,14 +112,14 @@ TfrmTutoriels::TfrmTutoriels() : TFenetre(QStringLiteral("frmTutoriels"), QStrin
 
 void TfrmTutoriels::initForm()
 {
-    const bool vListe = globaux().interface && globaux().interface->vueAffichage() == 1;
+    const bool vListe = controleurPages() && controleurPages()->vueAffichage() == 1;
     FImgVue->setSource(design::icone(vListe ? QStringLiteral("vuecard") : QStringLiteral("vueliste")));
 }
 
 void TfrmTutoriels::redessine()
 {
-    if (globaux().interface)
-        globaux().interface->selectLayoutFromTutoriels(TOUS);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectLayoutFromTutoriels(TOUS);
 }
 
 QList<TBoutonFiltre *> TfrmTutoriels::boutons(QWidget *pZone) const
@@ -191,8 +192,9 @@ void TfrmTutoriels::afficheCartes(std::vector<TCarteTutoriel> pCartes, TVueLogic
 
 void TfrmTutoriels::selectLayout(const QString &pXiocd)
 {
-    TInterface *vInterface = globaux().interface;
-    if (!vInterface || pXiocd.isEmpty())
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    if (pXiocd.isEmpty())
         return;
     if (estPrete()) {
         vInterface->selectLayoutFromTutoriels(pXiocd);
@@ -207,21 +209,22 @@ void TfrmTutoriels::selectLayout(const QString &pXiocd)
 
 void TfrmTutoriels::lbToutEffacerClick()
 {
-    if (TInterface *vInterface = globaux().interface) {
-        vInterface->supprimeTousLesFiltresTutoriels();
-        vInterface->selectLayoutFromTutoriels(TOUS);
-    }
+    IControleurPages *vInterface = controleurPages();
+    ZELVO_ASSERT(vInterface, return);
+    vInterface->supprimeTousLesFiltresTutoriels();
+    vInterface->selectLayoutFromTutoriels(TOUS);
 }
 
 void TfrmTutoriels::vueClick()
 {
-    if (globaux().interface)
-        globaux().interface->selectVueAffichage(this);
+    ZELVO_ASSERT(controleurPages(), return);
+    controleurPages()->selectVueAffichage(this);
 }
 
 void TfrmTutoriels::viewTutorielClick(int pLigne)
 {
-    if (pLigne < 0 || pLigne >= FModele.rowCount() || !globaux().interface)
+    ZELVO_ASSERT(controleurPages(), return);
+    if (pLigne < 0 || pLigne >= FModele.rowCount())
         return;
-    globaux().interface->afficheFormEnfantTutorielsVideo(&FModele.carte(pLigne).tutoriel);
+    controleurPages()->afficheFormEnfantTutorielsVideo(&FModele.carte(pLigne).tutoriel);
 }

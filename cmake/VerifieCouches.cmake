@@ -1,0 +1,61 @@
+# Read by VerifieCycles.cmake once the graph is known to have no cycle (vNoeuds, vSucc_<target>).
+# LOGIQUES: the GUI-free libraries; none may reach the widgets, neither Qt6::Widgets nor a
+# library named *_ui, directly or through the libraries it links.
+# WEB: the targets allowed to reach Qt6::WebEngineWidgets (a regular expression over the whole
+# name); the web engine is loaded by the program and the video window alone.
+# Each fault is named with the chain of links that leads to it.
+
+# vChemin_<target>: the shortest chain of links from pDepart to that target.
+function(zelvo_atteints pDepart pResultat)
+    set(vFile ${pDepart})
+    set(vVus ${pDepart})
+    set(vChemin_${pDepart} ${pDepart})
+    while(vFile)
+        list(POP_FRONT vFile vNoeud)
+        foreach(vSuivant IN LISTS vSucc_${vNoeud})
+            if(NOT vSuivant IN_LIST vVus)
+                list(APPEND vVus ${vSuivant})
+                list(APPEND vFile ${vSuivant})
+                set(vChemin_${vSuivant} ${vChemin_${vNoeud}} ${vSuivant})
+                list(JOIN vChemin_${vSuivant} " -> " vTexte)
+                set(${pResultat}_${vSuivant} "${vTexte}" PARENT_SCOPE)
+            endif()
+        endforeach()
+    endwhile()
+    set(${pResultat} ${vVus} PARENT_SCOPE)
+endfunction()
+
+set(vFautes)
+foreach(vLogique IN LISTS LOGIQUES)
+    # A library dropped from the build must be dropped from the list too, never checked in vain.
+    if(NOT vLogique IN_LIST vNoeuds)
+        list(APPEND vFautes "logic library not in the link graph: ${vLogique}")
+        continue()
+    endif()
+    zelvo_atteints(${vLogique} vAtteints)
+    foreach(vAtteint IN LISTS vAtteints)
+        if(vAtteint STREQUAL "Qt6::Widgets" OR vAtteint MATCHES "_ui$")
+            list(APPEND vFautes "logic library links the widgets: ${vAtteints_${vAtteint}}")
+            break()
+        endif()
+    endforeach()
+endforeach()
+if(DEFINED WEB)
+    foreach(vNoeud IN LISTS vNoeuds)
+        if(vNoeud MATCHES "::" OR vNoeud MATCHES "^(${WEB})$")
+            continue()
+        endif()
+        zelvo_atteints(${vNoeud} vAtteints)
+        set(vWeb "Qt6::WebEngineWidgets")
+        if(vWeb IN_LIST vAtteints)
+            list(APPEND vFautes "links the web engine: ${vAtteints_${vWeb}}")
+        endif()
+    endforeach()
+endif()
+
+if(vFautes)
+    list(JOIN vFautes "\n" vTexte)
+    message(FATAL_ERROR "${vTexte}")
+endif()
+list(LENGTH LOGIQUES vNombreLogiques)
+message(STATUS "layers kept: ${vNombreLogiques} logic libraries without widgets, the web engine where allowed")
