@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -427,4 +428,37 @@ TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIco
     vImage->setFixedSize(pLargeur, pHauteur);
     vImage->setSource(design::icone(pIcone));
     return vImage;
+}
+
+namespace {
+
+QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, const QString &pStyle,
+                    const QSize &pTaille, TTailleBouton pGenre)
+{
+    auto *vBouton = new QPushButton(pTexte, pParent);
+    vBouton->setObjectName(pNom);
+    vBouton->setFont(design::police(pPixels, true));
+    vBouton->setCursor(Qt::PointingHandCursor);
+    // Before the style sheet, which reads it.
+    vBouton->setProperty("selonTexte", pGenre == TTailleBouton::SelonTexte);
+    vBouton->setStyleSheet(pStyle);
+    if (pGenre == TTailleBouton::SelonTexte)
+        vBouton->setMinimumSize(pTaille);
+    else
+        vBouton->setFixedSize(pTaille);
+    return vBouton;
+}
+
+} // namespace
+
+QPushButton *boutonPrincipal(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                             const QSize &pTaille, TTailleBouton pGenre)
+{
+    return bouton(pParent, pNom, pTexte, pPixels, design::STYLE_BOUTON_PRINCIPAL, pTaille, pGenre);
+}
+
+QPushButton *boutonSecondaire(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                              const QSize &pTaille)
+{
+    return bouton(pParent, pNom, pTexte, pPixels, design::STYLE_BOUTON_SECONDAIRE, pTaille, TTailleBouton::Fixe);
 }

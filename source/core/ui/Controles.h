@@ -158,5 +158,15 @@ QGridLayout *nouvelleGrille(QWidget *pParent);
 // A picture of the design from one of the hub's icons, at a fixed design size.
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur);
 
+// The design's buttons: a bold text at a size in design pixels, the hand cursor and the style sheet
+// of their kind. A button of a fixed size has pTaille; one that grows with its text has it as its
+// least size (see STYLE_BOUTON_PRINCIPAL).
+class QPushButton;
+enum class TTailleBouton { Fixe, SelonTexte };
+QPushButton *boutonPrincipal(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                             const QSize &pTaille, TTailleBouton pGenre = TTailleBouton::Fixe);
+QPushButton *boutonSecondaire(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                              const QSize &pTaille);
+
 // The Tag of a layout, a picture or a text; -1 for anything else.
 int tagDeControle(const QObject *pControle);
