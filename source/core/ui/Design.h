@@ -14,6 +14,7 @@ inline const QColor BLEU_ZELVO = QColor(0x27, 0x34, 0x8B); // titles, selected m
 inline const QColor BLEU_PRINCIPAL = QColor(0x60, 0x76, 0xB0);
 inline const QColor GRIS_FONCE = QColor(0x2A, 0x2A, 0x2A);
 inline const QColor GRIS_MENU = QColor(0xE9, 0xEA, 0xEB);
+inline const QColor GRIS_BANDEAU = QColor(0xF2, 0xF2, 0xF2); // title bands of the sign-in pages
 inline const QColor GRIS_TEXTE = QColor(0x6E, 0x6E, 0x6E);
 inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00); // the "new release" dot
 inline const QColor BLANC = Qt::white;
@@ -41,6 +42,10 @@ inline constexpr int HAUTEUR_ENTETE = 110;
 
 // Roboto at a size in design pixels; the system's sans font where Roboto is not installed.
 QFont police(int pPixels, bool pGras = false);
+
+// Arial at a size in design pixels, where the desktop has it or a metric twin of it; the hub's
+// font otherwise. The sign-in window is drawn with it.
+QFont policeArial(int pPixels, bool pGras = false);
 
 // A text colour for a label.
 void couleurTexte(QLabel *pTexte, const QColor &pCouleur);
