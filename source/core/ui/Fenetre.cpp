@@ -69,17 +69,13 @@ QGridLayout *TFenetre::dispositionFond() const
 TCarteModale TFenetre::carteModale(const TModale &pModele)
 {
     TCarteModale vModale;
-    vModale.fond = new TRectangle(FFond);
-    vModale.fond->setObjectName(pModele.fond);
-    vModale.fond->setRemplissage(design::FOND_OPAQUE_80);
+    vModale.fond = nouveauRectangle(FFond, pModele.fond, design::FOND_OPAQUE_80);
     clics(vModale.fond);
     dispositionFond()->addWidget(vModale.fond, 0, 0);
 
     // What gets the design's size and sits in the middle: the card, or the layer around it.
     QWidget *vCentre = pModele.calque.isEmpty() ? nullptr : nouveauCalque(FFond, pModele.calque);
-    vModale.carte = new TRectangle(vCentre ? vCentre : FFond);
-    vModale.carte->setObjectName(pModele.carte);
-    vModale.carte->setRemplissage(design::BLANC);
+    vModale.carte = nouveauRectangle(vCentre ? vCentre : FFond, pModele.carte, design::BLANC);
     vModale.carte->setRayon(pModele.rayon);
     if (vCentre)
         nouvelleGrille(vCentre)->addWidget(vModale.carte, 0, 0);
