@@ -109,7 +109,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FBtView->setFixedSize(220, 40);
     FBtView->setFont(design::police(16, true));
     FBtView->setCursor(Qt::PointingHandCursor);
-    FBtView->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    FBtView->setStyleSheet(design::STYLE_BOUTON_PRINCIPAL);
     // Its ring is for the keyboard: a click does not leave one behind.
     FBtView->setFocusPolicy(Qt::TabFocus);
     FIndicateur = new TIndicateurActivite(FBtView);
@@ -127,7 +127,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FBtTutoriels->setFixedSize(220, 40);
     FBtTutoriels->setFont(design::police(14, true));
     FBtTutoriels->setCursor(Qt::PointingHandCursor);
-    FBtTutoriels->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    FBtTutoriels->setStyleSheet(design::STYLE_BOUTON_PRINCIPAL);
     FBtTutoriels->setFocusPolicy(Qt::TabFocus);
     vBoutons->addWidget(FBtTutoriels);
     vBoutons->addStretch(1);
@@ -197,7 +197,7 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
     const bool vInstallation = pEtat.bouton == TEtatBoutonLogiciel::Installation;
     FBtView->setText(vInstallation ? QString() : pTexteBouton);
     FBtView->setAccessibleName(vInstallation ? lb_telechargementencours : QString());
-    FBtView->setStyleSheet(vInstallation ? STYLE_BOUTON_INSTALLATION : design::STYLE_BOUTON_BLEU);
+    FBtView->setStyleSheet(vInstallation ? STYLE_BOUTON_INSTALLATION : design::STYLE_BOUTON_PRINCIPAL);
     FBtView->setEnabled(!vInstallation);
     FIndicateur->setGeometry(FBtView->rect());
     FIndicateur->setVisible(vInstallation);

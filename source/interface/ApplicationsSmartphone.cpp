@@ -5,49 +5,30 @@
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
+#include "Disposition.h"
 #include "Globaux.h"
 #include "MessagesCatalogue.h"
 #include "LogicielJson.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+using namespace disposition;
 
 TfrmApplicationsSmartphone::TfrmApplicationsSmartphone()
     : TFenetre(QStringLiteral("frmApplicationsSmartphone"), QStringLiteral("lyFondSmartphone"))
 {
     // The backdrop takes the clicks meant for the page behind.
-    auto *rectFond = new TRectangle(fond());
-    rectFond->setObjectName(QStringLiteral("rectFond"));
-    rectFond->setRemplissage(design::FOND_OPAQUE_80);
-    clics(rectFond);
-    dispositionFond()->addWidget(rectFond, 0, 0);
-
-    auto *lyFenetre = new TRectangle(fond());
-    lyFenetre->setObjectName(QStringLiteral("lyFenetreSmartphone"));
-    lyFenetre->setRemplissage(design::BLANC);
-    lyFenetre->setRayon(4);
-    lyFenetre->setFixedSize(440, 150);
-    dispositionFond()->addWidget(lyFenetre, 0, 0, Qt::AlignCenter);
-    auto *vColonne = new QVBoxLayout(lyFenetre);
-    vColonne->setContentsMargins(24, 16, 16, 24);
-    vColonne->setSpacing(16);
-    auto *vTitre = new QHBoxLayout;
-    vTitre->addWidget(nouveauTexte(lyFenetre, QStringLiteral("lbTitre"), QStringLiteral("Choix de la plateforme"), 20,
-                                   true, design::BLEU_ZELVO),
-                      1);
+    TRectangle *lyFenetre = carteModale({.fond = QStringLiteral("rectFond"),
+                                         .carte = QStringLiteral("lyFenetreSmartphone"),
+                                         .taille = QSize(440, 150)})
+                                .carte;
+    auto *lbTitre = nouveauTexte(lyFenetre, QStringLiteral("lbTitre"), QStringLiteral("Choix de la plateforme"), 20,
+                                 true, design::BLEU_ZELVO);
     auto *imgClose = nouvelleImage(lyFenetre, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 24, 24);
     imgClose->setCursor(Qt::PointingHandCursor);
-    vTitre->addWidget(imgClose, 0, Qt::AlignTop);
-    vColonne->addLayout(vTitre);
-    auto *vStores = new QHBoxLayout;
-    vStores->setSpacing(24);
     FImgAndroid = nouvelleImage(lyFenetre, QStringLiteral("imgAndroid"), QStringLiteral("storeandroid"), 170, 56);
     FImgApple = nouvelleImage(lyFenetre, QStringLiteral("imgApple"), QStringLiteral("storeapple"), 170, 56);
-    vStores->addWidget(FImgAndroid);
-    vStores->addWidget(FImgApple);
-    vColonne->addLayout(vStores);
-    vColonne->addStretch(1);
+    Colonne{Marges{24, 16, 16, 24}, Espacement{16}, Ligne{Place{lbTitre, 1}, Place{imgClose, 0, Qt::AlignTop}},
+            Ligne{Espacement{24}, FImgAndroid, FImgApple}, Etirement{1}}
+        .dispose(lyFenetre);
 
     connect(clics(imgClose), &TSurveillantClic::clicked, this, &TfrmApplicationsSmartphone::imgCloseClick);
     nommeControle(imgClose, [] { return lb_fermer; });

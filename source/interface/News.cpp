@@ -5,6 +5,7 @@
 #include "Controles.h"
 #include "ControleurPages.h"
 #include "Design.h"
+#include "Disposition.h"
 #include "Globaux.h"
 #include "ImageDistante.h"
 #include "MessagesCatalogue.h"
@@ -23,23 +24,19 @@ constexpr int HAUTEUR_PANNEAU = 550;
 constexpr int TAILLE_POINT = 20;
 
 using newsui::texteNews;
+using namespace disposition;
 
 } // namespace
 
 TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFondHome"))
 {
-    auto *vFond = new TRectangle(fond());
-    vFond->setObjectName(QStringLiteral("Rectangle4"));
-    vFond->setRemplissage(design::FOND_OPAQUE_80);
-    // The backdrop takes the clicks meant for the page behind.
-    clics(vFond);
-    dispositionFond()->addWidget(vFond, 0, 0);
-
-    auto *lyNews = new TRectangle(fond());
-    lyNews->setObjectName(QStringLiteral("lyNews"));
-    lyNews->setRemplissage(design::BLANC);
-    lyNews->setFixedSize(LARGEUR_PANNEAU, HAUTEUR_PANNEAU);
-    dispositionFond()->addWidget(lyNews, 0, 0, Qt::AlignCenter);
+    // The backdrop takes the clicks meant for the page behind. The card's corners are square: the
+    // bands run to its edges.
+    TRectangle *lyNews = carteModale({.fond = QStringLiteral("Rectangle4"),
+                                      .carte = QStringLiteral("lyNews"),
+                                      .taille = QSize(LARGEUR_PANNEAU, HAUTEUR_PANNEAU),
+                                      .rayon = 0})
+                             .carte;
     auto *vGrille = nouvelleGrille(lyNews);
 
     FBandes = new TBandesNews(QSize(LARGEUR_PANNEAU, HAUTEUR_PANNEAU),
@@ -49,19 +46,11 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
 
     auto *vContenu = new QWidget(lyNews);
     vContenu->setObjectName(QStringLiteral("lyContenuNews"));
-    auto *vColonne = new QVBoxLayout(vContenu);
-    vColonne->setContentsMargins(20, 16, 20, 16);
-    vColonne->setSpacing(10);
-    auto *vEntete = new QHBoxLayout;
-    vEntete->setSpacing(14);
-    vEntete->addWidget(nouvelleImage(vContenu, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 40, 40));
-    vEntete->addWidget(
-        nouveauTexte(vContenu, QStringLiteral("Text1"), QStringLiteral("News"), 32, true, design::BLEU_ZELVO), 1);
+    auto *Image1 = nouvelleImage(vContenu, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 40, 40);
+    auto *Text1 = nouveauTexte(vContenu, QStringLiteral("Text1"), QStringLiteral("News"), 32, true, design::BLEU_ZELVO);
     // White: the close image sits over the band in the item's colour.
     FImgClose = nouvelleImage(vContenu, QStringLiteral("imgClose"), QStringLiteral("fermer"), 30, 30);
     FImgClose->setCursor(Qt::PointingHandCursor);
-    vEntete->addWidget(FImgClose, 0, Qt::AlignTop);
-    vColonne->addLayout(vEntete);
 
     FScroll = new QScrollArea(vContenu);
     // A container, not a stop for Tab: it scrolls to the control that gets the focus.
@@ -74,15 +63,14 @@ TfrmNews::TfrmNews() : TFenetre(QStringLiteral("frmNews"), QStringLiteral("lyFon
     FListeNews = new QWidget;
     FListeNews->setObjectName(QStringLiteral("lyListeNews"));
     FListeNews->setAutoFillBackground(false);
-    auto *vListe = new QVBoxLayout(FListeNews);
-    vListe->setContentsMargins(0, 0, 0, 10);
-    vListe->setSpacing(0);
-    vListe->addStretch(1);
+    Colonne{Marges{0, 0, 0, 10}, Espacement{0}, Etirement{1}}.dispose(FListeNews);
     FScroll->setWidget(FListeNews);
     // setWidget() makes the content paint its background: the bands must show through.
     FListeNews->setAutoFillBackground(false);
     FScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget { background: transparent; }"));
-    vColonne->addWidget(FScroll, 1);
+    Colonne{Marges{20, 16, 20, 16}, Espacement{10},
+            Ligne{Espacement{14}, Image1, Place{Text1, 1}, Place{FImgClose, 0, Qt::AlignTop}}, Place{FScroll, 1}}
+        .dispose(vContenu);
     vGrille->addWidget(vContenu, 0, 0);
 
     connect(clics(FImgClose), &TSurveillantClic::clicked, this, [] {

@@ -68,7 +68,7 @@ void TFenetresLoginUser::echap()
     if (!FHote || FHote->loadingAffiche())
         return;
     const TPageLoginUser *vPage = pageAffichee();
-    const pagesLogin::TBouton *vBouton = vPage ? vPage->boutonEchap() : nullptr;
+    const TBouton *vBouton = vPage ? vPage->boutonEchap() : nullptr;
     if (vBouton && !vBouton->fond->isHidden() && vBouton->texte->isEnabled()) {
         Q_EMIT clics(vBouton->fond)->clicked();
         return;

@@ -2,6 +2,7 @@
 
 #include "ListesReference.h"
 #include "LoginUser.h"
+#include "Design.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,12 +54,10 @@ TfrmChoixDesDonnees::TfrmChoixDesDonnees(TLoginUser &pLogin)
     : TPageLoginUser(pLogin, QStringLiteral("frmChoixDesDonnees"), QStringLiteral("lyFondFenetreDeChoixDesDonnees"),
                      QSize(820, 470))
 {
-    FRectangle1 = nouveauCadre(fond(), QStringLiteral("Rectangle1"));
-    dispositionFond()->addWidget(FRectangle1, 0, 0);
-    auto *vColonne = nouvelleColonne(FRectangle1, 0);
-    vColonne->setContentsMargins(2, 2, 2, 2);
-    vColonne->addWidget(nouveauBandeau(FRectangle1, QStringLiteral("Rectangle2"), QStringLiteral("lbChoix"),
-                                       QStringLiteral("Choix de vos informations à conserver"), &FLbChoix));
+    const TCadrePage vCadre = nouveauCadrePage(fond(), QStringLiteral("lbChoix"),
+                                               QStringLiteral("Choix de vos informations à conserver"), &FLbChoix);
+    FRectangle1 = vCadre.cadre;
+    QVBoxLayout *vColonne = vCadre.colonne;
     auto *vContenu = new QVBoxLayout;
     vContenu->setContentsMargins(23, 16, 23, 20);
     vContenu->setSpacing(14);
@@ -84,13 +83,13 @@ TfrmChoixDesDonnees::TfrmChoixDesDonnees(TLoginUser &pLogin)
     vBoutons->setSpacing(14);
     vBoutons->addStretch(1);
     FBtValider = nouveauBouton(FRectangle1, QStringLiteral("Rectangle5"), QStringLiteral("btValider"),
-                               QStringLiteral("Valider"));
+                               QStringLiteral("Valider"), design::policeArial(16, true));
     FBtValider.fond->setFixedWidth(220);
     vBoutons->addWidget(FBtValider.fond);
     // The design keeps the way out hidden: the user must choose.
     auto *vLayoutAnnuler = nouveauCalque(FRectangle1, QStringLiteral("Layout2"));
     FBtAnnuler = nouveauBouton(vLayoutAnnuler, QStringLiteral("Rectangle7"), QStringLiteral("btAnnuler"),
-                               QStringLiteral("Annuler"));
+                               QStringLiteral("Annuler"), design::policeArial(16, true));
     FBtAnnuler.fond->setFixedWidth(220);
     nouvelleGrille(vLayoutAnnuler)->addWidget(FBtAnnuler.fond, 0, 0);
     vLayoutAnnuler->hide();
@@ -113,13 +112,14 @@ TfrmChoixDesDonnees::TColonne TfrmChoixDesDonnees::nouvelleColonneDeDonnees(QWid
         pTexte->setCursor(Qt::PointingHandCursor);
         connect(clics(pTexte), &TSurveillantClic::clicked, this, [this, pTexte] { labelClick(pTexte->Tag()); });
     };
-    vColonne.explication = nouveauLibelle(pParent, pNomExplication, QString(), 14, true, GRIS_TITRE);
+    vColonne.explication =
+        nouveauTexte(pParent, pNomExplication, QString(), design::policeArial(14, true), design::GRIS_FONCE);
     vColonne.explication->setWordWrap(true);
     vColonne.explication->setFixedHeight(40);
     vColonne.explication->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     vCliquable(vColonne.explication);
 
-    vColonne.cadre = nouveauCadre(pParent, pNomCadre);
+    vColonne.cadre = nouveauRectangle(pParent, pNomCadre, design::BLANC);
     vColonne.cadre->setTag(pTag);
     vColonne.cadre->setCursor(Qt::PointingHandCursor);
     connect(clics(vColonne.cadre), &TSurveillantClic::clicked, this, [this, pTag] { labelClick(pTag); });
@@ -133,10 +133,11 @@ TfrmChoixDesDonnees::TColonne TfrmChoixDesDonnees::nouvelleColonneDeDonnees(QWid
     int vLigne = 0;
     for (const TChampDeDonnees &vChamp : CHAMPS) {
         const QString vNom = QString::fromUtf16(vChamp.nom);
-        auto *vLegende = nouveauLibelle(vColonne.cadre, QStringLiteral("lb") + pPrefixe + vNom,
-                                        QString::fromUtf16(vChamp.texteDesign), 14, false, QColor(0x6E, 0x6E, 0x6E));
-        auto *vValeur = nouveauLibelle(vColonne.cadre, QStringLiteral("ed") + pPrefixe + vNom, QStringLiteral("azerty"),
-                                       14, true, GRIS_TITRE);
+        auto *vLegende =
+            nouveauTexte(vColonne.cadre, QStringLiteral("lb") + pPrefixe + vNom, QString::fromUtf16(vChamp.texteDesign),
+                         design::policeArial(14), QColor(0x6E, 0x6E, 0x6E));
+        auto *vValeur = nouveauTexte(vColonne.cadre, QStringLiteral("ed") + pPrefixe + vNom, QStringLiteral("azerty"),
+                                     design::policeArial(14, true), design::GRIS_FONCE);
         vValeur->setElision(true);
         vCliquable(vLegende);
         vCliquable(vValeur);

@@ -18,7 +18,7 @@ public:
 
     void initForm() override;
     int margeHaute() const override { return -50; }
-    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
+    const TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     int choix() const { return FChoix; }
 
@@ -44,6 +44,6 @@ private:
     TTexte *FLbChoix = nullptr;
     TColonne FLocale;
     TColonne FCloud;
-    pagesLogin::TBouton FBtValider;
-    pagesLogin::TBouton FBtAnnuler;
+    TBouton FBtValider;
+    TBouton FBtAnnuler;
 };

@@ -2,6 +2,7 @@
 
 #include "ListesReference.h"
 #include "LoginUser.h"
+#include "Design.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +60,8 @@ TfrmInscriptionEtape::TfrmInscriptionEtape(TLoginUser &pLogin, int pEtape, const
         vCercle->setObjectName(QStringLiteral("Rectangle%1").arg(8 + vIndex));
         vCercle->setFixedSize(36, 36);
         vCercle->setRayon(18);
-        auto *vNumero = nouveauLibelle(vCercle, QStringLiteral("Label%1").arg(1 + vIndex), QString::number(1 + vIndex),
-                                       16, true, Qt::white);
+        auto *vNumero = nouveauTexte(vCercle, QStringLiteral("Label%1").arg(1 + vIndex), QString::number(1 + vIndex),
+                                     design::policeArial(16, true), Qt::white);
         vNumero->setAlignment(Qt::AlignCenter);
         nouvelleGrille(vCercle)->addWidget(vNumero, 0, 0);
         vCercles->addWidget(vCercle, 0, Qt::AlignVCenter);
@@ -74,8 +75,8 @@ TfrmInscriptionEtape::TfrmInscriptionEtape(TLoginUser &pLogin, int pEtape, const
             vCercles->addWidget(vBarre, 1, Qt::AlignVCenter);
             FBarres.append(vBarre);
         }
-        auto *vLegende = nouveauLibelle(lyEtapes, QStringLiteral("Label%1").arg(4 + vIndex), vTextesLegendes.at(vIndex),
-                                        13, false, GRIS_TITRE);
+        auto *vLegende = nouveauTexte(lyEtapes, QStringLiteral("Label%1").arg(4 + vIndex), vTextesLegendes.at(vIndex),
+                                      design::policeArial(13), design::GRIS_FONCE);
         vLegende->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         vLegende->setWordWrap(true);
         vLegende->setFixedWidth(130);
@@ -97,17 +98,15 @@ TfrmInscriptionEtape::TfrmInscriptionEtape(TLoginUser &pLogin, int pEtape, const
     vColonneRacine->addWidget(FGlissiere);
     vColonneRacine->addStretch(1);
     FLyEtape->setFixedSize(400, 420);
-    FRectangle1 = nouveauCadre(FLyEtape, QStringLiteral("Rectangle1"));
-    nouvelleGrille(FLyEtape)->addWidget(FRectangle1, 0, 0);
-    auto *vColonne = nouvelleColonne(FRectangle1, 0);
-    vColonne->setContentsMargins(2, 2, 2, 2);
-    vColonne->addWidget(nouveauBandeau(FRectangle1, QStringLiteral("Rectangle2"),
-                                       QStringLiteral("lbFenetreInsciptionEtape1"),
-                                       QStringLiteral("Créer votre compte"), &FLbFenetreInsciptionEtape1));
+    const TCadrePage vCadre = nouveauCadrePage(FLyEtape, QStringLiteral("lbFenetreInsciptionEtape1"),
+                                               QStringLiteral("Créer votre compte"), &FLbFenetreInsciptionEtape1);
+    FRectangle1 = vCadre.cadre;
+    QVBoxLayout *vColonne = vCadre.colonne;
     auto *vContenu = new QVBoxLayout;
     vContenu->setContentsMargins(23, 8, 23, 16);
     vContenu->setSpacing(8);
-    FLabel7 = nouveauLibelle(FRectangle1, QStringLiteral("Label7"), pSousTitre, 14, false, GRIS_TITRE);
+    FLabel7 =
+        nouveauTexte(FRectangle1, QStringLiteral("Label7"), pSousTitre, design::policeArial(14), design::GRIS_FONCE);
     FLabel7->setAlignment(Qt::AlignCenter);
     vContenu->addWidget(FLabel7);
     FChamps = new QVBoxLayout;
@@ -118,17 +117,18 @@ TfrmInscriptionEtape::TfrmInscriptionEtape(TLoginUser &pLogin, int pEtape, const
     auto *vBas = new QHBoxLayout;
     vBas->setSpacing(14);
     FBtAnnuler = nouveauBouton(FRectangle1, QStringLiteral("Rectangle7"), QStringLiteral("btAnnuler"),
-                               QStringLiteral("Annuler"), 36);
+                               QStringLiteral("Annuler"), design::policeArial(16, true), 36);
     vBas->addWidget(FBtAnnuler.fond, 1);
     auto *vCellule = new QGridLayout;
     vCellule->setContentsMargins(0, 0, 0, 0);
     FLayout5 = nouveauCalque(FRectangle1, QStringLiteral("Layout5"));
     FBtSuivant = nouveauBouton(FLayout5, QStringLiteral("Rectangle5"), QStringLiteral("btSuivant"),
-                               QStringLiteral("Suivant"), 36);
+                               QStringLiteral("Suivant"), design::policeArial(16, true), 36);
     nouvelleGrille(FLayout5)->addWidget(FBtSuivant.fond, 0, 0);
     vCellule->addWidget(FLayout5, 0, 0);
-    FLbError = nouveauLibelle(FRectangle1, QStringLiteral("lbError"),
-                              QStringLiteral("Des informations sont manquantes ou érronées"), 15, false, ROUGE_ERREUR);
+    FLbError = nouveauTexte(FRectangle1, QStringLiteral("lbError"),
+                            QStringLiteral("Des informations sont manquantes ou érronées"), design::policeArial(15),
+                            ROUGE_ERREUR);
     FLbError->setWordWrap(true);
     FLbError->setAlignment(Qt::AlignCenter);
     FLbError->hide();
@@ -160,7 +160,7 @@ TRectangle *TfrmInscriptionEtape::nouveauCadreChamp(const QString &pNomCadre)
 TChamp TfrmInscriptionEtape::nouveauChampEtape(const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
                                                bool pMotDePasse)
 {
-    TChamp vChamp = nouveauChamp(FRectangle1, pNomCadre, pNomEdit, pLongueurMax, pMotDePasse);
+    TChamp vChamp = nouveauChamp(FRectangle1, pNomCadre, pNomEdit, pLongueurMax, design::policeArial(16), pMotDePasse);
     vChamp.cadre->setFixedHeight(HAUTEUR_CHAMP);
     FCadresChamps.append(vChamp.cadre);
     surSaisie(vChamp.edit);
@@ -179,7 +179,7 @@ TChampListe TfrmInscriptionEtape::nouveauChampListe(const QString &pNomCadre, co
     // A typed text never becomes an entry: it is refused at validation unless it is one.
     vChamp.combo->setInsertPolicy(QComboBox::NoInsert);
     vChamp.combo->setFrame(false);
-    vChamp.combo->setFont(police(16));
+    vChamp.combo->setFont(design::policeArial(16));
     vChamp.combo->setMaxVisibleItems(12);
     vGrille->addWidget(vChamp.combo, 0, 0);
     surChoix(vChamp);
@@ -304,10 +304,10 @@ TfrmInscriptionEtape1::TfrmInscriptionEtape1(TLoginUser &pLogin)
     FEdMdp2 = nouveauChampEtape(QStringLiteral("Rectangle6"), QStringLiteral("edMdp2"), 100, true);
     FCheckBox1 = new QCheckBox(QStringLiteral("Afficher le mot de passe"), FRectangle1);
     FCheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    FCheckBox1->setFont(police(14));
-    FLabel8 = nouveauLibelle(FRectangle1, QStringLiteral("Label8"),
-                             QStringLiteral("Votre mot de passe doit contenir au moins 8 caractères"), 13, false,
-                             QColor(0x6E, 0x6E, 0x6E));
+    FCheckBox1->setFont(design::policeArial(14));
+    FLabel8 = nouveauTexte(FRectangle1, QStringLiteral("Label8"),
+                           QStringLiteral("Votre mot de passe doit contenir au moins 8 caractères"),
+                           design::policeArial(13), QColor(0x6E, 0x6E, 0x6E));
     FLabel8->setWordWrap(true);
     champs()->addWidget(FEdMail.cadre);
     champs()->addWidget(FEdMdp1.cadre);

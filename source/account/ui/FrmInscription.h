@@ -23,7 +23,7 @@ class TfrmInscriptionEtape : public TPageLoginUser
 public:
     void initForm() override;
     void demarreAnimations() override;
-    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
+    const TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     // Missing or wrong input: the error label stands where the primary button was.
     void afficheErreur();
@@ -39,8 +39,8 @@ protected:
     // The column the fields go in.
     QVBoxLayout *champs() const { return FChamps; }
     TRectangle *nouveauCadreChamp(const QString &pNomCadre);
-    pagesLogin::TChamp nouveauChampEtape(const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
-                                         bool pMotDePasse = false);
+    TChamp nouveauChampEtape(const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
+                             bool pMotDePasse = false);
     TChampListe nouveauChampListe(const QString &pNomCadre, const QString &pNomCombo);
     // Refills a box that has no selection with pTextes and its placeholder; a selection stays.
     static void remplitSiSansSelection(const TChampListe &pChamp, const QStringList &pTextes,
@@ -68,8 +68,8 @@ protected:
     TTexte *FLabel7 = nullptr;
     TTexte *FLbError = nullptr;
     QWidget *FLayout5 = nullptr;
-    pagesLogin::TBouton FBtSuivant;
-    pagesLogin::TBouton FBtAnnuler;
+    TBouton FBtSuivant;
+    TBouton FBtAnnuler;
     QWidget *FLyEtape = nullptr;
     TGlissiere *FGlissiere = nullptr;
     QPropertyAnimation *FAnimationGlisse = nullptr;
@@ -103,9 +103,9 @@ protected:
     void preRemplit() override;
 
 private:
-    pagesLogin::TChamp FEdMail;
-    pagesLogin::TChamp FEdMdp1;
-    pagesLogin::TChamp FEdMdp2;
+    TChamp FEdMail;
+    TChamp FEdMdp1;
+    TChamp FEdMdp2;
     QCheckBox *FCheckBox1 = nullptr;
     TTexte *FLabel8 = nullptr;
 };
@@ -134,8 +134,8 @@ protected:
 
 private:
     TChampListe FCbCivilite;
-    pagesLogin::TChamp FEdNom;
-    pagesLogin::TChamp FEdPrenom;
+    TChamp FEdNom;
+    TChamp FEdPrenom;
     TChampListe FCbMetier;
     TChampListe FCbFonction;
 };
@@ -165,11 +165,11 @@ protected:
     void remplitLesListes() override;
 
 private:
-    pagesLogin::TChamp FEdSociete;
-    pagesLogin::TChamp FEdSiren;
-    pagesLogin::TChamp FEdAdresse;
-    pagesLogin::TChamp FEdCodePostal;
-    pagesLogin::TChamp FEdVille;
-    pagesLogin::TChamp FEdTelephone;
+    TChamp FEdSociete;
+    TChamp FEdSiren;
+    TChamp FEdAdresse;
+    TChamp FEdCodePostal;
+    TChamp FEdVille;
+    TChamp FEdTelephone;
     TChampListe FCbPays;
 };

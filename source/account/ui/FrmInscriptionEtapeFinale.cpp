@@ -2,6 +2,7 @@
 
 #include "ListesReference.h"
 #include "LoginUser.h"
+#include "Design.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,13 +26,10 @@ TfrmInscriptionEtapeFinale::TfrmInscriptionEtapeFinale(TLoginUser &pLogin)
     : TPageLoginUser(pLogin, QStringLiteral("frmInscriptionEtapeFinale"),
                      QStringLiteral("lyFondFenetreInscriptionEtapeFinale"), QSize(400, 420))
 {
-    FRectangle1 = nouveauCadre(fond(), QStringLiteral("Rectangle1"));
-    dispositionFond()->addWidget(FRectangle1, 0, 0);
-    auto *vColonne = nouvelleColonne(FRectangle1, 0);
-    vColonne->setContentsMargins(2, 2, 2, 2);
-    vColonne->addWidget(nouveauBandeau(FRectangle1, QStringLiteral("Rectangle2"),
-                                       QStringLiteral("lbFenetreInsciptionEtape1"),
-                                       QStringLiteral("Créer votre compte"), &FLbFenetreInsciptionEtape1));
+    const TCadrePage vCadre = nouveauCadrePage(fond(), QStringLiteral("lbFenetreInsciptionEtape1"),
+                                               QStringLiteral("Créer votre compte"), &FLbFenetreInsciptionEtape1);
+    FRectangle1 = vCadre.cadre;
+    QVBoxLayout *vColonne = vCadre.colonne;
     auto *vContenu = new QVBoxLayout;
     vContenu->setContentsMargins(23, 16, 23, 20);
     vContenu->setSpacing(14);
@@ -43,10 +41,10 @@ TfrmInscriptionEtapeFinale::TfrmInscriptionEtapeFinale(TLoginUser &pLogin)
     auto *vColonneOk = colonneDeBloc(FLyOk);
     vColonneOk->addWidget(nouvelleImage(FLyOk, QStringLiteral("Image1"), QStringLiteral("termine"), 80, 80), 0,
                           Qt::AlignHCenter);
-    FLabel1 = nouveauLibelle(FLyOk, QStringLiteral("Label1"),
-                             QStringLiteral("Enregistrement réalisé avec succès. Cliquez sur le bouton \"Home\" "
-                                            "ci-dessous pour revenir à l'accueil."),
-                             16, false, GRIS_TITRE);
+    FLabel1 = nouveauTexte(FLyOk, QStringLiteral("Label1"),
+                           QStringLiteral("Enregistrement réalisé avec succès. Cliquez sur le bouton \"Home\" "
+                                          "ci-dessous pour revenir à l'accueil."),
+                           design::policeArial(16), design::GRIS_FONCE);
     FLabel1->setWordWrap(true);
     FLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     vColonneOk->addWidget(FLabel1, 1);
@@ -57,10 +55,10 @@ TfrmInscriptionEtapeFinale::TfrmInscriptionEtapeFinale(TLoginUser &pLogin)
     vColonneKo->addWidget(nouvelleImage(FLyKO, QStringLiteral("Image2"), QStringLiteral("echec"), 80, 80), 0,
                           Qt::AlignHCenter);
     FLayout7 = nouveauCalque(FLyKO, QStringLiteral("Layout7"));
-    FLabel2 = nouveauLibelle(FLayout7, QStringLiteral("Label2"),
-                             QStringLiteral("Enregistrement réalisé avec succès. Cliquez sur le bouton \"Home\" "
-                                            "ci-dessous pour revenir à l'accueil."),
-                             16, false, GRIS_TITRE);
+    FLabel2 = nouveauTexte(FLayout7, QStringLiteral("Label2"),
+                           QStringLiteral("Enregistrement réalisé avec succès. Cliquez sur le bouton \"Home\" "
+                                          "ci-dessous pour revenir à l'accueil."),
+                           design::policeArial(16), design::GRIS_FONCE);
     FLabel2->setWordWrap(true);
     FLabel2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     nouvelleGrille(FLayout7)->addWidget(FLabel2, 0, 0);
@@ -69,7 +67,7 @@ TfrmInscriptionEtapeFinale::TfrmInscriptionEtapeFinale(TLoginUser &pLogin)
     vContenu->addLayout(vBlocs, 1);
 
     FBtAnnuler = nouveauBouton(FRectangle1, QStringLiteral("Rectangle7"), QStringLiteral("btAnnuler"),
-                               QStringLiteral("Précédent"));
+                               QStringLiteral("Précédent"), design::policeArial(16, true));
     vContenu->addWidget(FBtAnnuler.fond);
     vColonne->addLayout(vContenu, 1);
 

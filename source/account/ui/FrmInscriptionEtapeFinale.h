@@ -13,7 +13,7 @@ public:
 
     void initForm() override;
     int margeHaute() const override { return -40; }
-    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
+    const TBouton *boutonEchap() const override { return &FBtAnnuler; }
 
     void succes();
     void echec();
@@ -30,5 +30,5 @@ private:
     QWidget *FLayout7 = nullptr;
     TTexte *FLabel1 = nullptr;
     TTexte *FLabel2 = nullptr;
-    pagesLogin::TBouton FBtAnnuler;
+    TBouton FBtAnnuler;
 };

@@ -66,7 +66,7 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
 
     FLyFond = new TPanneauEchelle(QSize(design::LARGEUR, design::HAUTEUR), this);
     FLyFond->setObjectName(QStringLiteral("lyFond"));
-    FLyFond->setFont(pagesLogin::police(14));
+    FLyFond->setFont(design::policeArial(14));
     auto *vColonne = nouvelleColonne(FLyFond, 0);
 
     auto *lyHeader = nouveauCalque(FLyFond, QStringLiteral("lyHeader"));
@@ -77,9 +77,8 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
     nouvelleGrille(lyHeader)->addWidget(Rectangle1, 0, 0);
     auto *vLigne = nouvelleLigne(Rectangle1, 10);
     vLigne->setContentsMargins(80, 10, 20, 10);
-    FLbLibelleLogiciel =
-        pagesLogin::nouveauLibelle(Rectangle1, QStringLiteral("lbLibelleLogiciel"), QStringLiteral("Logiciel en cours"),
-                                   30, false, pagesLogin::GRIS_TITRE);
+    FLbLibelleLogiciel = nouveauTexte(Rectangle1, QStringLiteral("lbLibelleLogiciel"),
+                                      QStringLiteral("Logiciel en cours"), design::policeArial(30), design::GRIS_FONCE);
     FLbLibelleLogiciel->setAlignment(Qt::AlignCenter);
     FLbLibelleLogiciel->setElision(true);
     vLigne->addWidget(FLbLibelleLogiciel, 1);
@@ -98,8 +97,8 @@ TfrmLoginUser::TfrmLoginUser(TLoginUser &pLogin) : QWidget(nullptr, Qt::Window),
     FRectangleInformations->setObjectName(QStringLiteral("Rectangle2"));
     FRectangleInformations->setRemplissage(Qt::white);
     nouvelleGrille(FLyInformations)->addWidget(FRectangleInformations, 0, 0);
-    FMemo = pagesLogin::nouveauLibelle(FRectangleInformations, QStringLiteral("memo"), QStringLiteral("memo"), 14,
-                                       false, pagesLogin::GRIS_TITRE);
+    FMemo = nouveauTexte(FRectangleInformations, QStringLiteral("memo"), QStringLiteral("memo"),
+                         design::policeArial(14), design::GRIS_FONCE);
     FMemo->setWordWrap(true);
     FMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *vGrilleMemo = nouvelleGrille(FRectangleInformations);

@@ -4,6 +4,7 @@
 #include "LoginUser.h"
 
 #include "BoiteMessage.h"
+#include "Design.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -15,30 +16,27 @@ TfrmLoginUserConnexion::TfrmLoginUserConnexion(TLoginUser &pLogin)
     : TPageLoginUser(pLogin, QStringLiteral("frmLoginUserConnexion"), QStringLiteral("lyFondFenetreDeConnexion"),
                      QSize(400, 410))
 {
-    FRectangle1 = nouveauCadre(fond(), QStringLiteral("Rectangle1"));
-    dispositionFond()->addWidget(FRectangle1, 0, 0);
-    auto *vColonne = nouvelleColonne(FRectangle1, 0);
-    vColonne->setContentsMargins(2, 2, 2, 2);
-    vColonne->addWidget(nouveauBandeau(FRectangle1, QStringLiteral("Rectangle2"),
-                                       QStringLiteral("lbFenetreDeConnexion"), QStringLiteral("Fenêtre de connexion"),
-                                       &FLbFenetreDeConnexion));
+    const TCadrePage vCadre = nouveauCadrePage(fond(), QStringLiteral("lbFenetreDeConnexion"),
+                                               QStringLiteral("Fenêtre de connexion"), &FLbFenetreDeConnexion);
+    FRectangle1 = vCadre.cadre;
+    QVBoxLayout *vColonne = vCadre.colonne;
 
     auto *vContenu = new QVBoxLayout;
     vContenu->setContentsMargins(23, 28, 23, 28);
     vContenu->setSpacing(14);
-    FChampLogin = nouveauChamp(FRectangle1, QStringLiteral("Rectangle3"), QStringLiteral("edLogin"), 100, false,
-                               QStringLiteral("imgUser"));
-    FChampMdp = nouveauChamp(FRectangle1, QStringLiteral("Rectangle4"), QStringLiteral("edMdp"), 100, true,
-                             QStringLiteral("imgMdp"));
+    FChampLogin = nouveauChamp(FRectangle1, QStringLiteral("Rectangle3"), QStringLiteral("edLogin"), 100,
+                               design::policeArial(16), false, QStringLiteral("imgUser"));
+    FChampMdp = nouveauChamp(FRectangle1, QStringLiteral("Rectangle4"), QStringLiteral("edMdp"), 100,
+                             design::policeArial(16), true, QStringLiteral("imgMdp"));
     vContenu->addWidget(FChampLogin.cadre);
     vContenu->addWidget(FChampMdp.cadre);
     vContenu->addStretch(1);
-    FBtLogin =
-        nouveauBouton(FRectangle1, QStringLiteral("Rectangle5"), QStringLiteral("btLogin"), QStringLiteral("Login"));
+    FBtLogin = nouveauBouton(FRectangle1, QStringLiteral("Rectangle5"), QStringLiteral("btLogin"),
+                             QStringLiteral("Login"), design::policeArial(16, true));
     FBtOublie = nouveauBouton(FRectangle1, QStringLiteral("Rectangle6"), QStringLiteral("btOublie"),
-                              QStringLiteral("Mot de passe oublié ?"));
+                              QStringLiteral("Mot de passe oublié ?"), design::policeArial(16, true));
     FBtCreer = nouveauBouton(FRectangle1, QStringLiteral("Rectangle7"), QStringLiteral("btCreer"),
-                             QStringLiteral("Créer votre compte"));
+                             QStringLiteral("Créer votre compte"), design::policeArial(16, true));
     vContenu->addWidget(FBtLogin.fond);
     vContenu->addWidget(FBtOublie.fond);
     vContenu->addWidget(FBtCreer.fond);

@@ -25,11 +25,11 @@ public:
     void btCreerClick();
 
 private:
-    pagesLogin::TChamp FChampLogin;
-    pagesLogin::TChamp FChampMdp;
-    pagesLogin::TBouton FBtLogin;
-    pagesLogin::TBouton FBtOublie;
-    pagesLogin::TBouton FBtCreer;
+    TChamp FChampLogin;
+    TChamp FChampMdp;
+    TBouton FBtLogin;
+    TBouton FBtOublie;
+    TBouton FBtCreer;
     TRectangle *FRectangle1 = nullptr;
     TTexte *FLbFenetreDeConnexion = nullptr;
 };

@@ -2,10 +2,8 @@
 
 #include "PageLoginUser.h"
 
-class QLineEdit;
-
 // The forgotten-password page: the e-mail the reset link is sent to.
-class TfrmMotDePasseOublie : public TPageLoginUser
+class TfrmMotDePasseOublie : public TPageUnChamp
 {
     Q_OBJECT
 
@@ -13,18 +11,5 @@ public:
     explicit TfrmMotDePasseOublie(TLoginUser &pLogin);
 
     void initForm() override;
-    int margeHaute() const override { return -120; }
-    QWidget *focusInitial() const override;
-    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
-
-    void btValiderClick();
-    void btAnnulerClick();
-
-private:
-    pagesLogin::TChamp FChampMail;
-    pagesLogin::TBouton FBtValider;
-    pagesLogin::TBouton FBtAnnuler;
-    TRectangle *FRectangle1 = nullptr;
-    TTexte *FLbMotDePasseOublie = nullptr;
-    TTexte *FMemo = nullptr;
+    void btValiderClick() override;
 };

@@ -3,7 +3,7 @@
 #include "PageLoginUser.h"
 
 // The SIREN page: after a sign-in, the company number the account still lacks.
-class TfrmSaisieSiren : public TPageLoginUser
+class TfrmSaisieSiren : public TPageUnChamp
 {
     Q_OBJECT
 
@@ -11,20 +11,7 @@ public:
     explicit TfrmSaisieSiren(TLoginUser &pLogin);
 
     void initForm() override;
-    int margeHaute() const override { return -120; }
-    QWidget *focusInitial() const override;
-    const pagesLogin::TBouton *boutonEchap() const override { return &FBtAnnuler; }
+    void btValiderClick() override;
 
     QString siren() const;
-
-    void btValiderClick();
-    void btAnnulerClick();
-
-private:
-    pagesLogin::TChamp FChampSiren;
-    pagesLogin::TBouton FBtValider;
-    pagesLogin::TBouton FBtAnnuler;
-    TRectangle *FRectangle1 = nullptr;
-    TTexte *FLbDonneesManquantes = nullptr;
-    TTexte *FMemo = nullptr;
 };

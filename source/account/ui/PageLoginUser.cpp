@@ -4,6 +4,7 @@
 #include "LoginUser.h"
 
 #include "Design.h"
+#include "Disposition.h"
 #include "FrmLoginUser.h"
 #include "PanneauEchelle.h"
 
@@ -18,14 +19,6 @@
 #include <cmath>
 
 namespace pagesLogin {
-
-QFont police(int pPixels, bool pGras)
-{
-    // Arial where the desktop has it or a metric twin of it; the hub's font otherwise.
-    QFont vPolice = design::police(pPixels, pGras);
-    vPolice.setFamilies({QStringLiteral("Arial"), vPolice.family()});
-    return vPolice;
-}
 
 QColor couleurPrincipale()
 {
@@ -60,73 +53,6 @@ QString iconeMotDePasse()
     return iconeDuJeu(QStringLiteral("loginmotdepasse"));
 }
 
-TTexte *nouveauLibelle(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
-                       const QColor &pCouleur)
-{
-    TTexte *vTexte = nouveauTexte(pParent, pNom, pTexte, pPixels, pGras, pCouleur);
-    vTexte->setFont(police(pPixels, pGras));
-    return vTexte;
-}
-
-TChamp nouveauChamp(QWidget *pParent, const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
-                    bool pMotDePasse, const QString &pNomIcone)
-{
-    TChamp vChamp;
-    vChamp.cadre = new TRectangle(pParent);
-    vChamp.cadre->setObjectName(pNomCadre);
-    vChamp.cadre->setRemplissage(Qt::white);
-    vChamp.cadre->setFixedHeight(40);
-    auto *vLigne = nouvelleLigne(vChamp.cadre, 6);
-    vLigne->setContentsMargins(4, 4, 8, 4);
-    if (!pNomIcone.isEmpty()) {
-        vChamp.icone = new TImage(vChamp.cadre);
-        vChamp.icone->setObjectName(pNomIcone);
-        vChamp.icone->setFixedSize(32, 32);
-        vLigne->addWidget(vChamp.icone);
-    } else {
-        vLigne->setContentsMargins(10, 4, 8, 4);
-    }
-    vChamp.edit = new QLineEdit(vChamp.cadre);
-    vChamp.edit->setObjectName(pNomEdit);
-    vChamp.edit->setFrame(false);
-    vChamp.edit->setMaxLength(pLongueurMax);
-    vChamp.edit->setFont(police(16));
-    vChamp.edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:#2A2A2A}"));
-    if (pMotDePasse)
-        vChamp.edit->setEchoMode(QLineEdit::Password);
-    vLigne->addWidget(vChamp.edit, 1);
-    return vChamp;
-}
-
-TBouton nouveauBouton(QWidget *pParent, const QString &pNomFond, const QString &pNomTexte, const QString &pTexte,
-                      int pHauteur)
-{
-    TBouton vBouton;
-    vBouton.fond = new TRectangle(pParent);
-    vBouton.fond->setObjectName(pNomFond);
-    vBouton.fond->setRayon(3);
-    vBouton.fond->setFixedHeight(pHauteur);
-    vBouton.fond->setCursor(Qt::PointingHandCursor);
-    vBouton.texte = nouveauLibelle(vBouton.fond, pNomTexte, pTexte, 16, true, Qt::white);
-    vBouton.texte->setAlignment(Qt::AlignCenter);
-    vBouton.texte->setElision(true);
-    nouvelleGrille(vBouton.fond)->addWidget(vBouton.texte, 0, 0);
-    return vBouton;
-}
-
-void surClic(const TBouton &pBouton, QObject *pContexte, std::function<void()> pAction)
-{
-    TTexte *vTexte = pBouton.texte;
-    const auto vSurClic = [vTexte, pAction] {
-        if (vTexte->isEnabled())
-            pAction();
-    };
-    QObject::connect(clics(pBouton.texte), &TSurveillantClic::clicked, pContexte, vSurClic);
-    QObject::connect(clics(pBouton.fond), &TSurveillantClic::clicked, pContexte, vSurClic);
-    // One stop for the keyboard: the background, named by its text.
-    clics(pBouton.texte)->setActivable(false);
-}
-
 void themePrincipal(const TBouton &pBouton)
 {
     pBouton.fond->setRemplissage(couleurPrincipale());
@@ -144,30 +70,19 @@ void contourPrincipal(TRectangle *pCadre)
     pCadre->setContour(couleurPrincipale(), 2);
 }
 
-TRectangle *nouveauCadre(QWidget *pParent, const QString &pNom)
+TCadrePage nouveauCadrePage(QWidget *pParent, const QString &pNomTitre, const QString &pTexte, TTexte **pTitre)
 {
-    auto *vCadre = new TRectangle(pParent);
-    vCadre->setObjectName(pNom);
-    vCadre->setRemplissage(Qt::white);
-    return vCadre;
-}
-
-TRectangle *nouveauBandeau(QWidget *pParent, const QString &pNomBandeau, const QString &pNomTitre,
-                           const QString &pTexte, TTexte **pTitre)
-{
-    auto *vBandeau = new TRectangle(pParent);
-    vBandeau->setObjectName(pNomBandeau);
-    vBandeau->setRemplissage(GRIS_BANDEAU);
-    vBandeau->setFixedHeight(50);
-    auto *vTitre = nouveauLibelle(vBandeau, pNomTitre, pTexte, 18, false, GRIS_TITRE);
-    vTitre->setAlignment(Qt::AlignCenter);
-    vTitre->setElision(true);
-    auto *vGrille = nouvelleGrille(vBandeau);
-    vGrille->setContentsMargins(2, 2, 2, 0);
-    vGrille->addWidget(vTitre, 0, 0);
-    if (pTitre)
-        *pTitre = vTitre;
-    return vBandeau;
+    TCadrePage vPage;
+    vPage.cadre = nouveauRectangle(pParent, QStringLiteral("Rectangle1"), design::BLANC);
+    auto *vGrille = qobject_cast<QGridLayout *>(pParent->layout());
+    if (!vGrille)
+        vGrille = nouvelleGrille(pParent);
+    vGrille->addWidget(vPage.cadre, 0, 0);
+    vPage.colonne = nouvelleColonne(vPage.cadre, 0);
+    vPage.colonne->setContentsMargins(2, 2, 2, 2);
+    vPage.colonne->addWidget(
+        nouveauBandeau(vPage.cadre, QStringLiteral("Rectangle2"), pNomTitre, pTexte, design::policeArial(18), pTitre));
+    return vPage;
 }
 
 QString messages(std::initializer_list<QString> pParties)
@@ -271,7 +186,7 @@ TPageLoginUser::TPageLoginUser(TLoginUser &pLogin, const QString &pNom, const QS
     : TFenetre(pNom, pNomFond), FLogin(pLogin)
 {
     fond()->setFixedSize(pTaille);
-    fond()->setFont(pagesLogin::police(14));
+    fond()->setFont(design::policeArial(14));
     FloatAnimation1 = pagesLogin::nouveauFondu(fond(), 200);
     FloatAnimation1->setObjectName(QStringLiteral("FloatAnimation1"));
 }
@@ -280,4 +195,55 @@ void TPageLoginUser::demarreAnimations()
 {
     FloatAnimation1->stop();
     FloatAnimation1->start();
+}
+
+TPageUnChamp::TPageUnChamp(TLoginUser &pLogin, const QString &pNom, const QString &pNomFond, const QString &pNomTitre,
+                           const QString &pTitre, const QString &pNomEdit, int pLongueurMax)
+    : TPageLoginUser(pLogin, pNom, pNomFond, QSize(400, 400))
+{
+    using namespace disposition;
+    const pagesLogin::TCadrePage vCadre = pagesLogin::nouveauCadrePage(fond(), pNomTitre, pTitre, &FLbTitre);
+    FRectangle1 = vCadre.cadre;
+    FMemo = nouveauTexte(FRectangle1, QStringLiteral("memo"), QStringLiteral("memo"), design::policeArial(14),
+                         design::GRIS_FONCE);
+    FMemo->setWordWrap(true);
+    FMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FMemo->setFixedHeight(150);
+    FChamp = nouveauChamp(FRectangle1, QStringLiteral("Rectangle3"), pNomEdit, pLongueurMax, design::policeArial(16));
+    FBtAnnuler = nouveauBouton(FRectangle1, QStringLiteral("Rectangle7"), QStringLiteral("btAnnuler"),
+                               QStringLiteral("Annuler"), design::policeArial(16, true));
+    FBtValider = nouveauBouton(FRectangle1, QStringLiteral("Rectangle5"), QStringLiteral("btValider"),
+                               QStringLiteral("Valider"), design::policeArial(16, true));
+    vCadre.colonne->addLayout(Colonne{Marges{23, 20, 23, 24}, Espacement{14}, FMemo, FChamp.cadre, Etirement{1},
+                                      Ligne{Espacement{14}, Place{FBtAnnuler.fond, 1}, Place{FBtValider.fond, 1}}}
+                                  .cree(),
+                              1);
+
+    surClic(FBtValider, this, [this] { btValiderClick(); });
+    surClic(FBtAnnuler, this, [this] { btAnnulerClick(); });
+    connect(FChamp.edit, &QLineEdit::returnPressed, this, [this] { btValiderClick(); });
+}
+
+QWidget *TPageUnChamp::focusInitial() const
+{
+    return FChamp.edit;
+}
+
+void TPageUnChamp::btAnnulerClick()
+{
+    FLogin.connexion();
+}
+
+void TPageUnChamp::habille(const QString &pCleTitre, const QString &pCleChamp,
+                           std::initializer_list<QString> pExplication)
+{
+    pagesLogin::contourPrincipal(FRectangle1);
+    pagesLogin::contourPrincipal(FChamp.cadre);
+    pagesLogin::themePrincipal(FBtValider);
+    pagesLogin::themeSecondaire(FBtAnnuler);
+    FLbTitre->setText(texteMessage(pCleTitre));
+    FChamp.edit->setPlaceholderText(texteMessage(pCleChamp));
+    FBtValider.texte->setText(texteMessage(QStringLiteral("lb_userLogin_Valider")));
+    FBtAnnuler.texte->setText(texteMessage(QStringLiteral("lb_userLogin_Annuler")));
+    FMemo->setText(pagesLogin::lignes(pagesLogin::messages(pExplication)));
 }

@@ -4,23 +4,18 @@
 #include "Fenetre.h"
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 
 class QLineEdit;
+class QVBoxLayout;
 class QPropertyAnimation;
 class TLoginUser;
 
-// The pieces every page of the sign-in window is drawn with: Arial texts, white frames, input
-// boxes and rounded buttons in the colours the host program gave the controller.
+// What the sign-in pages draw in the colours the host program gave the controller, and the
+// texts they join. The controls themselves are the hub's (Controles.h), in Arial.
 namespace pagesLogin {
-
-QFont police(int pPixels, bool pGras = false);
-inline const QColor GRIS_TITRE = QColor(0x2A, 0x2A, 0x2A);
-inline const QColor GRIS_BANDEAU = QColor(0xF2, 0xF2, 0xF2);
 
 QColor couleurPrincipale();
 QColor couleurSecondaire();
@@ -28,37 +23,17 @@ QColor couleurSecondaire();
 QString iconeUtilisateur();
 QString iconeMotDePasse();
 
-// A text in Arial.
-TTexte *nouveauLibelle(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
-                       const QColor &pCouleur);
-
-// An input box: an outlined frame holding an optional icon and a frameless edit.
-struct TChamp {
-    TRectangle *cadre = nullptr;
-    TImage *icone = nullptr;
-    QLineEdit *edit = nullptr;
-};
-TChamp nouveauChamp(QWidget *pParent, const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
-                    bool pMotDePasse = false, const QString &pNomIcone = QString());
-
-// A button drawn as a rounded rectangle with a white text over it.
-struct TBouton {
-    TRectangle *fond = nullptr;
-    TTexte *texte = nullptr;
-};
-TBouton nouveauBouton(QWidget *pParent, const QString &pNomFond, const QString &pNomTexte, const QString &pTexte,
-                      int pHauteur = 40);
-// pAction runs on a click anywhere on the button, while its text is enabled.
-void surClic(const TBouton &pBouton, QObject *pContexte, std::function<void()> pAction);
 void themePrincipal(const TBouton &pBouton);
 void themeSecondaire(const TBouton &pBouton);
 void contourPrincipal(TRectangle *pCadre);
 
-// The white frame of a page, outlined 2 pixels.
-TRectangle *nouveauCadre(QWidget *pParent, const QString &pNom);
-// A title band: a light grey strip 50 high with a centred title.
-TRectangle *nouveauBandeau(QWidget *pParent, const QString &pNomBandeau, const QString &pNomTitre,
-                           const QString &pTexte, TTexte **pTitre);
+// A page's white frame ("Rectangle1") filling pParent, with its title band ("Rectangle2") at the
+// top; the content goes in the frame's column, below the band.
+struct TCadrePage {
+    TRectangle *cadre = nullptr;
+    QVBoxLayout *colonne = nullptr;
+};
+TCadrePage nouveauCadrePage(QWidget *pParent, const QString &pNomTitre, const QString &pTexte, TTexte **pTitre);
 
 // The messages of the keys, joined by the separators given between them ("\n\r", "\r").
 QString messages(std::initializer_list<QString> pParties);
@@ -129,11 +104,41 @@ public:
     // The control that has the focus once the page is shown; none by default.
     virtual QWidget *focusInitial() const { return nullptr; }
     // The button Escape presses on this page: its cancel or back button, if it has one.
-    virtual const pagesLogin::TBouton *boutonEchap() const { return nullptr; }
+    virtual const TBouton *boutonEchap() const { return nullptr; }
     // The page's entrance: the root layout fades in unless the page animates otherwise.
     virtual void demarreAnimations();
 
 protected:
     TLoginUser &FLogin;
     QPropertyAnimation *FloatAnimation1 = nullptr;
+};
+
+// A page that asks for one thing: an explanation, one field, and the buttons Annuler, which goes
+// back to the sign-in page, and Valider.
+class TPageUnChamp : public TPageLoginUser
+{
+    Q_OBJECT
+
+public:
+    TPageUnChamp(TLoginUser &pLogin, const QString &pNom, const QString &pNomFond, const QString &pNomTitre,
+                 const QString &pTitre, const QString &pNomEdit, int pLongueurMax);
+
+    int margeHaute() const override { return -120; }
+    QWidget *focusInitial() const override;
+    const TBouton *boutonEchap() const override { return &FBtAnnuler; }
+
+    virtual void btValiderClick() = 0;
+    void btAnnulerClick();
+
+protected:
+    // The page in the host's colours, with the texts of these keys; the explanation joins
+    // pExplication as pagesLogin::messages() does.
+    void habille(const QString &pCleTitre, const QString &pCleChamp, std::initializer_list<QString> pExplication);
+
+    TChamp FChamp;
+    TBouton FBtValider;
+    TBouton FBtAnnuler;
+    TRectangle *FRectangle1 = nullptr;
+    TTexte *FLbTitre = nullptr;
+    TTexte *FMemo = nullptr;
 };

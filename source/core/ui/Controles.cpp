@@ -7,9 +7,11 @@
 #include <QGridLayout>
 #include <QMetaMethod>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -381,12 +383,26 @@ int tagDeControle(const QObject *pControle)
 TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
                      const QColor &pCouleur)
 {
+    return nouveauTexte(pParent, pNom, pTexte, design::police(pPixels, pGras), pCouleur);
+}
+
+TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, const QFont &pPolice,
+                     const QColor &pCouleur)
+{
     auto *vTexte = new TTexte(pParent);
     vTexte->setObjectName(pNom);
     vTexte->setText(pTexte);
-    vTexte->setFont(design::police(pPixels, pGras));
+    vTexte->setFont(pPolice);
     design::couleurTexte(vTexte, pCouleur);
     return vTexte;
+}
+
+TRectangle *nouveauRectangle(QWidget *pParent, const QString &pNom, const QColor &pRemplissage)
+{
+    auto *vRectangle = new TRectangle(pParent);
+    vRectangle->setObjectName(pNom);
+    vRectangle->setRemplissage(pRemplissage);
+    return vRectangle;
 }
 
 TCalque *nouveauCalque(QWidget *pParent, const QString &pNom)
@@ -427,4 +443,116 @@ TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIco
     vImage->setFixedSize(pLargeur, pHauteur);
     vImage->setSource(design::icone(pIcone));
     return vImage;
+}
+
+namespace {
+
+QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, const QString &pStyle,
+                    const QSize &pTaille, TTailleBouton pGenre)
+{
+    auto *vBouton = new QPushButton(pTexte, pParent);
+    vBouton->setObjectName(pNom);
+    vBouton->setFont(design::police(pPixels, true));
+    vBouton->setCursor(Qt::PointingHandCursor);
+    // Before the style sheet, which reads it.
+    vBouton->setProperty("selonTexte", pGenre == TTailleBouton::SelonTexte);
+    vBouton->setStyleSheet(pStyle);
+    if (pGenre == TTailleBouton::SelonTexte)
+        vBouton->setMinimumSize(pTaille);
+    else
+        vBouton->setFixedSize(pTaille);
+    return vBouton;
+}
+
+} // namespace
+
+QPushButton *boutonPrincipal(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                             const QSize &pTaille, TTailleBouton pGenre)
+{
+    return bouton(pParent, pNom, pTexte, pPixels, design::STYLE_BOUTON_PRINCIPAL, pTaille, pGenre);
+}
+
+QPushButton *boutonSecondaire(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                              const QSize &pTaille)
+{
+    return bouton(pParent, pNom, pTexte, pPixels, design::STYLE_BOUTON_SECONDAIRE, pTaille, TTailleBouton::Fixe);
+}
+
+TChamp nouveauChamp(QWidget *pParent, const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
+                    const QFont &pPolice, bool pMotDePasse, const QString &pNomIcone)
+{
+    TChamp vChamp;
+    vChamp.cadre = nouveauRectangle(pParent, pNomCadre, design::BLANC);
+    vChamp.cadre->setFixedHeight(40);
+    auto *vLigne = nouvelleLigne(vChamp.cadre, 6);
+    vLigne->setContentsMargins(4, 4, 8, 4);
+    if (!pNomIcone.isEmpty()) {
+        vChamp.icone = new TImage(vChamp.cadre);
+        vChamp.icone->setObjectName(pNomIcone);
+        vChamp.icone->setFixedSize(32, 32);
+        vLigne->addWidget(vChamp.icone);
+    } else {
+        vLigne->setContentsMargins(10, 4, 8, 4);
+    }
+    vChamp.edit = new QLineEdit(vChamp.cadre);
+    vChamp.edit->setObjectName(pNomEdit);
+    vChamp.edit->setFrame(false);
+    vChamp.edit->setMaxLength(pLongueurMax);
+    vChamp.edit->setFont(pPolice);
+    vChamp.edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:#2A2A2A}"));
+    if (pMotDePasse)
+        vChamp.edit->setEchoMode(QLineEdit::Password);
+    vLigne->addWidget(vChamp.edit, 1);
+    return vChamp;
+}
+
+TBouton nouveauBouton(QWidget *pParent, const QString &pNomFond, const QString &pNomTexte, const QString &pTexte,
+                      const QFont &pPolice, int pHauteur)
+{
+    TBouton vBouton;
+    vBouton.fond = new TRectangle(pParent);
+    vBouton.fond->setObjectName(pNomFond);
+    vBouton.fond->setRayon(3);
+    vBouton.fond->setFixedHeight(pHauteur);
+    vBouton.fond->setCursor(Qt::PointingHandCursor);
+    vBouton.texte = nouveauTexte(vBouton.fond, pNomTexte, pTexte, pPolice, design::BLANC);
+    vBouton.texte->setAlignment(Qt::AlignCenter);
+    vBouton.texte->setElision(true);
+    nouvelleGrille(vBouton.fond)->addWidget(vBouton.texte, 0, 0);
+    return vBouton;
+}
+
+void surClic(const TBouton &pBouton, QObject *pContexte, std::function<void()> pAction)
+{
+    TTexte *vTexte = pBouton.texte;
+    const auto vSurClic = [vTexte, pAction] {
+        if (vTexte->isEnabled())
+            pAction();
+    };
+    QObject::connect(clics(pBouton.texte), &TSurveillantClic::clicked, pContexte, vSurClic);
+    QObject::connect(clics(pBouton.fond), &TSurveillantClic::clicked, pContexte, vSurClic);
+    // One stop for the keyboard: the background, named by its text.
+    clics(pBouton.texte)->setActivable(false);
+}
+
+void colore(const TBouton &pBouton, const QColor &pCouleur)
+{
+    pBouton.fond->setRemplissage(pCouleur);
+    pBouton.fond->setContour(pCouleur, 1);
+}
+
+TRectangle *nouveauBandeau(QWidget *pParent, const QString &pNomBandeau, const QString &pNomTitre,
+                           const QString &pTexte, const QFont &pPolice, TTexte **pTitre)
+{
+    TRectangle *vBandeau = nouveauRectangle(pParent, pNomBandeau, design::GRIS_BANDEAU);
+    vBandeau->setFixedHeight(50);
+    auto *vTitre = nouveauTexte(vBandeau, pNomTitre, pTexte, pPolice, design::GRIS_FONCE);
+    vTitre->setAlignment(Qt::AlignCenter);
+    vTitre->setElision(true);
+    auto *vGrille = nouvelleGrille(vBandeau);
+    vGrille->setContentsMargins(2, 2, 2, 0);
+    vGrille->addWidget(vTitre, 0, 0);
+    if (pTitre)
+        *pTitre = vTitre;
+    return vBandeau;
 }

@@ -145,6 +145,11 @@ private:
 // A text of the design: name, content, size in design pixels, weight and colour.
 TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels, bool pGras,
                      const QColor &pCouleur);
+// The same in a font of its own (the sign-in window's Arial).
+TTexte *nouveauTexte(QWidget *pParent, const QString &pNom, const QString &pTexte, const QFont &pPolice,
+                     const QColor &pCouleur);
+// A filled rectangle, named: a card, a frame.
+TRectangle *nouveauRectangle(QWidget *pParent, const QString &pNom, const QColor &pRemplissage);
 // An empty layout of the design, named.
 TCalque *nouveauCalque(QWidget *pParent, const QString &pNom);
 // A column without margins filling pParent, its children pEspace apart.
@@ -157,6 +162,41 @@ QHBoxLayout *nouvelleLigne(QWidget *pParent, int pEspace);
 QGridLayout *nouvelleGrille(QWidget *pParent);
 // A picture of the design from one of the hub's icons, at a fixed design size.
 TImage *nouvelleImage(QWidget *pParent, const QString &pNom, const QString &pIcone, int pLargeur, int pHauteur);
+
+// The design's buttons: a bold text at a size in design pixels, the hand cursor and the style sheet
+// of their kind. A button of a fixed size has pTaille; one that grows with its text has it as its
+// least size (see STYLE_BOUTON_PRINCIPAL).
+class QPushButton;
+enum class TTailleBouton { Fixe, SelonTexte };
+QPushButton *boutonPrincipal(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                             const QSize &pTaille, TTailleBouton pGenre = TTailleBouton::Fixe);
+QPushButton *boutonSecondaire(QWidget *pParent, const QString &pNom, const QString &pTexte, int pPixels,
+                              const QSize &pTaille);
+
+// An input box: a white frame 40 high holding an optional icon and a frameless edit in pPolice.
+class QLineEdit;
+struct TChamp {
+    TRectangle *cadre = nullptr;
+    TImage *icone = nullptr;
+    QLineEdit *edit = nullptr;
+};
+TChamp nouveauChamp(QWidget *pParent, const QString &pNomCadre, const QString &pNomEdit, int pLongueurMax,
+                    const QFont &pPolice, bool pMotDePasse = false, const QString &pNomIcone = QString());
+
+// A button drawn as a rounded rectangle with a white text over it, in the colour colore() gives.
+struct TBouton {
+    TRectangle *fond = nullptr;
+    TTexte *texte = nullptr;
+};
+TBouton nouveauBouton(QWidget *pParent, const QString &pNomFond, const QString &pNomTexte, const QString &pTexte,
+                      const QFont &pPolice, int pHauteur = 40);
+// pAction runs on a click anywhere on the button, while its text is enabled.
+void surClic(const TBouton &pBouton, QObject *pContexte, std::function<void()> pAction);
+void colore(const TBouton &pBouton, const QColor &pCouleur);
+
+// A title band: a light grey strip 50 high with a centred title in pPolice.
+TRectangle *nouveauBandeau(QWidget *pParent, const QString &pNomBandeau, const QString &pNomTitre,
+                           const QString &pTexte, const QFont &pPolice, TTexte **pTitre);
 
 // The Tag of a layout, a picture or a text; -1 for anything else.
 int tagDeControle(const QObject *pControle);

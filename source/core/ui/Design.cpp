@@ -18,6 +18,13 @@ QFont police(int pPixels, bool pGras)
     return vPolice;
 }
 
+QFont policeArial(int pPixels, bool pGras)
+{
+    QFont vPolice = police(pPixels, pGras);
+    vPolice.setFamilies({QStringLiteral("Arial"), vPolice.family()});
+    return vPolice;
+}
+
 void couleurTexte(QLabel *pTexte, const QColor &pCouleur)
 {
     QPalette vPalette = pTexte->palette();

@@ -1,6 +1,7 @@
 #include "Fenetre.h"
 
 #include "Controles.h"
+#include "Design.h"
 #include "RegistreFenetres.h"
 
 #include <QApplication>
@@ -63,4 +64,29 @@ void TFenetre::prendLeFocus()
 QGridLayout *TFenetre::dispositionFond() const
 {
     return FFond ? qobject_cast<QGridLayout *>(FFond->layout()) : nullptr;
+}
+
+TCarteModale TFenetre::carteModale(const TModale &pModele)
+{
+    TCarteModale vModale;
+    vModale.fond = nouveauRectangle(FFond, pModele.fond, design::FOND_OPAQUE_80);
+    clics(vModale.fond);
+    dispositionFond()->addWidget(vModale.fond, 0, 0);
+
+    // What gets the design's size and sits in the middle: the card, or the layer around it.
+    QWidget *vCentre = pModele.calque.isEmpty() ? nullptr : nouveauCalque(FFond, pModele.calque);
+    vModale.carte = nouveauRectangle(vCentre ? vCentre : FFond, pModele.carte, design::BLANC);
+    vModale.carte->setRayon(pModele.rayon);
+    if (vCentre)
+        nouvelleGrille(vCentre)->addWidget(vModale.carte, 0, 0);
+    else
+        vCentre = vModale.carte;
+    if (pModele.taille.height() > 0) {
+        vCentre->setFixedSize(pModele.taille);
+    } else {
+        vCentre->setFixedWidth(pModele.taille.width());
+        vCentre->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    dispositionFond()->addWidget(vCentre, 0, 0, Qt::AlignCenter);
+    return vModale;
 }

@@ -4,6 +4,24 @@
 #include <QWidget>
 
 class QGridLayout;
+class TRectangle;
+
+// What a pop-up's card is: its name and design size (a height of 0: as high as what it shows),
+// the rounding of its corners, and, for a card looked up through a layer around it, that layer's
+// name.
+struct TModale {
+    QString fond = {};
+    QString carte = {};
+    QSize taille = {};
+    double rayon = 4;
+    QString calque = {};
+};
+
+// The two layers of a pop-up over the whole window: the backdrop, and the card to fill.
+struct TCarteModale {
+    TRectangle *fond = nullptr;
+    TRectangle *carte = nullptr;
+};
 
 // A window that is never shown itself: its whole content sits on one background panel (the
 // "lyFond..." widget) that the interface controller lends to the main window and takes back.
@@ -37,6 +55,10 @@ public:
 protected:
     // The background panel's layout: a grid whose one cell the content fills or is aligned in.
     QGridLayout *dispositionFond() const;
+    // Makes the page a pop-up: a dark backdrop over the whole window that takes the clicks meant
+    // for what is behind (the pop-up closes through its own controls, or Escape), and a white card
+    // in its middle.
+    TCarteModale carteModale(const TModale &pModele);
 
 private:
     QWidget *FFond = nullptr;

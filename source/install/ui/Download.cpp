@@ -3,6 +3,7 @@
 #include "BoiteMessage.h"
 #include "Controles.h"
 #include "Design.h"
+#include "Disposition.h"
 #include "Globaux.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
@@ -14,12 +15,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <climits>
 #include <cmath>
@@ -27,18 +26,15 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
+using namespace disposition;
+
 namespace {
 
 const QColor VERT_TERMINE(0x2E, 0x9E, 0x44);
 
 QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte, int pLargeur)
 {
-    auto *vBouton = new QPushButton(pTexte, pParent);
-    vBouton->setObjectName(pNom);
-    vBouton->setFont(design::police(14, true));
-    vBouton->setFixedSize(pLargeur, 30);
-    vBouton->setCursor(Qt::PointingHandCursor);
-    vBouton->setStyleSheet(design::STYLE_BOUTON_BLEU);
+    QPushButton *vBouton = boutonPrincipal(pParent, pNom, pTexte, 14, QSize(pLargeur, 30));
     // The ring is for the keyboard: a click leaves the focus where it was.
     vBouton->setFocusPolicy(Qt::TabFocus);
     return vBouton;
@@ -48,75 +44,36 @@ QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte
 
 TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLiteral("lyFondDownload"))
 {
-    // The backdrop takes the clicks, so nothing behind the window can be used meanwhile.
-    auto *rectFond = new TRectangle(fond());
-    rectFond->setObjectName(QStringLiteral("rectFond"));
-    rectFond->setRemplissage(design::FOND_OPAQUE_80);
-    clics(rectFond);
-    dispositionFond()->addWidget(rectFond, 0, 0);
-
-    auto *lyFenetreDownload = new TCalque(fond());
-    lyFenetreDownload->setObjectName(QStringLiteral("lyFenetreDownload"));
-    // Taller than the design's 180: a line names the program and its size above the states.
-    lyFenetreDownload->setFixedSize(460, 214);
-    dispositionFond()->addWidget(lyFenetreDownload, 0, 0, Qt::AlignCenter);
-    auto *vGrilleFenetre = new QGridLayout(lyFenetreDownload);
-    vGrilleFenetre->setContentsMargins(0, 0, 0, 0);
-    auto *Rectangle1 = new TRectangle(lyFenetreDownload);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setRemplissage(design::BLANC);
-    Rectangle1->setRayon(4);
-    vGrilleFenetre->addWidget(Rectangle1, 0, 0);
-    auto *vColonneCarte = new QVBoxLayout(Rectangle1);
-    vColonneCarte->setContentsMargins(30, 20, 20, 24);
-    vColonneCarte->setSpacing(14);
-    auto *vGrilleCarte = new QGridLayout;
-    vGrilleCarte->setContentsMargins(0, 0, 10, 0);
-
-    FLyDownload = new TCalque(Rectangle1);
-    FLyDownload->setObjectName(QStringLiteral("lyDownload"));
-    auto *vColonne = new QVBoxLayout(FLyDownload);
-    vColonne->setContentsMargins(0, 0, 0, 0);
-    vColonne->setSpacing(16);
+    // The backdrop takes the clicks, so nothing behind the window can be used meanwhile. The card is
+    // taller than the design's 180: a line names the program and its size above the states.
+    TRectangle *Rectangle1 = carteModale({.fond = QStringLiteral("rectFond"),
+                                          .carte = QStringLiteral("Rectangle1"),
+                                          .taille = QSize(460, 214),
+                                          .calque = QStringLiteral("lyFenetreDownload")})
+                                 .carte;
+    FLyDownload = nouveauCalque(Rectangle1, QStringLiteral("lyDownload"));
     FLbStatus = nouveauTexte(FLyDownload, QStringLiteral("lbStatus"), QStringLiteral("Téléchargement en cours..."), 20,
                              false, design::GRIS_TEXTE);
     FLbStatus->setElision(true);
-    vColonne->addWidget(FLbStatus);
     FProgressBar = new QProgressBar(FLyDownload);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->setOrientation(Qt::Horizontal);
     FProgressBar->setTextVisible(false);
     FProgressBar->setFixedHeight(10);
-    vColonne->addWidget(FProgressBar);
-    auto *vLigneBouton = new QHBoxLayout;
-    vLigneBouton->addStretch();
     FBtAnnuler = bouton(FLyDownload, QStringLiteral("btAnnuler"), QStringLiteral("Annuler"), 100);
-    vLigneBouton->addWidget(FBtAnnuler);
-    vColonne->addLayout(vLigneBouton);
-    vGrilleCarte->addWidget(FLyDownload, 0, 0);
+    Colonne{Marges{}, Espacement{16}, FLbStatus, FProgressBar, Ligne{Etirement{}, FBtAnnuler}}.dispose(FLyDownload);
 
-    FLyTermine = new TCalque(Rectangle1);
-    FLyTermine->setObjectName(QStringLiteral("lyTermine"));
-    auto *vColonneTermine = new QVBoxLayout(FLyTermine);
-    vColonneTermine->setContentsMargins(0, 0, 0, 0);
-    vColonneTermine->setSpacing(16);
-    auto *vLigneTitre = new QHBoxLayout;
-    vLigneTitre->setSpacing(12);
+    FLyTermine = nouveauCalque(Rectangle1, QStringLiteral("lyTermine"));
     auto *Image1 = nouvelleImage(FLyTermine, QStringLiteral("Image1"), QStringLiteral("logozelvo"), 40, 40);
     auto *lbTermine = nouveauTexte(FLyTermine, QStringLiteral("lbTermine"), QStringLiteral("Téléchargement terminé"),
                                    20, false, VERT_TERMINE);
     auto *Image2 = nouvelleImage(FLyTermine, QStringLiteral("Image2"), QStringLiteral("termine"), 28, 28);
-    vLigneTitre->addWidget(Image1);
-    vLigneTitre->addWidget(lbTermine, 1);
-    vLigneTitre->addWidget(Image2);
-    vColonneTermine->addLayout(vLigneTitre);
     FButton2 = bouton(FLyTermine, QStringLiteral("Button2"), QStringLiteral("Lancer l'installation du logiciel"), 280);
-    vColonneTermine->addWidget(FButton2, 0, Qt::AlignHCenter);
-    vGrilleCarte->addWidget(FLyTermine, 0, 0);
+    Colonne{Marges{}, Espacement{16}, Ligne{Espacement{12}, Image1, Place{lbTermine, 1}, Image2},
+            Place{FButton2, 0, Qt::AlignHCenter}}
+        .dispose(FLyTermine);
 
     // Made after the buttons, so that the window's focus starts on them, but shown above them.
-    auto *vEntete = new QHBoxLayout;
-    vEntete->setSpacing(12);
     FLbLogiciel = nouveauTexte(Rectangle1, QStringLiteral("lbLogiciel"), QString(), 16, true, design::GRIS_FONCE);
     FLbLogiciel->setElision(true);
     FLbTaille = nouveauTexte(Rectangle1, QStringLiteral("lbTaille"), QString(), 14, false, design::GRIS_TEXTE);
@@ -125,11 +82,14 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
     fenetres::marqueTexteDuFlux(FLbTaille);
     FImgClose = nouvelleImage(Rectangle1, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 24, 24);
     FImgClose->setCursor(Qt::PointingHandCursor);
-    vEntete->addWidget(FLbLogiciel, 1);
-    vEntete->addWidget(FLbTaille);
-    vEntete->addWidget(FImgClose);
-    vColonneCarte->addLayout(vEntete);
-    vColonneCarte->addLayout(vGrilleCarte, 1);
+    // The two states take turns in one place.
+    auto *vEtats = new QGridLayout;
+    vEtats->setContentsMargins(0, 0, 10, 0);
+    vEtats->addWidget(FLyDownload, 0, 0);
+    vEtats->addWidget(FLyTermine, 0, 0);
+    Colonne{Marges{30, 20, 20, 24}, Espacement{14}, Ligne{Espacement{12}, Place{FLbLogiciel, 1}, FLbTaille, FImgClose},
+            Place{vEtats, 1}}
+        .dispose(Rectangle1);
 
     connect(FBtAnnuler, &QPushButton::clicked, this, &TfrmDownload::AnnulerTelechargementClick);
     connect(FButton2, &QPushButton::clicked, this, &TfrmDownload::LancerInstallationClick);

@@ -5,6 +5,7 @@
 #include "Controles.h"
 #include "DemarrageAutomatique.h"
 #include "Design.h"
+#include "Disposition.h"
 #include "Globaux.h"
 #include "Langues.h"
 #include "MessagesCatalogue.h"
@@ -18,14 +19,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+using namespace disposition;
 
 namespace {
 
@@ -33,93 +34,55 @@ constexpr int LARGEUR_CARTE = 1257;
 
 QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte)
 {
-    auto *vBouton = new QPushButton(pTexte, pParent);
-    vBouton->setObjectName(pNom);
-    vBouton->setFont(design::police(16, true));
-    vBouton->setMinimumSize(320, 44);
-    vBouton->setCursor(Qt::PointingHandCursor);
-    vBouton->setStyleSheet(QStringLiteral("QPushButton{background:#27348B;color:white;border:none;border-radius:3px;"
-                                          "padding:0 24px}"
-                                          "QPushButton:hover{background:#3A48A8}"
-                                          "QPushButton:disabled{background:#B8BCD6}"));
-    return vBouton;
+    return boutonPrincipal(pParent, pNom, pTexte, 16, QSize(320, 44), TTailleBouton::SelonTexte);
 }
 
 } // namespace
 
 TfrmSettings::TfrmSettings() : TFenetre(QStringLiteral("frmSettings"), QStringLiteral("lyFondSettings"))
 {
-    // The backdrop takes the clicks: nothing behind the page can be used while it is open.
-    auto *Rectangle5 = new TRectangle(fond());
-    Rectangle5->setObjectName(QStringLiteral("Rectangle5"));
-    Rectangle5->setRemplissage(design::FOND_OPAQUE_80);
-    clics(Rectangle5);
-    dispositionFond()->addWidget(Rectangle5, 0, 0);
-
-    FCarte = new TRectangle(fond());
-    FCarte->setObjectName(QStringLiteral("lyCardSettings"));
-    FCarte->setRemplissage(design::BLANC);
-    FCarte->setRayon(4);
-    FCarte->setFixedWidth(LARGEUR_CARTE);
-    // The card is as high as what it shows: the title, the update zone when visible, the options.
-    FCarte->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    dispositionFond()->addWidget(FCarte, 0, 0, Qt::AlignCenter);
+    // The backdrop takes the clicks: nothing behind the page can be used while it is open. The card
+    // is as high as what it shows: the title, the update zone when visible, the options.
+    FCarte = carteModale({.fond = QStringLiteral("Rectangle5"),
+                          .carte = QStringLiteral("lyCardSettings"),
+                          .taille = QSize(LARGEUR_CARTE, 0)})
+                 .carte;
     construitCarte(FCarte);
     // Escape is the main window's: it closes whichever panel is in front through its own close.
 }
 
 void TfrmSettings::construitCarte(QWidget *pCarte)
 {
-    auto *vColonne = new QVBoxLayout(pCarte);
-    vColonne->setContentsMargins(48, 28, 48, 36);
-    vColonne->setSpacing(24);
-
-    auto *vLigneTitre = new QHBoxLayout;
     auto *lbTitre =
         nouveauTexte(pCarte, QStringLiteral("lbTitre"), QStringLiteral("Paramètres"), 32, false, design::BLEU_ZELVO);
-    vLigneTitre->addWidget(lbTitre, 1);
     auto *btClose = new QPushButton(QStringLiteral("Quitter"), pCarte);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->hide();
     connect(btClose, &QPushButton::clicked, this, &TfrmSettings::btCloseClick);
-    vLigneTitre->addWidget(btClose);
     auto *imgClose = nouvelleImage(pCarte, QStringLiteral("imgClose"), QStringLiteral("fermerbleu"), 30, 30);
     imgClose->setCursor(Qt::PointingHandCursor);
     connect(clics(imgClose), &TSurveillantClic::clicked, this, &TfrmSettings::closeClick);
     nommeControle(imgClose, [] { return lb_fermer; });
-    vLigneTitre->addWidget(imgClose, 0, Qt::AlignTop);
-    vColonne->addLayout(vLigneTitre);
 
-    FLyZoneMaj = new TCalque(pCarte);
-    FLyZoneMaj->setObjectName(QStringLiteral("lyZoneMaj"));
-    auto *vZone = new QGridLayout(FLyZoneMaj);
-    vZone->setContentsMargins(0, 0, 0, 0);
+    FLyZoneMaj = nouveauCalque(pCarte, QStringLiteral("lyZoneMaj"));
     auto *vFondMaj = new TRectangle(FLyZoneMaj);
     vFondMaj->setObjectName(QStringLiteral("rectZoneMaj"));
     vFondMaj->setRemplissage(design::GRIS_MENU);
     vFondMaj->setContour(design::VERT_MAJ, 4, Qt::LeftEdge);
-    vZone->addWidget(vFondMaj, 0, 0);
-    auto *vColonneMaj = new QVBoxLayout(vFondMaj);
-    vColonneMaj->setContentsMargins(24, 18, 24, 18);
-    vColonneMaj->setSpacing(14);
+    nouvelleGrille(FLyZoneMaj)->addWidget(vFondMaj, 0, 0);
     auto *lbMaj = nouveauTexte(vFondMaj, QStringLiteral("lbMaj"),
                                QStringLiteral("Une mise a jour d'ZELVO Digital Tools Hub est disponible au "
                                               "téléchargement. Cliquez sur le bouton ci-dessous pour l'installer."),
                                16, false, design::GRIS_FONCE);
     lbMaj->setWordWrap(true);
-    vColonneMaj->addWidget(lbMaj);
     FBtInstallerLaMiseAJour = bouton(vFondMaj, QStringLiteral("btInstallerLaMiseAJour"),
                                      QStringLiteral("Télécharger et installer la mise à jour"));
     connect(FBtInstallerLaMiseAJour, &QPushButton::clicked, this, &TfrmSettings::InstallerLaMiseAJourClick);
-    vColonneMaj->addWidget(FBtInstallerLaMiseAJour, 0, Qt::AlignLeft);
+    Colonne{Marges{24, 18, 24, 18}, Espacement{14}, lbMaj, Place{FBtInstallerLaMiseAJour, 0, Qt::AlignLeft}}.dispose(
+        vFondMaj);
     FLyZoneMaj->hide();
-    vColonne->addWidget(FLyZoneMaj);
 
-    FLySettings = new TCalque(pCarte);
-    FLySettings->setObjectName(QStringLiteral("lySettings"));
-    auto *vOptions = new QVBoxLayout(FLySettings);
-    vOptions->setContentsMargins(0, 0, 0, 0);
-    vOptions->setSpacing(20);
+    FLySettings = nouveauCalque(pCarte, QStringLiteral("lySettings"));
     FCbAuLancement =
         new TCaseACocher(QStringLiteral("cbAuLancement"),
                          QStringLiteral("Lancer Zelvo Digital Tools Hub au démarrage de la session"), FLySettings);
@@ -129,14 +92,8 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
                        "(lors du démarrage automatique à l'ouverture de la session, l'application sera "
                        "également minimisée)"),
         FLySettings);
-    vOptions->addWidget(FCbAuLancement);
-    vOptions->addWidget(FCbMini);
-
-    auto *vLigneLangue = new QHBoxLayout;
-    vLigneLangue->setSpacing(16);
     auto *lbLangue =
         nouveauTexte(FLySettings, QStringLiteral("lbLangue"), QStringLiteral("Langue"), 16, false, design::GRIS_FONCE);
-    vLigneLangue->addWidget(lbLangue);
     FCbPays = new QComboBox(FLySettings);
     FCbPays->setObjectName(QStringLiteral("cbPays"));
     FCbPays->setFont(design::police(16));
@@ -144,27 +101,30 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     FCbPays->setCursor(Qt::PointingHandCursor);
     // Named by its label for assistive tools.
     lbLangue->setBuddy(FCbPays);
-    vLigneLangue->addWidget(FCbPays);
-    vLigneLangue->addStretch();
-    vOptions->addLayout(vLigneLangue);
-
     FCbAfficherNews =
         new TCaseACocher(QStringLiteral("cbAfficherNews"),
                          QStringLiteral("Afficher les news au démarrage de l'application (ainsi que leurs "
                                         "notifications s'il y en a une disponible)."),
                          FLySettings);
-    vOptions->addWidget(FCbAfficherNews);
-
     // Where the text of a failed autostart task comes from, in the current language.
     FLbErreurTache = nouveauTexte(FLySettings, QStringLiteral("lbErreurTache"),
                                   QStringLiteral("Le démarrage automatique n'a pas pu être modifié (code %1)."), 14,
                                   false, design::GRIS_FONCE);
     FLbErreurTache->hide();
-
     FBtEnregistrer = bouton(FLySettings, QStringLiteral("btEnregistrer"), QStringLiteral("Enregistrer les paramètres"));
-    vOptions->addSpacing(8);
-    vOptions->addWidget(FBtEnregistrer, 0, Qt::AlignRight);
-    vColonne->addWidget(FLySettings);
+    Colonne{Marges{},
+            Espacement{20},
+            FCbAuLancement,
+            FCbMini,
+            Ligne{Espacement{16}, lbLangue, FCbPays, Etirement{}},
+            FCbAfficherNews,
+            Espace{8},
+            Place{FBtEnregistrer, 0, Qt::AlignRight}}
+        .dispose(FLySettings);
+
+    Colonne{Marges{48, 28, 48, 36}, Espacement{24}, Ligne{Place{lbTitre, 1}, btClose, Place{imgClose, 0, Qt::AlignTop}},
+            FLyZoneMaj, FLySettings}
+        .dispose(pCarte);
 
     for (TCaseACocher *vCase : {FCbAuLancement, FCbMini, FCbAfficherNews})
         connect(vCase, &TCaseACocher::clicked, this, &TfrmSettings::modificationDesOptions);
