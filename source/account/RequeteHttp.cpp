@@ -7,11 +7,9 @@
 #include "Proxy.h"
 #include "TachesDeFond.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -82,8 +80,7 @@ TResultat<TReponse> envoie(const TRequete &pRequete)
     // Set when no complete answer arrived.
     QString vErreur;
     // A blocked window's thread would freeze the hub for as long as the server takes.
-    if (const QCoreApplication *vApplication = QCoreApplication::instance();
-        vApplication && QThread::currentThread() == vApplication->thread()) {
+    if (surLeFilDeFenetre()) {
         qCWarning(lcAccount) << "cloud request made on the window's thread; refused";
         return echec(QStringLiteral("refused on the window's thread"));
     }
