@@ -192,6 +192,8 @@ int uneMesure(int pNombre)
             QByteArray vJson = genereCatalogue(pNombre);
             vJson.replace("https://distribution.example", vUrlServeur.toUtf8());
             globaux().logicielsJson->chargeDepuisJson(vJson);
+            // As every load of the hub does on its worker: the page never reads the disk.
+            globaux().logicielsJson->releveVersionsInstallees();
         }
         // The page leaves the window, as when another page is shown.
         globaux().interface->fermeFormsMain();
