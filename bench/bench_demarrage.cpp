@@ -7,6 +7,7 @@
 // dropped, when the kernel lets us) in the X server. A goal not met prints a line with MISSED.
 //
 // bench_demarrage [warm starts (20)] [cold starts (5)]
+// bench_demarrage --ecrit-flux FOLDER PROGRAMS     writes the generated feeds a server can serve
 #include "GenerateurCatalogue.h"
 
 #include <QCoreApplication>
@@ -253,6 +254,12 @@ bool mesureLesSituations(const QString &pPlateforme, const QProcessEnvironment &
 int main(int argc, char **argv)
 {
     QCoreApplication vApplication(argc, argv);
+    // The generated feeds alone, for a look at one start by hand.
+    if (argc == 4 && qstrcmp(argv[1], "--ecrit-flux") == 0)
+        return ecritDonneesDistribution(QString::fromLocal8Bit(argv[2]), QStringLiteral(ZELVO_DONNEES_DEMO),
+                                        atoi(argv[3]))
+                   ? 0
+                   : 1;
     const int vRepetitions = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
     const int vFroids = argc > 2 ? std::max(0, atoi(argv[2])) : 5;
 

@@ -7,8 +7,10 @@
 // Goals: resident size <= 2x the bare window's, processor at rest < 0.1 %; a goal not met prints a
 // line with MISSED.
 //
-// bench_repos [turns (5)] [seconds of settling (8)] [seconds of measure (10)]
+// bench_repos [turns (5)] [seconds of settling (8)] [seconds of measure (10)] [programs (demo feeds)]
 // bench_repos --fenetre-nue       the bare window (run by the bench)
+#include "GenerateurCatalogue.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -230,6 +232,7 @@ int main(int argc, char **argv)
     const int vTours = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int vAttente = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
     const int vDuree = argc > 3 ? std::max(1, atoi(argv[3])) : 10;
+    const int vProgrammes = argc > 4 ? std::max(0, atoi(argv[4])) : 0;
 
     QTemporaryDir vDossier;
     QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
@@ -240,8 +243,17 @@ int main(int argc, char **argv)
     vEnvironnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), vDossier.path());
     vEnvironnement.insert(QStringLiteral("ZELVO_PROGRAM_FILES"), vDossier.filePath(QStringLiteral("programmes")));
 
+    // The demo feeds, or a generated catalogue of that many programs.
+    QString vFlux = QStringLiteral(ZELVO_DONNEES_DEMO);
+    if (vProgrammes > 0) {
+        vFlux = vDossier.filePath(QStringLiteral("flux"));
+        if (!ecritDonneesDistribution(vFlux, QStringLiteral(ZELVO_DONNEES_DEMO), vProgrammes)) {
+            std::fprintf(stderr, "the generated feeds could not be written\n");
+            return 1;
+        }
+    }
     QProcess vDemo;
-    const QString vUrlDemo = demarreServeur(vDemo, QStringLiteral(ZELVO_DONNEES_DEMO));
+    const QString vUrlDemo = demarreServeur(vDemo, vFlux);
     QProcess vCloud;
     const QString vBase = vDossier.filePath(QStringLiteral("comptes.db"));
     const QString vUrlCloud = demarreCloud(vCloud, vBase, vDossier.filePath(QStringLiteral("port-cloud")));
@@ -270,8 +282,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d turns on %s, each a fresh process left %d s then measured over %d s; median [lowest-highest]\n",
-                vTours, qPrintable(vEnvironnement.value(QStringLiteral("QT_QPA_PLATFORM"))), vAttente, vDuree);
+    std::printf("%d turns on %s, %s, each a fresh process left %d s then measured over %d s; median "
+                "[lowest-highest]\n",
+                vTours, qPrintable(vEnvironnement.value(QStringLiteral("QT_QPA_PLATFORM"))),
+                vProgrammes > 0 ? qPrintable(QStringLiteral("%1 programs").arg(vProgrammes)) : "demo feeds", vAttente,
+                vDuree);
     std::fflush(stdout);
     std::vector<double> vNue[3], vHub[3];
     TMesure vDerniere;
