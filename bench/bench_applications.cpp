@@ -7,7 +7,8 @@
 // - memory: the peak resident memory during all of that, beyond what the process held once the
 //   catalogue was loaded (goal: under 50 MB).
 // Each run is a fresh process, so that one run's freed memory does not flatter the next; the
-// table gives the median and the spread (lowest-highest) over the runs.
+// table gives the median and the spread (lowest-highest) over the runs. A step of the window's thread
+// longer than 50 ms at 10,000 programs prints a line with MISSED.
 //
 // bench_applications [runs]       (5 by default)
 #include "Applications.h"
@@ -42,6 +43,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double BUT_ETAPE_MS = 50.0;
 
 // A field of /proc/self/status (VmRSS, VmHWM), in MB.
 double memoireMo(const char *pChamp)
@@ -318,6 +321,15 @@ int main(int pArgc, char **pArgv)
         for (std::size_t vIndice = 0; vIndice < std::size(vCles); ++vIndice) {
             const TStat vStat = stat(vValeurs[vCles[vIndice]]);
             std::printf("  %-20s %10.1f  [%.1f-%.1f]\n", vTitres[vIndice], vStat.mediane, vStat.min, vStat.max);
+        }
+        if (vNombre < 10000)
+            continue;
+        for (const char *vCle : {"build_step", "redraw_step"}) {
+            const TStat vStat = stat(vValeurs[vCle]);
+            if (vStat.mediane > BUT_ETAPE_MS)
+                std::printf("MISSED software page %s <= %.0f ms at %d programs: %.1f ms\n",
+                            qstrcmp(vCle, "build_step") == 0 ? "first build's longest step" : "redraw's longest step",
+                            BUT_ETAPE_MS, vNombre, vStat.mediane);
         }
     }
     return 0;
