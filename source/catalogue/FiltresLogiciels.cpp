@@ -17,8 +17,10 @@ class TListeSansDoublon
 public:
     void ajoute(const QString &pTexte)
     {
-        if (pTexte.isEmpty())
+        // Most entries repeat a text exactly: found as it is, without folding a copy of it.
+        if (pTexte.isEmpty() || FTelsQuels.contains(pTexte))
             return;
+        FTelsQuels.insert(pTexte);
         const qsizetype vAvant = FVus.size();
         FVus.insert(pTexte.toCaseFolded());
         if (FVus.size() != vAvant)
@@ -28,6 +30,7 @@ public:
 
 private:
     QStringList FListe;
+    QSet<QString> FTelsQuels;
     QSet<QString> FVus;
 };
 
