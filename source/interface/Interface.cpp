@@ -40,7 +40,21 @@
 #include <QFileInfo>
 #include <QGridLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Hands the memory freed by a load back to the system. A catalogue is read and freed on workers,
+// whose allocator arenas otherwise keep the freed pages for the rest of the run: at ten thousand
+// programs, over a hundred megabytes held at rest.
+void rendLaMemoireLibre()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // How long a hide asked for with no tray there waits for the panel to bring one.
 constexpr int ATTENTE_ZONE_MS = 30000;
@@ -444,7 +458,11 @@ void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void
     if (vGlobaux.logicielsXml)
         vGlobaux.logicielsXml->reprend(pCharge.liste);
     lanceEnFond(
-        this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
+        this,
+        [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable {
+            vAncien.reset();
+            rendLaMemoireLibre();
+        },
         [] {});
     redessineParEtapes(std::move(pSuite));
 }
