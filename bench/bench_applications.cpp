@@ -7,7 +7,8 @@
 // - memory: the peak resident memory during all of that, beyond what the process held once the
 //   catalogue was loaded (goal: under 50 MB).
 // Each run is a fresh process, so that one run's freed memory does not flatter the next; the
-// table gives the median and the spread (lowest-highest) over the runs.
+// table gives the median and the spread (lowest-highest) over the runs. A step of the window's thread
+// longer than 50 ms at 10,000 programs prints a line with MISSED.
 //
 // bench_applications [runs]       (5 by default)
 #include "Applications.h"
@@ -36,12 +37,15 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 namespace {
+
+constexpr double BUT_ETAPE_MS = 50.0;
 
 // A field of /proc/self/status (VmRSS, VmHWM), in MB.
 double memoireMo(const char *pChamp)
@@ -130,7 +134,17 @@ protected:
 struct TMesure {
     double jusquAPeinture = 0; // redraw call to the end of the first paint, ms
     double etapeMax = 0;       // longest single blocking step, ms
+    double etapeMaxCpu = 0;    // processor time of the window's thread in that step, ms
 };
+
+// Processor time of the calling thread: on a loaded machine a step's own cost, without the time
+// other processes held the processor meanwhile.
+double tempsProcesseurMs()
+{
+    timespec vTemps{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &vTemps);
+    return static_cast<double>(vTemps.tv_sec) * 1e3 + static_cast<double>(vTemps.tv_nsec) / 1e6;
+}
 
 TMesure mesure(TGuetteur &pGuetteur)
 {
@@ -138,14 +152,21 @@ TMesure mesure(TGuetteur &pGuetteur)
     pGuetteur.peint = false;
     QElapsedTimer vChrono;
     vChrono.start();
+    const double vCpuDebut = tempsProcesseurMs();
     globaux().interface->selectLayoutFromApplications(QStringLiteral("ALL"), QStringLiteral("ALL"));
     double vEtapeMax = vChrono.nsecsElapsed() / 1e6;
+    double vEtapeMaxCpu = tempsProcesseurMs() - vCpuDebut;
     while (!pGuetteur.peint && vChrono.elapsed() < 30000) {
         const qint64 vDebut = vChrono.nsecsElapsed();
+        const double vCpu = tempsProcesseurMs();
         QApplication::processEvents();
-        vEtapeMax = std::max(vEtapeMax, (vChrono.nsecsElapsed() - vDebut) / 1e6);
+        const double vEtape = (vChrono.nsecsElapsed() - vDebut) / 1e6;
+        if (vEtape > vEtapeMax) {
+            vEtapeMax = vEtape;
+            vEtapeMaxCpu = tempsProcesseurMs() - vCpu;
+        }
     }
-    return {vChrono.nsecsElapsed() / 1e6, vEtapeMax};
+    return {vChrono.nsecsElapsed() / 1e6, vEtapeMax, vEtapeMaxCpu};
 }
 
 // One run in this process: prints "RESULT key=value ...".
@@ -192,6 +213,8 @@ int uneMesure(int pNombre)
             QByteArray vJson = genereCatalogue(pNombre);
             vJson.replace("https://distribution.example", vUrlServeur.toUtf8());
             globaux().logicielsJson->chargeDepuisJson(vJson);
+            // As every load of the hub does on its worker: the page never reads the disk.
+            globaux().logicielsJson->releveVersionsInstallees();
         }
         // The page leaves the window, as when another page is shown.
         globaux().interface->fermeFormsMain();
@@ -203,11 +226,14 @@ int uneMesure(int pNombre)
 
         const TMesure vPremiere = mesure(vGuetteur);
         std::vector<double> vRedessins;
-        double vEtapeRedessin = 0;
+        double vEtapeRedessin = 0, vEtapeRedessinCpu = 0;
         for (int vFois = 0; vFois < 5; ++vFois) {
             const TMesure vMesure = mesure(vGuetteur);
             vRedessins.push_back(vMesure.jusquAPeinture);
-            vEtapeRedessin = std::max(vEtapeRedessin, vMesure.etapeMax);
+            if (vMesure.etapeMax > vEtapeRedessin) {
+                vEtapeRedessin = vMesure.etapeMax;
+                vEtapeRedessinCpu = vMesure.etapeMaxCpu;
+            }
         }
         std::sort(vRedessins.begin(), vRedessins.end());
         vPicEchantillonne = std::max(vPicEchantillonne, memoireMo("VmRSS:"));
@@ -241,10 +267,11 @@ int uneMesure(int pNombre)
         vPicEchantillonne = std::max(vPicEchantillonne, memoireMo("VmRSS:"));
         const double vPic = vPicRemisAZero ? std::max(memoireMo("VmHWM:"), vPicEchantillonne) : vPicEchantillonne;
 
-        std::printf("RESULT build=%.1f build_step=%.1f redraw=%.1f redraw_step=%.1f scroll=%.1f screens=%d "
-                    "worst_screen=%.1f pictures=%d peak=%.1f\n",
-                    vPremiere.jusquAPeinture, vPremiere.etapeMax, vRedessins[vRedessins.size() / 2], vEtapeRedessin,
-                    vDefilement, vEcrans, vPireEcran, vServeur->requetes.load() - vRequetesAvant, vPic - vBase);
+        std::printf("RESULT build=%.1f build_step=%.1f build_step_cpu=%.1f redraw=%.1f redraw_step=%.1f "
+                    "redraw_step_cpu=%.1f scroll=%.1f screens=%d worst_screen=%.1f pictures=%d peak=%.1f\n",
+                    vPremiere.jusquAPeinture, vPremiere.etapeMax, vPremiere.etapeMaxCpu,
+                    vRedessins[vRedessins.size() / 2], vEtapeRedessin, vEtapeRedessinCpu, vDefilement, vEcrans,
+                    vPireEcran, vServeur->requetes.load() - vRequetesAvant, vPic - vBase);
         std::fflush(stdout);
         arreteChargementsImages();
     }
@@ -282,10 +309,11 @@ int main(int pArgc, char **pArgv)
     QCoreApplication vApplication(pArgc, pArgv);
     const int vTours = pArgc >= 2 ? std::max(1, QByteArray(pArgv[1]).toInt()) : 5;
     std::printf("%d runs each, a fresh process per run; median [lowest-highest]\n", vTours);
-    const char *vCles[] = {"build",  "build_step",   "redraw",   "redraw_step",
-                           "scroll", "worst_screen", "pictures", "peak"};
-    const char *vTitres[] = {"first build ms", "  longest step ms", "redraw ms",         "  longest step ms",
-                             "scroll all ms",  "  worst screen ms", "pictures received", "peak memory MB"};
+    const char *vCles[] = {"build",           "build_step", "build_step_cpu", "redraw",   "redraw_step",
+                           "redraw_step_cpu", "scroll",     "worst_screen",   "pictures", "peak"};
+    const char *vTitres[] = {"first build ms",    "  longest step ms",    "    its processor ms", "redraw ms",
+                             "  longest step ms", "    its processor ms", "scroll all ms",        "  worst screen ms",
+                             "pictures received", "peak memory MB"};
     for (int vNombre : {100, 1000, 10000}) {
         std::map<QByteArray, std::vector<double>> vValeurs;
         int vEcrans = 0;
@@ -316,6 +344,15 @@ int main(int pArgc, char **pArgv)
         for (std::size_t vIndice = 0; vIndice < std::size(vCles); ++vIndice) {
             const TStat vStat = stat(vValeurs[vCles[vIndice]]);
             std::printf("  %-20s %10.1f  [%.1f-%.1f]\n", vTitres[vIndice], vStat.mediane, vStat.min, vStat.max);
+        }
+        if (vNombre < 10000)
+            continue;
+        for (const char *vCle : {"build_step", "redraw_step"}) {
+            const TStat vStat = stat(vValeurs[vCle]);
+            if (vStat.mediane > BUT_ETAPE_MS)
+                std::printf("MISSED software page %s <= %.0f ms at %d programs: %.1f ms\n",
+                            qstrcmp(vCle, "build_step") == 0 ? "first build's longest step" : "redraw's longest step",
+                            BUT_ETAPE_MS, vNombre, vStat.mediane);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // Parses generated catalogues into the catalogue's records three ways, on the same text in the same
 // run: the hub's own loader, simdjson's DOM parser (the fastest JSON parser of the distribution)
-// filling the same records directly, and Qt's QJsonDocument filling them, for comparison.
+// filling the same records directly, and Qt's QJsonDocument filling them, for comparison. A goal not
+// met prints a line with MISSED.
 #include "GenerateurCatalogue.h"
 #include "LogicielsJson.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <simdjson.h>
 
@@ -184,6 +186,8 @@ double mesure(int pFois, const std::function<void()> &pPrepare, const std::funct
     return vTemps[vTemps.size() / 2];
 }
 
+constexpr double BUT_RAPPORT_SIMDJSON = 1.5;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,7 +196,7 @@ int main(int argc, char **argv)
     std::printf("simdjson implementation: %s\n", simdjson::get_active_implementation()->name().c_str());
     std::printf("%8s %10s %12s %14s %14s %8s\n", "programs", "size (KB)", "hub (ms)", "simdjson (ms)", "QJsonDoc (ms)",
                 "hub/sj");
-    bool vObjectifsAtteints = true;
+    QStringList vManques;
     for (const int vNombre : {100, 200, 1000, 10000}) {
         const QByteArray vTexte = genereCatalogue(vNombre);
         const int vFois = vNombre >= 10000 ? 7 : 21;
@@ -217,11 +221,22 @@ int main(int argc, char **argv)
 
         std::printf("%8d %10lld %12.2f %14.2f %14.2f %8.2f\n", vNombre, static_cast<long long>(vTexte.size() / 1024),
                     vHub, vDom, vQt, vHub / vDom);
-        if ((vNombre == 10000 && vHub > 150.0) || (vNombre == 200 && vHub > 10.0) || vHub > 2.0 * vDom)
-            vObjectifsAtteints = false;
+        if (vNombre == 10000 && vHub > 150.0)
+            vManques.push_back(
+                QStringLiteral("MISSED catalogue parse of 10,000 programs <= 150 ms: %1 ms").arg(vHub, 0, 'f', 1));
+        if (vNombre == 200 && vHub > 10.0)
+            vManques.push_back(
+                QStringLiteral("MISSED catalogue parse of 200 programs <= 10 ms: %1 ms").arg(vHub, 0, 'f', 1));
+        if (vHub > BUT_RAPPORT_SIMDJSON * vDom)
+            vManques.push_back(QStringLiteral("MISSED catalogue parse of %1 programs <= %2x simdjson: x%3")
+                                   .arg(vNombre)
+                                   .arg(BUT_RAPPORT_SIMDJSON)
+                                   .arg(vHub / vDom, 0, 'f', 2));
     }
-    std::printf("goals (10,000 under 150 ms, 200 under 10 ms, within 2x simdjson): %s\n",
-                vObjectifsAtteints ? "met" : "NOT met");
+    std::printf("goals: 10,000 programs under 150 ms, 200 under 10 ms, within %.1fx simdjson: %s\n",
+                BUT_RAPPORT_SIMDJSON, vManques.isEmpty() ? "met" : "not met");
+    for (const QString &vManque : vManques)
+        std::printf("%s\n", qPrintable(vManque));
     // A benchmark reports; it does not fail the run of the others.
     return 0;
 }

@@ -1,7 +1,13 @@
 // Starts the hub repeatedly and measures the time from the process start to the first paint of
 // its main window, which the hub reports on its standard output when asked to. Every situation a
-// user meets at start-up: no network, the demo feeds, a catalogue of 10,000 programs, a server
-// that accepts and never answers; offscreen and in a real X server (Xvfb) when there is one.
+// user meets at start-up: a newcomer with no network or the demo feeds; a returning user (signed
+// in, the copies of the feeds and the pictures an earlier run kept) with the demo feeds, a
+// catalogue of 10,000 programs, no network, or a server that accepts and never answers. Warm
+// starts offscreen and in a real X server (Xvfb) when there is one, cold starts (file cache
+// dropped, when the kernel lets us) in the X server. A goal not met prints a line with MISSED.
+//
+// bench_demarrage [warm starts (20)] [cold starts (5)]
+// bench_demarrage --ecrit-flux FOLDER PROGRAMS     writes the generated feeds a server can serve
 #include "GenerateurCatalogue.h"
 
 #include <QCoreApplication>
@@ -21,6 +27,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr double BUT_A_CHAUD_MS = 100.0;
+constexpr double BUT_A_FROID_MS = 300.0;
 
 double demarreUneFois(const QProcessEnvironment &pEnvironnement)
 {
@@ -60,35 +69,140 @@ double quantile(const std::vector<double> &pTriees, double pQ)
     return pTriees[vBas] + (pTriees[vHaut] - pTriees[vBas]) * (vPosition - static_cast<double>(vBas));
 }
 
-// Warm starts: median and spread (quartiles, extremes). The first start of each situation fills
-// the hub's kept copy of the feeds, as a user's earlier run does, and is not counted.
-bool mesureAChaud(const QString &pTitre, QProcessEnvironment pEnvironnement, int pRepetitions)
+// What the user's folders hold before the measured starts.
+enum class TUtilisateur { Nouveau, Habitue };
+
+struct TSituation {
+    QString titre;
+    QString urlFlux; // empty: no network
+    TUtilisateur utilisateur = TUtilisateur::Nouveau;
+    QString urlPremierRun; // the feeds the earlier run of a returning user read
+};
+
+// The servers every situation may use.
+struct TServeurs {
+    QString urlCloud;
+    QString baseComptes;
+};
+
+// Every per-user folder of the hub in pDossier.
+void placeLesDossiers(QProcessEnvironment &pEnvironnement, const QTemporaryDir &pDossier)
 {
-    QTemporaryDir vDonnees;
-    pEnvironnement.insert(QStringLiteral("XDG_DATA_HOME"), vDonnees.filePath(QStringLiteral("data")));
-    pEnvironnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), vDonnees.path());
-    if (demarreUneFois(pEnvironnement) < 0) {
-        std::fprintf(stderr, "%s: the hub did not report its first paint\n", qPrintable(pTitre));
+    pEnvironnement.insert(QStringLiteral("XDG_DATA_HOME"), pDossier.filePath(QStringLiteral("data")));
+    pEnvironnement.insert(QStringLiteral("XDG_CONFIG_HOME"), pDossier.filePath(QStringLiteral("config")));
+    pEnvironnement.insert(QStringLiteral("XDG_CACHE_HOME"), pDossier.filePath(QStringLiteral("cache")));
+    pEnvironnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), pDossier.path());
+    pEnvironnement.insert(QStringLiteral("ZELVO_PROGRAM_FILES"), pDossier.filePath(QStringLiteral("programmes")));
+}
+
+// A returning user's folders, as the hub leaves them: the account signed in (written by the demo
+// cloud service with the hub's own code), then one run of the hub against pUrl until it has kept its
+// copy of the catalogue and of the release list, and fetched the pictures of the first screen.
+bool prepareUnHabitue(const QProcessEnvironment &pEnvironnement, const TServeurs &pServeurs, const QString &pUrl)
+{
+    QProcess vProfil;
+    vProfil.setProcessEnvironment(pEnvironnement);
+    vProfil.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE),
+                  {QStringLiteral("--base"), pServeurs.baseComptes, QStringLiteral("--profil-hub"),
+                   QStringLiteral("demo@zelvo.example")});
+    if (!vProfil.waitForFinished(20000) || vProfil.exitCode() != 0) {
+        std::fprintf(stderr, "the signed-in profile could not be written\n");
         return false;
     }
-    // Let the first run's feeds land in its copy before the hub is started again.
-    QThread::msleep(300);
+    QProcessEnvironment vPremierRun = pEnvironnement;
+    vPremierRun.remove(QStringLiteral("ZELVO_QUITTER_APRES_AFFICHAGE"));
+    vPremierRun.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("online"));
+    vPremierRun.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), pUrl);
+    QProcess vHub;
+    vHub.setProcessEnvironment(vPremierRun);
+    vHub.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vHub.start(QStringLiteral(ZELVO_HUB_EXE), {});
+    const QDir vCopies(pEnvironnement.value(QStringLiteral("XDG_DATA_HOME")) +
+                       QStringLiteral("/ZelvoDigitalToolsHub/flux"));
+    QElapsedTimer vAttente;
+    vAttente.start();
+    bool vGardees = false;
+    while (!vGardees && vAttente.elapsed() < 60000 && vHub.state() != QProcess::NotRunning) {
+        vHub.waitForFinished(100);
+        vGardees = vCopies.exists(QStringLiteral("live.xml")) &&
+                   !vCopies.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty();
+    }
+    // The pictures of the first screen land in the hub's folder too.
+    vHub.waitForFinished(vGardees ? 2000 : 0);
+    vHub.terminate();
+    if (!vHub.waitForFinished(10000)) {
+        vHub.kill();
+        vHub.waitForFinished();
+    }
+    if (!vGardees)
+        std::fprintf(stderr, "the first run kept no copy of the feeds of %s\n", qPrintable(pUrl));
+    return vGardees;
+}
+
+struct TResultat {
+    bool ok = false;
+    double chaud = 0;
+    double froid = -1; // median of the cold starts; -1 when the file cache could not be dropped
+};
+
+// Warm starts (median and spread), then cold ones (file cache dropped before each), all in the same
+// user's folders. One start fills the file cache first and is not counted.
+TResultat mesure(const QString &pTitre, QProcessEnvironment pEnvironnement, const TServeurs &pServeurs,
+                 const TSituation &pSituation, int pRepetitions, int pFroids)
+{
+    TResultat vResultat;
+    QTemporaryDir vDossier;
+    placeLesDossiers(pEnvironnement, vDossier);
+    if (pSituation.utilisateur == TUtilisateur::Habitue &&
+        !prepareUnHabitue(pEnvironnement, pServeurs, pSituation.urlPremierRun))
+        return vResultat;
+    if (!pSituation.urlFlux.isEmpty()) {
+        pEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("online"));
+        pEnvironnement.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), pSituation.urlFlux);
+    }
+    const auto vEchec = [&pTitre] {
+        std::fprintf(stderr, "%s: the hub did not report its first paint\n", qPrintable(pTitre));
+        return TResultat();
+    };
+    if (demarreUneFois(pEnvironnement) < 0)
+        return vEchec();
     std::vector<double> vMesures;
     for (int vIndex = 0; vIndex < pRepetitions; ++vIndex) {
         const double vMs = demarreUneFois(pEnvironnement);
-        if (vMs < 0) {
-            std::fprintf(stderr, "%s: the hub did not report its first paint\n", qPrintable(pTitre));
-            return false;
-        }
+        if (vMs < 0)
+            return vEchec();
         vMesures.push_back(vMs);
     }
     std::sort(vMesures.begin(), vMesures.end());
-    std::printf("warm starts, %-38s (%d): median %6.1f ms, quartiles %6.1f-%6.1f ms, min %6.1f, max %6.1f  %s\n",
-                qPrintable(pTitre), pRepetitions, quantile(vMesures, 0.5), quantile(vMesures, 0.25),
-                quantile(vMesures, 0.75), vMesures.front(), vMesures.back(),
-                quantile(vMesures, 0.5) < 100.0 ? "(goal < 100 ms: met)" : "(goal < 100 ms: MISSED)");
+    vResultat.chaud = quantile(vMesures, 0.5);
+    std::vector<double> vFroids;
+    for (int vIndex = 0; vIndex < pFroids && videLeCacheDesFichiers(); ++vIndex) {
+        const double vMs = demarreUneFois(pEnvironnement);
+        if (vMs < 0)
+            return vEchec();
+        vFroids.push_back(vMs);
+    }
+    std::sort(vFroids.begin(), vFroids.end());
+    if (!vFroids.empty())
+        vResultat.froid = quantile(vFroids, 0.5);
+    const bool vChaudAtteint = vResultat.chaud <= BUT_A_CHAUD_MS;
+    const bool vFroidAtteint = vResultat.froid <= BUT_A_FROID_MS;
+    std::printf("%-48s warm (%d): median %6.1f ms, quartiles %6.1f-%6.1f, max %6.1f; cold (%zu): ", qPrintable(pTitre),
+                pRepetitions, vResultat.chaud, quantile(vMesures, 0.25), quantile(vMesures, 0.75), vMesures.back(),
+                vFroids.size());
+    if (vFroids.empty())
+        std::printf("%s\n", pFroids > 0 ? "not measured (file cache cannot be dropped)" : "not measured");
+    else
+        std::printf("median %6.1f ms\n", vResultat.froid);
+    if (!vChaudAtteint)
+        std::printf("MISSED first paint warm <= %.0f ms: %s, %.1f ms\n", BUT_A_CHAUD_MS, qPrintable(pTitre),
+                    vResultat.chaud);
+    if (!vFroids.empty() && !vFroidAtteint)
+        std::printf("MISSED first paint cold <= %.0f ms: %s, %.1f ms\n", BUT_A_FROID_MS, qPrintable(pTitre),
+                    vResultat.froid);
     std::fflush(stdout);
-    return true;
+    vResultat.ok = true;
+    return vResultat;
 }
 
 // The demo distribution server on a folder; its address, or empty.
@@ -100,17 +214,38 @@ QString demarreServeur(QProcess &pServeur, const QString &pDossier)
     return QString::fromUtf8(pServeur.readLine().trimmed());
 }
 
-bool mesureLesSituations(const QString &pPlateforme, QProcessEnvironment pEnvironnement, int pRepetitions,
-                         const QString &pDemo, const QString &pGrand, const QString &pMuet)
+// The demo cloud service on a database holding the demo account; its address, or empty.
+QString demarreCloud(QProcess &pCloud, const QTemporaryDir &pDossier, QString &pBase)
 {
-    bool vOk = mesureAChaud(pPlateforme + QStringLiteral(", no network"), pEnvironnement, pRepetitions);
-    pEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("online"));
-    pEnvironnement.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), pDemo);
-    vOk = vOk && mesureAChaud(pPlateforme + QStringLiteral(", demo feeds"), pEnvironnement, pRepetitions);
-    pEnvironnement.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), pGrand);
-    vOk = vOk && mesureAChaud(pPlateforme + QStringLiteral(", 10,000 programs"), pEnvironnement, pRepetitions);
-    pEnvironnement.insert(QStringLiteral("ZELVO_DISTRIBUTION_URL"), pMuet);
-    vOk = vOk && mesureAChaud(pPlateforme + QStringLiteral(", silent server"), pEnvironnement, pRepetitions);
+    pBase = pDossier.filePath(QStringLiteral("comptes.db"));
+    const QString vFichierPort = pDossier.filePath(QStringLiteral("port-cloud"));
+    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
+    vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.*=false"));
+    pCloud.setProcessEnvironment(vEnvironnement);
+    pCloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    pCloud.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE),
+                 {QStringLiteral("--base"), pBase, QStringLiteral("--seed"), QStringLiteral(ZELVO_SEED_CLOUD),
+                  QStringLiteral("--fichier-port"), vFichierPort});
+    QElapsedTimer vAttente;
+    vAttente.start();
+    while (!QFile::exists(vFichierPort) && vAttente.elapsed() < 10000 && pCloud.state() != QProcess::NotRunning)
+        pCloud.waitForFinished(50);
+    QFile vPort(vFichierPort);
+    if (!vPort.open(QIODevice::ReadOnly))
+        return {};
+    return QStringLiteral("http://127.0.0.1:%1").arg(QString::fromUtf8(vPort.readAll().trimmed()));
+}
+
+bool mesureLesSituations(const QString &pPlateforme, const QProcessEnvironment &pEnvironnement,
+                         const TServeurs &pServeurs, const std::vector<TSituation> &pSituations, int pRepetitions,
+                         int pFroids)
+{
+    bool vOk = true;
+    for (const TSituation &vSituation : pSituations)
+        vOk = mesure(pPlateforme + QStringLiteral(", ") + vSituation.titre, pEnvironnement, pServeurs, vSituation,
+                     pRepetitions, pFroids)
+                  .ok &&
+              vOk;
     return vOk;
 }
 
@@ -119,7 +254,14 @@ bool mesureLesSituations(const QString &pPlateforme, QProcessEnvironment pEnviro
 int main(int argc, char **argv)
 {
     QCoreApplication vApplication(argc, argv);
+    // The generated feeds alone, for a look at one start by hand.
+    if (argc == 4 && qstrcmp(argv[1], "--ecrit-flux") == 0)
+        return ecritDonneesDistribution(QString::fromLocal8Bit(argv[2]), QStringLiteral(ZELVO_DONNEES_DEMO),
+                                        atoi(argv[3]))
+                   ? 0
+                   : 1;
     const int vRepetitions = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    const int vFroids = argc > 2 ? std::max(0, atoi(argv[2])) : 5;
 
     QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
     vEnvironnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -127,37 +269,44 @@ int main(int argc, char **argv)
     vEnvironnement.insert(QStringLiteral("ZELVO_NETWORK"), QStringLiteral("offline"));
     vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.*=false"));
 
-    {
-        QTemporaryDir vDonnees;
-        QProcessEnvironment vFroid = vEnvironnement;
-        vFroid.insert(QStringLiteral("XDG_DATA_HOME"), vDonnees.filePath(QStringLiteral("data")));
-        vFroid.insert(QStringLiteral("XDG_RUNTIME_DIR"), vDonnees.path());
-        const bool vCacheVide = videLeCacheDesFichiers();
-        std::printf("first start (%s): %.1f ms\n",
-                    vCacheVide ? "cold, file cache dropped" : "file cache could not be dropped",
-                    demarreUneFois(vFroid));
-    }
-
+    QTemporaryDir vDossierServeurs;
     QProcess vDemo;
     const QString vUrlDemo = demarreServeur(vDemo, QStringLiteral(ZELVO_DONNEES_DEMO));
-    QTemporaryDir vDossierGrand;
     QProcess vGrand;
-    const QString vUrlGrand = ecritDonneesDistribution(vDossierGrand.path(), QStringLiteral(ZELVO_DONNEES_DEMO), 10000)
-                                  ? demarreServeur(vGrand, vDossierGrand.path())
+    const QString vUrlGrand = ecritDonneesDistribution(vDossierServeurs.filePath(QStringLiteral("grand")),
+                                                       QStringLiteral(ZELVO_DONNEES_DEMO), 10000)
+                                  ? demarreServeur(vGrand, vDossierServeurs.filePath(QStringLiteral("grand")))
                                   : QString();
     // Accepts connections (the kernel does, into its queue) and never answers.
     QTcpServer vMuet;
     vMuet.listen(QHostAddress::LocalHost);
     const QString vUrlMuet = QStringLiteral("http://127.0.0.1:%1").arg(vMuet.serverPort());
-    if (vUrlDemo.isEmpty() || vUrlGrand.isEmpty() || !vMuet.isListening()) {
+    QProcess vCloud;
+    TServeurs vServeurs;
+    vServeurs.urlCloud = demarreCloud(vCloud, vDossierServeurs, vServeurs.baseComptes);
+    if (vUrlDemo.isEmpty() || vUrlGrand.isEmpty() || !vMuet.isListening() || vServeurs.urlCloud.isEmpty()) {
         std::fprintf(stderr, "the demo servers did not start\n");
         return 1;
     }
+    vEnvironnement.insert(QStringLiteral("ZELVO_CLOUD_URL"), vServeurs.urlCloud);
+
+    const std::vector<TSituation> vSituations = {
+        {QStringLiteral("newcomer, no network"), QString(), TUtilisateur::Nouveau, QString()},
+        {QStringLiteral("newcomer, demo feeds"), vUrlDemo, TUtilisateur::Nouveau, QString()},
+        {QStringLiteral("returning, demo feeds"), vUrlDemo, TUtilisateur::Habitue, vUrlDemo},
+        {QStringLiteral("returning, 10,000 programs"), vUrlGrand, TUtilisateur::Habitue, vUrlGrand},
+        {QStringLiteral("returning, 10,000 kept, no network"), QString(), TUtilisateur::Habitue, vUrlGrand},
+        {QStringLiteral("returning, 10,000 kept, silent server"), vUrlMuet, TUtilisateur::Habitue, vUrlGrand},
+    };
+    std::printf("first paint, %d warm starts and %d cold ones (file cache dropped) per situation; goals: warm <= "
+                "%.0f ms, cold <= %.0f ms\n",
+                vRepetitions, vFroids, BUT_A_CHAUD_MS, BUT_A_FROID_MS);
+    std::fflush(stdout);
 
     bool vOk =
-        mesureLesSituations(QStringLiteral("offscreen"), vEnvironnement, vRepetitions, vUrlDemo, vUrlGrand, vUrlMuet);
+        mesureLesSituations(QStringLiteral("offscreen"), vEnvironnement, vServeurs, vSituations, vRepetitions, 0);
 
-    // The same in a real X server, as a desktop session draws it.
+    // The same in a real X server, as a desktop session draws it, cold starts too.
     const QString vXvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (vXvfb.isEmpty()) {
         std::printf("Xvfb not installed: the X11 measures are skipped\n");
@@ -170,12 +319,12 @@ int main(int argc, char **argv)
         QProcessEnvironment vX11 = vEnvironnement;
         vX11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         vX11.insert(QStringLiteral("DISPLAY"), vEcran);
-        vOk = mesureLesSituations(QStringLiteral("Xvfb"), vX11, vRepetitions, vUrlDemo, vUrlGrand, vUrlMuet) && vOk;
+        vOk = mesureLesSituations(QStringLiteral("Xvfb"), vX11, vServeurs, vSituations, vRepetitions, vFroids) && vOk;
         vServeurX.terminate();
         vServeurX.waitForFinished();
     }
 
-    for (QProcess *vServeur : {&vDemo, &vGrand}) {
+    for (QProcess *vServeur : {&vDemo, &vGrand, &vCloud}) {
         vServeur->kill();
         vServeur->waitForFinished();
     }

@@ -2,7 +2,8 @@
 // own process) holding generated catalogues of 1,000 and 10,000 programs and a release list that
 // names every one of them. What counts is the window's thread: the longest time it could not
 // answer (the longest gap between the ticks of a 1 ms timer) from the refresh's start to the
-// first paint after it; goal under 50 ms. Also the whole refresh, from the call to that paint.
+// first paint after it; goal at most 50 ms at 10,000 programs, a line with MISSED when it is not
+// met. Also the whole refresh, from the call to that paint.
 //
 // bench_rafraichissement [refreshes]       (10 by default)
 #include "Controles.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double BUT_ETAPE_MS = 50.0;
 
 // Records the longest gap between two ticks of a precise 1 ms timer: how long the thread was held.
 class TSurveillant : public QObject
@@ -134,10 +137,13 @@ bool mesure(int pNombre, int pRafraichissements)
         if (vOk) {
             const double vMediane = quantile(vBlocages, 0.5);
             std::printf("%6d programs, %d refreshes: longest step on the window's thread median %.1f ms "
-                        "[%.1f-%.1f], max %.1f ms %s; whole refresh median %.0f ms [%.0f-%.0f]\n",
+                        "[%.1f-%.1f], max %.1f ms; whole refresh median %.0f ms [%.0f-%.0f]\n",
                         pNombre, pRafraichissements, vMediane, quantile(vBlocages, 0.25), quantile(vBlocages, 0.75),
-                        quantile(vBlocages, 1.0), vMediane < 50.0 ? "(goal < 50 ms: met)" : "(goal < 50 ms: MISSED)",
-                        quantile(vDurees, 0.5), quantile(vDurees, 0.0), quantile(vDurees, 1.0));
+                        quantile(vBlocages, 1.0), quantile(vDurees, 0.5), quantile(vDurees, 0.0),
+                        quantile(vDurees, 1.0));
+            if (pNombre >= 10000 && vMediane > BUT_ETAPE_MS)
+                std::printf("MISSED refresh longest step <= %.0f ms at %d programs: %.1f ms\n", BUT_ETAPE_MS, pNombre,
+                            vMediane);
             std::fflush(stdout);
         }
     }

@@ -52,6 +52,9 @@ TCatalogueCharge telecharge(const QString &pNomFichier, const QString &pDossierC
             gardeCopie(pDossierCopies, signatureliste::NOM_FICHIER_SIGNATURE, vCharge.liste.signatureRecue());
         gardeCopie(pDossierCopies, FICHIER_COPIE_LISTE, vCharge.liste.texteRecu());
     }
+    // The texts have served: held for the whole run they would double the catalogue's memory.
+    vCharge.catalogue->oublieTexteRecu();
+    vCharge.liste.oublieTextesRecus();
     vCharge.catalogue->releveVersionsInstallees();
     return vCharge;
 }
@@ -81,6 +84,8 @@ TCatalogueCharge litCopies(const QString &pNomFichier, const QString &pDossierCo
         if (!vCharge.liste.signatureRefusee())
             QFile::remove(vDossier.filePath(FICHIER_COPIE_LISTE));
     }
+    vCharge.catalogue->oublieTexteRecu();
+    vCharge.liste.oublieTextesRecus();
     vCharge.catalogue->releveVersionsInstallees();
     return vCharge;
 }

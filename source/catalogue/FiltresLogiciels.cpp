@@ -3,16 +3,36 @@
 #include "LogicielsJson.h"
 #include "Utilitaires.h"
 
+#include <QSet>
+
 namespace {
 
 const QString TOUS = QStringLiteral("ALL");
 
-// Appends the texts not yet in pListe, letter case ignored, keeping the first occurrence.
-void ajouteSansDoublon(QStringList &pListe, const QString &pTexte)
+// A list of texts without two equal ones, letter case ignored, in the order of first occurrence.
+// The texts seen are kept case-folded in a set: the catalogue's ten thousand entries are checked
+// against it without comparing each with every text kept so far.
+class TListeSansDoublon
 {
-    if (!pTexte.isEmpty() && !pListe.contains(pTexte, Qt::CaseInsensitive))
-        pListe.append(pTexte);
-}
+public:
+    void ajoute(const QString &pTexte)
+    {
+        // Most entries repeat a text exactly: found as it is, without folding a copy of it.
+        if (pTexte.isEmpty() || FTelsQuels.contains(pTexte))
+            return;
+        FTelsQuels.insert(pTexte);
+        const qsizetype vAvant = FVus.size();
+        FVus.insert(pTexte.toCaseFolded());
+        if (FVus.size() != vAvant)
+            FListe.append(pTexte);
+    }
+    QStringList &liste() { return FListe; }
+
+private:
+    QStringList FListe;
+    QSet<QString> FTelsQuels;
+    QSet<QString> FVus;
+};
 
 // Each filter of the list through pTraduit, in order.
 template <typename TTraduction> TListeDeFiltres traduitChacun(const TListeDeFiltres &pFiltres, TTraduction pTraduit)
@@ -129,23 +149,28 @@ TListeDeFiltres traduitFiltresMarches(const TLogicielsJson &pCatalogue, const TL
 
 QStringList famillesDuCatalogue(const TLogicielsJson &pCatalogue, const TTextesEtats &pEtats)
 {
-    QStringList vFamilles;
     if (pCatalogue.listeLogicielsJson.empty())
-        return vFamilles;
+        return {};
+    // The language once for the whole catalogue: asking it costs more than the look-up itself.
+    const QString vCode = getCodeLangueCourante();
+    TListeSansDoublon vFamilles;
     for (const auto &vLogiciel : pCatalogue.listeLogicielsJson)
-        ajouteSansDoublon(vFamilles, vLogiciel->famille());
-    vFamilles << pEtats.miseAJour << pEtats.nouveau;
-    return vFamilles;
+        vFamilles.ajoute(getLibelleDansLaLangue(vLogiciel->familles(), vCode));
+    vFamilles.liste() << pEtats.miseAJour << pEtats.nouveau;
+    return std::move(vFamilles.liste());
 }
 
 QStringList marchesDuCatalogue(const TLogicielsJson &pCatalogue)
 {
-    QStringList vMarches;
+    const QString vCode = getCodeLangueCourante();
+    TListeSansDoublon vMarches;
     for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
-        for (const QString &vMarche : vLogiciel->marches())
-            ajouteSansDoublon(vMarches, vMarche);
+        for (const TLibelleMultilangue &vMarche : vLogiciel->listeMarches()) {
+            if (estCeQueLaLangueEstCourante(vMarche.langue(), vCode))
+                vMarches.ajoute(vMarche.libelle());
+        }
     }
-    return vMarches;
+    return std::move(vMarches.liste());
 }
 
 TListeFiltree filtreLeCatalogue(const TLogicielsJson &pCatalogue, const TListeDeFiltres &pFiltresApplications,
@@ -153,11 +178,13 @@ TListeFiltree filtreLeCatalogue(const TLogicielsJson &pCatalogue, const TListeDe
                                 const std::function<bool(const QString &)> &pEnCoursDInstallation)
 {
     TListeFiltree vListe;
+    vListe.logiciels.reserve(pCatalogue.listeLogicielsJson.size());
     const bool vSansFiltre = pFiltresApplications.isEmpty() && pFiltresMarches.isEmpty();
+    const QString vCode = getCodeLangueCourante();
     for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
         const TEtatLogiciel vEtat =
             etatDuLogiciel(*vLogiciel, pEnCoursDInstallation && pEnCoursDInstallation(vLogiciel->xiocd()));
-        const QStringList vMarches = vLogiciel->marches();
+        const QStringList vMarches = getLibellesDeLaLangue(vLogiciel->listeMarches(), vCode);
         // Without any filter every entry is listed, even one without markets.
         if (!vSansFiltre &&
             !(isLogicielInFiltresApplications(*vLogiciel, vEtat.miseAJourDisponible, pFiltresApplications, pEtats) &&
@@ -168,7 +195,7 @@ TListeFiltree filtreLeCatalogue(const TLogicielsJson &pCatalogue, const TListeDe
             ++vListe.comptesFamilles[pEtats.miseAJour];
         if (vLogiciel->familleNew())
             ++vListe.comptesFamilles[pEtats.nouveau];
-        if (const QString vFamille = vLogiciel->famille(); !vFamille.isEmpty())
+        if (const QString vFamille = getLibelleDansLaLangue(vLogiciel->familles(), vCode); !vFamille.isEmpty())
             ++vListe.comptesFamilles[vFamille];
         for (const QString &vMarche : vMarches)
             ++vListe.comptesMarches[vMarche];

@@ -37,6 +37,8 @@ public:
     bool loadAndParse(bool pConnected, const QString &pNomFichier);
     // The text of the last file that read well, as received (kept aside as the next start's copy).
     QByteArray texteRecu() const;
+    // Frees the text once its copy is kept: the pages only need the entries read from it.
+    void oublieTexteRecu() { FJson = QByteArray(); }
 
     // Why the last load brought no catalogue, in words the user can be told.
     enum class TEchec {

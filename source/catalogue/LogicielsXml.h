@@ -34,6 +34,12 @@ public:
     // not signed).
     const QByteArray &texteRecu() const { return FXml; }
     const QByteArray &signatureRecue() const { return FSignature; }
+    // Frees both texts once their copies are kept: what they said is in the catalogue now.
+    void oublieTextesRecus()
+    {
+        FXml = QByteArray();
+        FSignature = QByteArray();
+    }
 
     static QUrl urlListe();
     static QUrl urlSignature();

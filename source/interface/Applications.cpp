@@ -352,13 +352,15 @@ std::vector<TCarteLogiciel> TfrmApplications::cartesDe(const TListeFiltree &pLis
 {
     std::vector<TCarteLogiciel> vCartes;
     vCartes.reserve(pListe.logiciels.size());
+    // The language once for the whole list: asking it costs more than the look-up itself.
+    const QString vCode = getCodeLangueCourante();
     for (const TLogicielListe &vEntree : pListe.logiciels) {
         const TLogicielJson &vLogiciel = *vEntree.logiciel;
         TCarteLogiciel vCarte;
         vCarte.xiocd = vLogiciel.xiocd();
         vCarte.nom = vLogiciel.nom();
         vCarte.version = vEntree.etat.versionAffichee(vLogiciel);
-        vCarte.description = vLogiciel.description();
+        vCarte.description = getLibelleDansLaLangue(vLogiciel.descriptions(), vCode);
         vCarte.jaquette = vLogiciel.jaquette();
         vCarte.couleur = couleurDeLaCarte(vLogiciel.couleurHexa());
         vCarte.desktop = vLogiciel.destinationDesktop();

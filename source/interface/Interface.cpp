@@ -41,7 +41,45 @@
 #include <QFileInfo>
 #include <QGridLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Hands the memory freed by a load back to the system. A catalogue is read and freed on workers,
+// whose allocator arenas otherwise keep the freed pages for the rest of the run: at ten thousand
+// programs, over a hundred megabytes held at rest.
+void rendLaMemoireLibre()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The snapshot keeps what the update notifications compare (each program's code, version,
+// destination, folder and installed version), not its texts, pictures and tutorials: a whole copy
+// held the catalogue a second time for the rest of the run (about 40 MB at 10,000 programs).
+void prendLeSnapshot(TLogicielsJson &pSnapshot, TLogicielsJson &pCatalogue)
+{
+    // The file's own fields without its lists: these are set aside for the copy, then put back.
+    TListeLogicielsJson vLogiciels = std::move(pCatalogue.listeLogicielsJson);
+    TListeTutorielsJson vTutoriels = std::move(pCatalogue.listeTutorielsJson);
+    pSnapshot.Assign(pCatalogue);
+    pCatalogue.listeLogicielsJson = std::move(vLogiciels);
+    pCatalogue.listeTutorielsJson = std::move(vTutoriels);
+    pSnapshot.listeLogicielsJson.reserve(pCatalogue.listeLogicielsJson.size());
+    for (const auto &vLogiciel : pCatalogue.listeLogicielsJson) {
+        auto vLeger = std::make_unique<TLogicielJson>();
+        vLeger->setXiocd(vLogiciel->xiocd());
+        vLeger->setNom(vLogiciel->nom());
+        vLeger->setDerniereVersion(vLogiciel->derniereVersion());
+        vLeger->setDestination(vLogiciel->destination());
+        vLeger->setRepertoireProgramFiles(vLogiciel->repertoireProgramFiles());
+        vLeger->setVersionInstalleeRelevee(vLogiciel->versionInstalleeRelevee());
+        pSnapshot.listeLogicielsJson.push_back(std::move(vLeger));
+    }
+}
 
 // How long a hide asked for with no tray there waits for the panel to bring one.
 constexpr int ATTENTE_ZONE_MS = 30000;
@@ -388,7 +426,7 @@ void TInterface::termineChargementDemarrage(bool pFrais)
     if (vFinDuDemarrage && !FSnapshotPris) {
         FSnapshotPris = true;
         if (globaux().logicielsJsonSnapshot && globaux().logicielsJson)
-            globaux().logicielsJsonSnapshot->Assign(*globaux().logicielsJson);
+            prendLeSnapshot(*globaux().logicielsJsonSnapshot, *globaux().logicielsJson);
         afficheChargement();
         nettoieLesTelechargementsInterrompus(this);
         const auto vSuites = std::move(FSuitesDemarrage);
@@ -458,7 +496,11 @@ void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void
     if (vGlobaux.logicielsXml)
         vGlobaux.logicielsXml->reprend(pCharge.liste);
     lanceEnFond(
-        this, [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable { vAncien.reset(); },
+        this,
+        [vAncien = std::shared_ptr<TLogicielsJson>(std::move(pCharge.catalogue))]() mutable {
+            vAncien.reset();
+            rendLaMemoireLibre();
+        },
         [] {});
     redessineParEtapes(std::move(pSuite));
 }

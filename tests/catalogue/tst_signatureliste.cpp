@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +242,12 @@ void TestSignatureListe::copiesGardeesVerifiees()
     QVERIFY2(vCharge.liste.erreur().isEmpty(), qPrintable(vCharge.liste.erreur()));
     const QDir vDossier(vCopies.path());
     QVERIFY(QFile::exists(vDossier.filePath(signatureliste::NOM_FICHIER_SIGNATURE)));
+    // The texts received are in the copies; the load holds only what was read from them.
+    QVERIFY(QFileInfo(vDossier.filePath(vFichier)).size() > 0);
+    QVERIFY(QFileInfo(vDossier.filePath(chargementcatalogue::FICHIER_COPIE_LISTE)).size() > 0);
+    QVERIFY(vCharge.catalogue->texteRecu().isEmpty());
+    QVERIFY(vCharge.liste.texteRecu().isEmpty());
+    QVERIFY(vCharge.liste.signatureRecue().isEmpty());
 
     const auto vVersionDesCopies = [&] {
         const TCatalogueCharge vCopie = chargementcatalogue::litCopies(vFichier, vCopies.path());

@@ -89,8 +89,16 @@ void TestMainWindowCatalogue::creeAuDemarrageLibereALaFin()
         const TLogicielJson *vCopie = vGlobaux.logicielsJsonSnapshot->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"));
         QVERIFY(vCopie && vCopie != vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR")));
         QCOMPARE(vCopie->derniereVersion(), QStringLiteral("2.1.0.3"));
-        QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeTutorielsJson.size(), std::size_t(5));
         QCOMPARE(vGlobaux.logicielsJsonSnapshot->xiocd(), QStringLiteral("ZELVOORLIMO"));
+        // What the update notifications compare, and nothing more: the catalogue is not held twice.
+        const TLogicielJson *vEntree = vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"));
+        QCOMPARE(vCopie->destination(), vEntree->destination());
+        QCOMPARE(vCopie->repertoireProgramFiles(), vEntree->repertoireProgramFiles());
+        QCOMPARE(vCopie->versionInstalleeRelevee(), vEntree->versionInstalleeRelevee());
+        QVERIFY(!vEntree->descriptions().empty() && vCopie->descriptions().empty());
+        QVERIFY(!vEntree->imagesLogiciel().empty() && vCopie->imagesLogiciel().empty());
+        QCOMPARE(vGlobaux.logicielsJson->listeTutorielsJson.size(), std::size_t(5));
+        QVERIFY(vGlobaux.logicielsJsonSnapshot->listeTutorielsJson.empty());
     }
     QVERIFY(!globaux().logicielsJson);
     QVERIFY(!globaux().logicielsXml);
