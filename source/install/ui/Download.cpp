@@ -4,6 +4,7 @@
 #include "Controles.h"
 #include "Design.h"
 #include "Globaux.h"
+#include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
 #include "RegistreFenetres.h"
@@ -305,6 +306,12 @@ void TfrmDownload::LancerInstallationClick()
     }
     const QString vDossier = QFileInfo(FDestination).absolutePath();
     if (FLogiciel.estLeHub()) {
+        // The hub's own release, too, is run only when it is a program.
+        if (const TGenreInstallateur vGenre = genreDuFichier(FDestination); !estExecutable(vGenre)) {
+            TInstallations::signaleRefus(vGenre, FDestination);
+            afficheEchec();
+            return;
+        }
         QString vErreur;
         if (plateforme::rendExecutable(FDestination, &vErreur) &&
             plateforme::demarreProgrammeDetache(FDestination, vDossier, &vErreur)) {
