@@ -5,7 +5,7 @@
 #include "GenreInstallateur.h"
 #include "MessagesCatalogue.h"
 #include "TachesDeFond.h"
-#include "Utilitaires.h"
+#include "platform/Plateforme.h"
 #include "platform/Processus.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
 {
     // Only a program or a script is ever run; what it is comes from its content, not its name.
     const TGenreInstallateur vGenre = genreDuFichier(pChemin);
-    qCInfo(lcInstall) << pChemin << "is a" << nomDuGenre(vGenre);
+    qCInfo(lcInstall) << "kind of" << pChemin << ":" << nomDuGenre(vGenre);
     switch (vGenre) {
     case TGenreInstallateur::Script:
     case TGenreInstallateur::Elf: break;
@@ -94,7 +94,8 @@ void TInstallations::placeAppImage(const TLogicielATelecharger &pLogiciel, const
         [this, vXiocd](const std::optional<QString> &pErreur) {
             if (pErreur) {
                 qCWarning(lcInstall) << "the AppImage of" << vXiocd << "cannot be placed:" << *pErreur;
-                const QString vDossier = QFileInfo(getCheminAppImage(vXiocd)).absolutePath();
+                const QString vDossier =
+                    plateforme::dossierSpecial(plateforme::DossierSpecial::ApplicationsPersonnelles);
                 boiteMessage::affiche(boiteMessage::TGenre::Erreur,
                                       lb_appImageNonPlacee.arg(QDir::toNativeSeparators(vDossier)));
             }
