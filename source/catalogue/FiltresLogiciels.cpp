@@ -54,7 +54,8 @@ TEtatLogiciel etatDuLogiciel(const TLogicielJson &pLogiciel, bool pEnCoursDInsta
     // window for tens of milliseconds.
     if (pLogiciel.destinationDesktop()) {
         const std::optional<QString> &vRelevee = pLogiciel.versionInstalleeRelevee();
-        vEtat.versionInstallee = vRelevee ? *vRelevee : getVersionLogicielInstalle(pLogiciel.repertoireProgramFiles());
+        vEtat.versionInstallee =
+            vRelevee ? *vRelevee : getVersionLogicielInstalle(pLogiciel.repertoireProgramFiles(), pLogiciel.xiocd());
     }
     vEtat.miseAJourDisponible = pLogiciel.destinationDesktop() && !vEtat.versionInstallee.isEmpty() &&
                                 estCeQueLaVersionEstPlusRecente(pLogiciel.derniereVersion(), vEtat.versionInstallee);

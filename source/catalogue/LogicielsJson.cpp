@@ -99,7 +99,7 @@ QHash<QString, QString> TLogicielsJson::releveVersions(const std::vector<std::pa
     QHash<QString, QString> vVersions;
     vVersions.reserve(static_cast<qsizetype>(pRepertoires.size()));
     for (const auto &[vXiocd, vRepertoire] : pRepertoires)
-        vVersions.insert(vXiocd, getVersionLogicielInstalle(vRepertoire));
+        vVersions.insert(vXiocd, getVersionLogicielInstalle(vRepertoire, vXiocd));
     return vVersions;
 }
 

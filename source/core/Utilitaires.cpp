@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QUrl>
 
@@ -129,10 +130,31 @@ QString getCheminLogicielInstalle(const QString &pCheminRelatif)
     return estDansLeDossier(vDossier, vChemin) ? vChemin : QString();
 }
 
-QString getVersionLogicielInstalle(const QString &pCheminRelatif)
+QString getCheminAppImage(const QString &pXiocd)
 {
-    const QString vChemin = getCheminLogicielInstalle(pCheminRelatif);
-    if (vChemin.isEmpty() || !QFileInfo(vChemin).isFile())
+    // The code comes from the catalogue feed: it names one file in that folder, nothing else.
+    static const QRegularExpression CODE(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$"));
+    if (!CODE.match(pXiocd).hasMatch())
+        return {};
+    return plateforme::dossierSpecial(plateforme::DossierSpecial::ApplicationsPersonnelles) + QLatin1Char('/') +
+           pXiocd + QStringLiteral(".AppImage");
+}
+
+QString getCheminProgrammeInstalle(const QString &pCheminRelatif, const QString &pXiocd)
+{
+    if (const QString vChemin = getCheminLogicielInstalle(pCheminRelatif);
+        !vChemin.isEmpty() && QFileInfo(vChemin).isFile())
+        return vChemin;
+    if (pXiocd.isEmpty())
+        return {};
+    const QString vAppImage = getCheminAppImage(pXiocd);
+    return !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile() ? vAppImage : QString();
+}
+
+QString getVersionLogicielInstalle(const QString &pCheminRelatif, const QString &pXiocd)
+{
+    const QString vChemin = getCheminProgrammeInstalle(pCheminRelatif, pXiocd);
+    if (vChemin.isEmpty())
         return {};
     return getVersionFichier(vChemin);
 }

@@ -60,8 +60,17 @@ QString getVersionFichier(const QString &pChemin);
 // leave that folder. Feeds may write the path with backslashes.
 QString getCheminLogicielInstalle(const QString &pCheminRelatif);
 
-// Version of an installed program given by its path relative to the program-files folder.
-QString getVersionLogicielInstalle(const QString &pCheminRelatif);
+// Where the program pXiocd is kept when it comes as an AppImage: "<code>.AppImage" in the user's
+// applications folder. Empty when the code could name a file elsewhere.
+QString getCheminAppImage(const QString &pXiocd);
+
+// The main file of an installed program: under the program-files folder when it is there, else
+// its AppImage when the user has one; empty when neither exists.
+QString getCheminProgrammeInstalle(const QString &pCheminRelatif, const QString &pXiocd);
+
+// Version of an installed program given by its path relative to the program-files folder, or of
+// its AppImage when pXiocd is given and nothing is installed there.
+QString getVersionLogicielInstalle(const QString &pCheminRelatif, const QString &pXiocd = {});
 
 // Opens an installed program with the desktop when its file exists.
 void ouvreLogicielInstalle(const QString &pCheminRelatif);

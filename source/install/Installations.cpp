@@ -1,7 +1,15 @@
 #include "Installations.h"
 
+#include "AppImages.h"
+#include "BoiteMessage.h"
+#include "GenreInstallateur.h"
+#include "MessagesCatalogue.h"
+#include "TachesDeFond.h"
+#include "platform/Plateforme.h"
 #include "platform/Processus.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -17,6 +25,21 @@ TInstallations::~TInstallations() = default;
 
 void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString &pChemin)
 {
+    // Only a program or a script is ever run; what it is comes from its content, not its name.
+    const TGenreInstallateur vGenre = genreDuFichier(pChemin);
+    qCInfo(lcInstall) << "kind of" << pChemin << ":" << nomDuGenre(vGenre);
+    switch (vGenre) {
+    case TGenreInstallateur::Script:
+    case TGenreInstallateur::Elf: break;
+    case TGenreInstallateur::AppImage: placeAppImage(pLogiciel, pChemin); return;
+    case TGenreInstallateur::PaquetDeb:
+    case TGenreInstallateur::PaquetRpm:
+    case TGenreInstallateur::Inconnu:
+        signaleRefus(vGenre, pChemin);
+        refuse(pLogiciel.xiocd);
+        return;
+    }
+
     // Making the file executable and starting it take no time worth a worker: the program is
     // started without waiting for it to run.
     QString vErreur;
@@ -26,17 +49,58 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
     else
         vLance.erreur = vErreur;
 
-    ++FNombreSurveilles;
     const QString vXiocd = pLogiciel.xiocd;
     if (!vLance.ok()) {
         qCWarning(lcInstall) << "the installer" << pChemin << "cannot start:" << vLance.erreur;
-        // As when it starts, the end is told from the event loop, never from inside this call.
-        QMetaObject::invokeMethod(
-            this, [this, vXiocd] { terminee(vXiocd, false, -1); }, Qt::QueuedConnection);
+        refuse(vXiocd);
         return;
     }
+    ++FNombreSurveilles;
     QMetaObject::invokeMethod(
         this, [this, vXiocd, vPid = vLance.pid] { demarree(vXiocd, vPid); }, Qt::QueuedConnection);
+}
+
+void TInstallations::signaleRefus(TGenreInstallateur pGenre, const QString &pChemin)
+{
+    if (pGenre == TGenreInstallateur::PaquetDeb || pGenre == TGenreInstallateur::PaquetRpm) {
+        // Kept, so that the user can hand it to the system's package tool.
+        boiteMessage::affiche(boiteMessage::TGenre::Information,
+                              lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)));
+        return;
+    }
+    if (QFileInfo::exists(pChemin) && !QFile::remove(pChemin))
+        qCWarning(lcInstall) << "cannot remove" << pChemin;
+    boiteMessage::affiche(boiteMessage::TGenre::Erreur, lb_installateurInconnu);
+}
+
+void TInstallations::refuse(const QString &pXiocd)
+{
+    ++FNombreSurveilles;
+    // As when it starts, the end is told from the event loop, never from inside this call.
+    QMetaObject::invokeMethod(
+        this, [this, pXiocd] { terminee(pXiocd, false, -1); }, Qt::QueuedConnection);
+}
+
+void TInstallations::placeAppImage(const TLogicielATelecharger &pLogiciel, const QString &pChemin)
+{
+    ++FNombreSurveilles;
+    const QString vXiocd = pLogiciel.xiocd;
+    FEnCours[vXiocd] += 1;
+    // Told from the event loop, as for an installer, while the copy runs on a worker.
+    QMetaObject::invokeMethod(
+        this, [this, vXiocd] { Q_EMIT installationDemarree(vXiocd); }, Qt::QueuedConnection);
+    lanceEnFond(
+        this, [pLogiciel, pChemin] { return appImages::installe(pChemin, pLogiciel); },
+        [this, vXiocd](const std::optional<QString> &pErreur) {
+            if (pErreur) {
+                qCWarning(lcInstall) << "the AppImage of" << vXiocd << "cannot be placed:" << *pErreur;
+                const QString vDossier =
+                    plateforme::dossierSpecial(plateforme::DossierSpecial::ApplicationsPersonnelles);
+                boiteMessage::affiche(boiteMessage::TGenre::Erreur,
+                                      lb_appImageNonPlacee.arg(QDir::toNativeSeparators(vDossier)));
+            }
+            terminee(vXiocd, true, pErreur ? 1 : 0);
+        });
 }
 
 void TInstallations::demarree(const QString &pXiocd, qint64 pPid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenreInstallateur.h"
 #include "LogicielATelecharger.h"
 
 #include <QHash>
@@ -23,10 +24,16 @@ public:
     // Stops watching at once; the installers themselves keep running.
     ~TInstallations() override;
 
-    // Makes pChemin executable and starts it in its own folder; nothing waits for it. The signals
-    // come later, from the event loop: installationTerminee() always follows, also when it cannot
-    // start.
+    // Makes pChemin executable and starts it in its own folder when its content is a program or a
+    // script; nothing waits for it. A package is left for the system's package tool and anything
+    // else is removed, the user told either way; an AppImage is placed among the user's
+    // applications. The signals come later, from the event loop: installationTerminee() always
+    // follows, also when nothing started.
     void lance(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
+
+    // For a download that is not run: tells the user why; a package is kept for the system's
+    // package tool, a file of any other kind is removed.
+    static void signaleRefus(TGenreInstallateur pGenre, const QString &pChemin);
 
     // True from the installer's start until its end is reported.
     bool estEnCoursDInstallation(const QString &pXiocd) const { return FEnCours.value(pXiocd) > 0; }
@@ -40,6 +47,11 @@ Q_SIGNALS:
     void installationTerminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 
 private:
+    // Tells, from the event loop, that nothing was started for pXiocd.
+    void refuse(const QString &pXiocd);
+    // An AppImage is kept for the user rather than run: copied on a worker, counted as being
+    // installed meanwhile.
+    void placeAppImage(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
     void demarree(const QString &pXiocd, qint64 pPid);
     void terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 

@@ -14,6 +14,7 @@ struct TLogicielATelecharger {
     QString nom;                 // name, for the diagnostics
     QString urlDeTelechargement; // address of the installer
     QString sha256;              // expected SHA-256 of the installer in hexadecimal; empty when not given
+    QString version = {};        // release being installed, as the release list gives it
 
     bool estLeHub() const { return xiocd == QLatin1String(XIOCD_HUB); }
 };

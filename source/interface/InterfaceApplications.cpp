@@ -78,7 +78,8 @@ QString IControleurPages::texteDuBouton(const TEtatLogiciel &pEtat, const TLogic
 
 TLogicielATelecharger TInterface::logicielATelecharger(const TLogicielJson &pLogiciel)
 {
-    return {pLogiciel.xiocd(), pLogiciel.nom(), pLogiciel.urlDeTelechargement(), pLogiciel.sha256()};
+    return {pLogiciel.xiocd(), pLogiciel.nom(), pLogiciel.urlDeTelechargement(), pLogiciel.sha256(),
+            pLogiciel.derniereVersion()};
 }
 
 void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications,
@@ -226,8 +227,9 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
         return;
     // No message of the catalogue says "cannot open": the box names what could not be opened.
     if (pLogiciel->destinationDesktop()) {
-        const QString vChemin = getCheminLogicielInstalle(pLogiciel->repertoireProgramFiles());
-        if (vChemin.isEmpty() || !QFileInfo(vChemin).isFile())
+        // Under the program-files folder, or the AppImage kept for the user.
+        const QString vChemin = getCheminProgrammeInstalle(pLogiciel->repertoireProgramFiles(), pLogiciel->xiocd());
+        if (vChemin.isEmpty())
             return;
         if (!plateforme::ouvreProgramme(vChemin))
             boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));

@@ -26,7 +26,7 @@ QString versionInstallee(const TLogicielJson &pEntree, const TLogicielJson &pSna
         return *pEntree.versionInstalleeRelevee();
     if (pSnapshot.versionInstalleeRelevee())
         return *pSnapshot.versionInstalleeRelevee();
-    return getVersionLogicielInstalle(pSnapshot.repertoireProgramFiles());
+    return getVersionLogicielInstalle(pSnapshot.repertoireProgramFiles(), pSnapshot.xiocd());
 }
 
 } // namespace

@@ -71,7 +71,10 @@
     X(lb_imageNumero) \
     X(lb_disquePlein) \
     X(lb_zoneNotificationOuvrir) \
-    X(lb_zoneNotificationQuitter)
+    X(lb_zoneNotificationQuitter) \
+    X(lb_installateurPaquet) \
+    X(lb_installateurInconnu) \
+    X(lb_appImageNonPlacee)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

@@ -20,6 +20,7 @@
 #include "ServeurDistributionDemo.h"
 #include "OuvreurSansNavigateur.h"
 #include "ServeurHttpTest.h"
+#include "Utilitaires.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void sansFiltreToutEstListe();
     void familleCacheUnLogicielSansMarche();
     void etatMiseAJour();
+    void programmeEnAppImage();
     void etatInstallation();
     void retraitDUnFiltre();
     void deuxFamillesRienNePasse();
@@ -612,6 +615,34 @@ void TestApplications::liensDuCatalogueQuiNeSontPasDesPagesWeb()
     boiteMessage::installe(vAncien);
     QVERIFY(FBureau.urls.isEmpty());
     QVERIFY(vMessages.isEmpty());
+}
+
+void TestApplications::programmeEnAppImage()
+{
+    // A program that came as an AppImage lives in the user's applications folder: the card reads
+    // its version there, and "Open" starts it in that folder.
+    const QByteArray vHome = qgetenv("HOME");
+    const auto vRetablit = qScopeGuard([vHome] { qputenv("HOME", vHome); });
+    qputenv("HOME", QFile::encodeName(FEnvironnement.dossier->filePath("maison")));
+    const QString vAppImage = getCheminAppImage("ZTHERMI");
+    QVERIFY(QDir().mkpath(QFileInfo(vAppImage).absolutePath()));
+    QFile vProgramme(vAppImage);
+    QVERIFY(vProgramme.open(QIODevice::WriteOnly));
+    vProgramme.write("#!/bin/sh\ntouch ouvert\n");
+    vProgramme.close();
+    QVERIFY(vProgramme.setPermissions(vProgramme.permissions() | QFileDevice::ExeOwner));
+    QFile vVersion(vAppImage + ".version");
+    QVERIFY(vVersion.open(QIODevice::WriteOnly));
+    vVersion.write("3.0.0.5\n");
+    vVersion.close();
+
+    releveInstallations();
+    QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).texteBouton, lb_ouvrir);
+    QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).version, QStringLiteral("3.0.0.5"));
+    QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_installer);
+    globaux().interface->openLogiciel(globaux().logicielsJson->getLogicielFromXiocd("ZTHERMI"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QFileInfo(vAppImage).absolutePath() + "/ouvert"), 10000);
+    QVERIFY(FBureau.urls.isEmpty());
 }
 
 void TestApplications::couleurInvalide()

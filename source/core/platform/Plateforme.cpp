@@ -62,6 +62,10 @@ QString dossierSpecial(DossierSpecial pDossier)
         return sansSeparateurFinal(variableOuDefaut("ZELVO_WINDOWS_DIR", QStringLiteral("/etc")));
     case DossierSpecial::ProgrammesX86:
         return sansSeparateurFinal(variableOuDefaut("ZELVO_PROGRAM_FILES", QStringLiteral("/opt")));
+    case DossierSpecial::Personnel: return sansSeparateurFinal(QDir::homePath());
+    case DossierSpecial::ApplicationsPersonnelles:
+        // Where AppImage users and their desktop's integration tools look first.
+        return dossierSpecial(DossierSpecial::Personnel) + QStringLiteral("/Applications");
     }
     return {};
 }

@@ -14,10 +14,12 @@ class QUrl;
 namespace plateforme {
 
 enum class DossierSpecial {
-    DonneesApplication, // per-user roaming application data
-    DonneesCommunes,    // all users' application data
-    Windows,            // where the legacy profile of older programs lives
-    ProgrammesX86,      // where the maker's programs are installed
+    DonneesApplication,       // per-user roaming application data
+    DonneesCommunes,          // all users' application data
+    Windows,                  // where the legacy profile of older programs lives
+    ProgrammesX86,            // where the maker's programs are installed
+    Personnel,                // the user's home folder
+    ApplicationsPersonnelles, // where programs shipped as AppImages are kept for the user
 };
 
 // Absolute path of the folder, without trailing separator; empty when it cannot be determined.

@@ -5,6 +5,7 @@
 #include "Design.h"
 #include "Disposition.h"
 #include "Globaux.h"
+#include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "Parametres.h"
 #include "RegistreFenetres.h"
@@ -265,6 +266,12 @@ void TfrmDownload::LancerInstallationClick()
     }
     const QString vDossier = QFileInfo(FDestination).absolutePath();
     if (FLogiciel.estLeHub()) {
+        // The hub's own release, too, is run only when it is a program.
+        if (const TGenreInstallateur vGenre = genreDuFichier(FDestination); !estExecutable(vGenre)) {
+            TInstallations::signaleRefus(vGenre, FDestination);
+            afficheEchec();
+            return;
+        }
         QString vErreur;
         if (plateforme::rendExecutable(FDestination, &vErreur) &&
             plateforme::demarreProgrammeDetache(FDestination, vDossier, &vErreur)) {
