@@ -128,8 +128,8 @@ void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
-    QCOMPARE(NB_MESSAGES_HUB, 53);
-    QCOMPARE(NB_MESSAGES, 384);
+    QCOMPARE(NB_MESSAGES_HUB, 54);
+    QCOMPARE(NB_MESSAGES, 385);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 
