@@ -80,7 +80,10 @@ void TNavigateurVideo::recoit(const QJsonObject &pMessage)
             FVue->setWindowFlag(Qt::FramelessWindowHint, false);
         }
     } else if (vOrdre == QLatin1String("montre")) {
+        // Inside the hub's panel, which places and sizes it: a position asked here would count the
+        // frame of the hub's window as its own.
         FVue->show();
+        envoie(QStringLiteral("montree"));
     } else if (vOrdre == QLatin1String("place")) {
         FVue->setGeometry(pMessage.value(QStringLiteral("x")).toInt(), pMessage.value(QStringLiteral("y")).toInt(),
                           pMessage.value(QStringLiteral("l")).toInt(), pMessage.value(QStringLiteral("h")).toInt());

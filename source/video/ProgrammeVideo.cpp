@@ -15,9 +15,11 @@
 int main(int argc, char **argv)
 {
     QString vCanal;
-    for (int vIndex = 1; vIndex + 1 < argc; ++vIndex) {
-        if (qstrcmp(argv[vIndex], "--canal") == 0)
+    bool vIntegre = false;
+    for (int vIndex = 1; vIndex < argc; ++vIndex) {
+        if (qstrcmp(argv[vIndex], "--canal") == 0 && vIndex + 1 < argc)
             vCanal = QString::fromLocal8Bit(argv[vIndex + 1]);
+        vIntegre |= qstrcmp(argv[vIndex], "--integre") == 0;
     }
     if (vCanal.isEmpty()) {
         qCCritical(lcVideo) << "zelvo-video is started by the hub, with --canal NAME";
@@ -28,6 +30,10 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The web engine shares the window's drawing contexts; asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Embedded, the window draws through OpenGL from its creation: otherwise the web view would
+    // make it again at its first page, under another identifier than the one the hub embedded.
+    if (vIntegre && !qEnvironmentVariableIsSet("QT_WIDGETS_RHI"))
+        qputenv("QT_WIDGETS_RHI", "1");
     QApplication vApplication(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -208,7 +208,10 @@ void TfrmTutorielsVideo::demarreNavigateur()
                         {QStringLiteral("titre"), texteDuMessage(QStringLiteral("lb_tutorielVideo"))},
                         {QStringLiteral("integre"), fenetreIntegrable()}});
     qCInfo(lcVideo) << "starting the video program";
-    FProcessus->start(programmeVideo(), {QStringLiteral("--canal"), FServeur->fullServerName()});
+    QStringList vArguments{QStringLiteral("--canal"), FServeur->fullServerName()};
+    if (fenetreIntegrable())
+        vArguments.append(QStringLiteral("--integre"));
+    FProcessus->start(programmeVideo(), vArguments);
     Q_EMIT navigateurDemarre();
 }
 
@@ -252,6 +255,13 @@ void TfrmTutorielsVideo::recoit(const QJsonObject &pMessage)
                               pMessage.value(QStringLiteral("accepte")).toBool());
     else if (vEvenement == QLatin1String("echap"))
         closeClick();
+    else if (vEvenement == QLatin1String("montree") && FConteneur && FFenetreNavigateur) {
+        // Shown, the program may have placed its window as a window of its own would go: back to
+        // the container's corner (a geometry the toolkit believes current is not sent again).
+        const QRect vPlace(FConteneur->mapTo(FConteneur->window(), QPoint(0, 0)), FConteneur->size());
+        FFenetreNavigateur->setGeometry(vPlace.adjusted(0, 0, 0, -1));
+        FFenetreNavigateur->setGeometry(vPlace);
+    }
 }
 
 void TfrmTutorielsVideo::accueilleFenetre(quint64 pIdentifiant)
@@ -265,15 +275,26 @@ void TfrmTutorielsVideo::accueilleFenetre(quint64 pIdentifiant)
     }
     QWidget *vConteneur = QWidget::createWindowContainer(vFenetre, FCadre);
     vConteneur->setObjectName(QStringLiteral("Chromium"));
-    vConteneur->setVisible(false);
+    // The program's window goes straight into the main window's, over the container's place: a
+    // window of the container's own would make every control around it a window too.
+    FFenetreNavigateur = vFenetre;
     FConteneur = vConteneur;
     FCelluleNavigateur->replaceWidget(FCellule, vConteneur);
     FCellule->hide();
     FChromium = vConteneur;
+    // Shown once, the container takes the program's window into the panel; only then may the
+    // program show it, or the window manager would frame it as a window of its own. The panel
+    // hides it again while the page loads.
+    vConteneur->show();
+    if (FChargementEnCours)
+        vConteneur->hide();
     FIndicateur->raise();
-    envoie({{QStringLiteral("ordre"), QStringLiteral("montre")}});
-    if (!FChargementEnCours)
-        vConteneur->show();
+    // The request that moves the window reaches the display on this thread's next turn; the
+    // program's own request to show it must come after.
+    QTimer::singleShot(100, this, [this] {
+        if (FConteneur)
+            envoie({{QStringLiteral("ordre"), QStringLiteral("montre")}});
+    });
 }
 
 void TfrmTutorielsVideo::placeFenetreSeparee()

@@ -11,6 +11,7 @@
 class QGridLayout;
 class QLocalServer;
 class QProcess;
+class QWindow;
 class TCalque;
 class TCanalVideo;
 class TImage;
@@ -81,6 +82,7 @@ private:
     QWidget *FCellule = nullptr;
     QWidget *FChromium = nullptr;
     QPointer<QWidget> FConteneur;
+    QPointer<QWindow> FFenetreNavigateur;
     TIndicateurActivite *FIndicateur = nullptr;
     TImage *FImgClose = nullptr;
     bool FPleinEcran = false;
