@@ -26,6 +26,9 @@ namespace {
 
 const QColor ARGENT(0xC0, 0xC0, 0xC0);
 
+// The wait between the click and the program's start, for the overlay's first frame.
+constexpr int DELAI_DEMARRAGE_MS = 40;
+
 // Past this, a program told to end is ended.
 constexpr int FIN_MAXIMALE_MS = 5000;
 
@@ -143,7 +146,15 @@ void TfrmTutorielsVideo::afficheVideo(const QString &pCode)
     if (!pagevideo::ecritPage(pagevideo::cheminPage(), *vPage))
         qCWarning(lcVideo) << "the video page could not be written";
     FArret.stop();
-    demarreNavigateur();
+    if (!FProcessus && !FDemarrageDemande) {
+        // The overlay's first frame goes first: starting a process costs the window's thread a
+        // fork of the whole hub. What the program is told meanwhile waits for it.
+        FDemarrageDemande = true;
+        QTimer::singleShot(DELAI_DEMARRAGE_MS, this, [this] {
+            if (FDemarrageDemande)
+                demarreNavigateur();
+        });
+    }
     if (!fenetreIntegrable())
         placeFenetreSeparee();
     chargePage();
@@ -155,8 +166,16 @@ void TfrmTutorielsVideo::arreteVideo()
         ChromiumFullScreenModeChange(false);
     if (!pagevideo::ecritPage(pagevideo::cheminPage(), pagevideo::PAGE_VIDE))
         qCWarning(lcVideo) << "the video page could not be emptied";
-    if (!FProcessus)
+    if (!FProcessus) {
+        // Closed before the program started: it is not started at all.
+        FDemarrageDemande = false;
+        FEnAttente.clear();
+        if (FChargementEnCours) {
+            FChargementEnCours = false;
+            FIndicateur->arrete();
+        }
         return;
+    }
     // Loading the page again stops the video, even when it could not be emptied.
     chargePage();
     if (!fenetreIntegrable())
@@ -177,6 +196,7 @@ void TfrmTutorielsVideo::chargePage()
 
 void TfrmTutorielsVideo::demarreNavigateur()
 {
+    FDemarrageDemande = false;
     if (FProcessus)
         return;
     // Only this user may connect, once: the name is a fresh one, and the server closes after.

@@ -92,6 +92,7 @@ private:
 
     QProcess *FProcessus = nullptr;
     bool FArretDemande = false;
+    bool FDemarrageDemande = false;
     QLocalServer *FServeur = nullptr;
     TCanalVideo *FCanal = nullptr;
     // What the program is told before it connects: kept, sent once it does.

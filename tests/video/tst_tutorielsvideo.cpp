@@ -530,7 +530,7 @@ void TestTutorielsVideo::arretApresLeDelai()
     vLecteur->setDelaiArret(60000);
     QSignalSpy vChargements(vLecteur, &TfrmTutorielsVideo::chargementTermine);
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0010"));
-    QVERIFY(vLecteur->pidNavigateur() != 0);
+    QTRY_VERIFY(vLecteur->pidNavigateur() != 0);
     QVERIFY(vLecteur->pidNavigateur() != vPid);
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
     QCOMPARE(vChargements.first().first().toBool(), true);
