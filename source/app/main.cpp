@@ -20,7 +20,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -64,11 +63,8 @@ int main(int argc, char **argv)
         TRepriseTelechargement::nettoieAuDemarrage(vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
                                                    QStringLiteral("setup.exe"), QDateTime::currentDateTime());
 
-    // The web engine's sandbox refuses to start as root; the tutorial player then runs without it.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine shares the window's drawing contexts; asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No web engine here: the tutorial player is a program of its own (zelvo-video), started when
+    // a video first opens, so the hub loads neither a GL driver nor the engine at start.
     QApplication vApplication(argc, argv);
     // No display name: the platform would append it to every window title, and the main window's
     // caption already starts with the hub's name.
@@ -92,7 +88,7 @@ int main(int argc, char **argv)
     // the windows then save the settings and free the objects while they finish.
     QObject::connect(&vApplication, &QCoreApplication::aboutToQuit, &vTaches, &TTachesDeFond::demandeArret);
 
-    // The video window is made the first time a tutorial plays, not before.
+    // The video window is made the first time a tutorial plays, not before; it starts the player.
     TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
     TFenetresDuProgramme vFenetres(vArguments);
     TAppelsInstance vAppels(vInstance.cheminAppel());

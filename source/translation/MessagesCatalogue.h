@@ -17,7 +17,7 @@
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
 // address no browser took, the units of a download's size, a catalogue that did not come, the desktop
 // notifications' texts, the dots of the slide shows, a download folder with no room left,
-// the tray menu's entries).
+// the tray menu's entries, the tutorial player's own window).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -74,7 +74,8 @@
     X(lb_zoneNotificationQuitter) \
     X(lb_installateurPaquet) \
     X(lb_installateurInconnu) \
-    X(lb_appImageNonPlacee)
+    X(lb_appImageNonPlacee) \
+    X(lb_tutorielVideo)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

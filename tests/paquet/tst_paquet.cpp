@@ -115,6 +115,8 @@ void TestPaquet::fichierInstalle_data()
     QTest::addColumn<QString>("chemin");
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << "usr/lib/zelvo-hub/zelvo-hub" << true;
+    // The tutorial player, which the hub starts from its own folder.
+    QTest::newRow("video player") << "usr/lib/zelvo-hub/zelvo-video" << true;
     QTest::newRow("menu entry") << "usr/share/applications/zelvo-hub.desktop" << false;
     QTest::newRow("AppStream data") << "usr/share/metainfo/com.zelvo.DigitalToolsHub.metainfo.xml" << false;
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/zelvo-hub.svg" << false;

@@ -29,12 +29,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
+#include <set>
 
-// The video window on the web engine, in the hub, over the demo server's video service.
+// The video window, in the hub, and its player program on the web engine, over the demo server's
+// video service.
 class TestTutorielsVideo : public QObject
 {
     Q_OBJECT
@@ -53,9 +53,15 @@ private Q_SLOTS:
     void certificats_data();
     void certificats();
     void pageSurUnServeurWebOrdinaire();
+    void leHubNeChargePasLeMoteurWeb();
+    void arretApresLeDelai();
 
 private:
     TfrmTutorielsVideo *lecteur() const { return static_cast<TfrmTutorielsVideo *>(lesFenetres().frmTutorielsVideo); }
+    static TfrmTutorielsVideo *lecteurFait()
+    {
+        return static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    }
     QString contenuPage() const;
     void joue(const QString &pUrl);
     void capture(QWidget *pWidget, const QString &pNom) const;
@@ -137,7 +143,7 @@ void TestTutorielsVideo::capture(QWidget *pWidget, const QString &pNom) const
 void TestTutorielsVideo::pasDeFenetreAuDemarrage()
 {
     QVERIFY(!lesFenetres().frmTutorielsVideo);
-    QVERIFY(!lesFenetres().frmMain->findChild<QWebEngineView *>());
+    QVERIFY(!lesFenetres().frmMain->findChild<TfrmTutorielsVideo *>());
     // Opening the tutorial page does not make it either.
     globaux().interface->afficheFormEnfantTutoriels(lesFenetres().frmMain->lyBody());
     QVERIFY(!lesFenetres().frmTutorielsVideo);
@@ -159,7 +165,8 @@ void TestTutorielsVideo::sansCodeRienNEstCharge()
     // The window is open, empty: no page written, nothing loaded.
     QVERIFY(lecteur());
     QVERIFY(lecteur()->estPrete());
-    QVERIFY(lecteur()->Chromium()->url().isEmpty());
+    QCOMPARE(lecteur()->pidNavigateur(), 0);
+    QVERIFY(lecteur()->urlChargee().isEmpty());
     QCOMPARE(contenuPage(), QStringLiteral("(absent)"));
     QVERIFY(!lecteur()->indicateur()->estActif());
 }
@@ -170,7 +177,7 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0003&t=2s"));
     TfrmTutorielsVideo *vLecteur = lecteur();
     QVERIFY(vLecteur);
-    QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
+    QSignalSpy vChargements(vLecteur, &TfrmTutorielsVideo::chargementTermine);
     QCOMPARE(contenuPage(),
              QStringLiteral("<iframe width=\"1085\" height=\"535\" src=\"%1/video/embed.html?v=zlvDemo0003&amp;t=2s\" "
                             "frameborder=\"0\" allow=\"accelerometer; autoplay; clipboard-write; encrypted-media; "
@@ -178,7 +185,7 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
                  .arg(FEnvironnement.serveur->url()));
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
     QCOMPARE(vChargements.first().first().toBool(), true);
-    QCOMPARE(vLecteur->Chromium()->url(), QUrl::fromLocalFile(pagevideo::cheminPage()));
+    QCOMPARE(vLecteur->urlChargee(), QUrl::fromLocalFile(pagevideo::cheminPage()));
     // The frame asked the demo video service for its embed page, which asked for its video.
     QTRY_VERIFY_WITH_TIMEOUT(FEnvironnement.serveur->requetes().contains("/video/embed.html"), 30000);
     if (QFile::exists(QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO "/video/demo.webm")))
@@ -192,31 +199,33 @@ void TestTutorielsVideo::pageDeDemoEtFermeture()
     QVERIFY(!vLecteur->estPrete());
     QCOMPARE(contenuPage(), QString::fromLatin1(pagevideo::PAGE_VIDE));
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
-    QCOMPARE(vLecteur->Chromium()->url(), QUrl::fromLocalFile(pagevideo::cheminPage()));
-    QString vHtml;
-    vLecteur->Chromium()->page()->toHtml([&vHtml](const QString &pHtml) { vHtml = pHtml; });
-    QTRY_VERIFY_WITH_TIMEOUT(!vHtml.isEmpty(), 30000);
-    QVERIFY(!vHtml.contains("iframe"));
+    QCOMPARE(vChargements.first().first().toBool(), true);
+    QCOMPARE(vLecteur->urlChargee(), QUrl::fromLocalFile(pagevideo::cheminPage()));
+    // The player stays for the next video until its delay runs out.
+    QVERIFY(vLecteur->pidNavigateur() != 0);
 }
 
 void TestTutorielsVideo::indicateurDeChargement()
 {
     // The window made first, to watch its first load from its start.
-    TfrmTutorielsVideo *vLecteur = static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    TfrmTutorielsVideo *vLecteur = lecteurFait();
     QVERIFY(vLecteur);
     int vDebuts = 0;
     int vActifsAuDebut = 0;
-    connect(vLecteur->Chromium(), &QWebEngineView::loadStarted, this, [&] {
+    connect(vLecteur, &TfrmTutorielsVideo::chargementDebute, this, [&] {
         ++vDebuts;
         if (vLecteur->indicateur()->estActif() && !vLecteur->indicateur()->isHidden())
             ++vActifsAuDebut;
     });
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0004"));
-    // The indicator turns over the browser from the start of the load to its end.
-    QTRY_COMPARE_WITH_TIMEOUT(vDebuts, 1, 30000);
+    // The indicator turns in the browser's place from the click to the end of the load, while the
+    // player starts; the browser's window shows once the page is there.
+    QCOMPARE(vDebuts, 1);
     QCOMPARE(vActifsAuDebut, 1);
+    capture(lesFenetres().frmMain, "demarrage");
     QTRY_VERIFY_WITH_TIMEOUT(!vLecteur->indicateur()->estActif(), 30000);
     QVERIFY(vLecteur->indicateur()->isHidden());
+    QVERIFY(vLecteur->Chromium()->isVisible());
     // Each load shows it again.
     globaux().interface->closeTutoriel();
     QTRY_COMPARE_WITH_TIMEOUT(vDebuts, 2, 30000);
@@ -228,6 +237,7 @@ void TestTutorielsVideo::pleinEcran()
 {
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0005"));
     TfrmTutorielsVideo *vLecteur = lecteur();
+    QTRY_VERIFY_WITH_TIMEOUT(!vLecteur->urlChargee().isEmpty(), 30000);
     QWidget *vMain = lesFenetres().frmMain;
     QWidget *vPanneau = vLecteur->Chromium()->parentWidget();
     vLecteur->ChromiumFullScreenModeChange(true);
@@ -266,10 +276,10 @@ void TestTutorielsVideo::certificats()
     QVERIFY(FServeurTls->demarre(FAutorite.argumentsServeur(certificat)));
     QVERIFY(FServeurTls->url().startsWith("https://127.0.0.1:"));
     qputenv("ZELVO_VIDEO_EMBED_URL", (FServeurTls->url() + "/video/embed.html").toUtf8());
-    auto *vLecteur = static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    auto *vLecteur = lecteurFait();
     QVERIFY(vLecteur);
     QSignalSpy vJugements(vLecteur, &TfrmTutorielsVideo::certificatJuge);
-    QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
+    QSignalSpy vChargements(vLecteur, &TfrmTutorielsVideo::chargementTermine);
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0006"));
     if (accepte) {
         // The frame's page and then its video came from the server, over the private authority.
@@ -394,9 +404,9 @@ void TestTutorielsVideo::pageSurUnServeurWebOrdinaire()
     const QString vUrl = demarreNginx(vRacine);
     QVERIFY2(!vUrl.isEmpty(), "nginx did not start");
     qputenv("ZELVO_VIDEO_EMBED_URL", (vUrl + "/video/embed.html").toUtf8());
-    auto *vLecteur = static_cast<TfrmTutorielsVideo *>(TFenetresDuProgramme::lecteurVideo());
+    auto *vLecteur = lecteurFait();
     QVERIFY(vLecteur);
-    QSignalSpy vChargements(vLecteur->Chromium(), &QWebEngineView::loadFinished);
+    QSignalSpy vChargements(vLecteur, &TfrmTutorielsVideo::chargementTermine);
     joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0007&t=1s"));
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
     QCOMPARE(vChargements.first().first().toBool(), true);
@@ -415,11 +425,106 @@ void TestTutorielsVideo::pageSurUnServeurWebOrdinaire()
     capture(lesFenetres().frmMain, "lecture-nginx");
 }
 
+namespace {
+
+// The libraries this process has loaded, as the kernel maps them.
+QString bibliothequesChargees()
+{
+    QFile vCartes(QStringLiteral("/proc/self/maps"));
+    return vCartes.open(QIODevice::ReadOnly) ? QString::fromLatin1(vCartes.readAll()) : QString();
+}
+
+// The processes under pPid (its children, theirs...), read from /proc.
+std::set<qint64> descendants(qint64 pPid)
+{
+    std::multimap<qint64, qint64> vEnfants;
+    const QStringList vProcessus = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &vNom : vProcessus) {
+        bool vOk = false;
+        const qint64 vPid = vNom.toLongLong(&vOk);
+        QFile vStat(QStringLiteral("/proc/%1/stat").arg(vNom));
+        if (!vOk || !vStat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, the last ")" ends it.
+        const QByteArray vLigne = vStat.readAll();
+        const QList<QByteArray> vChamps = vLigne.mid(vLigne.lastIndexOf(')') + 2).split(' ');
+        if (vChamps.size() > 1)
+            vEnfants.emplace(vChamps[1].toLongLong(), vPid);
+    }
+    std::set<qint64> vTous;
+    QList<qint64> vAVoir{pPid};
+    while (!vAVoir.isEmpty()) {
+        const auto [vDebut, vFin] = vEnfants.equal_range(vAVoir.takeFirst());
+        for (auto vIt = vDebut; vIt != vFin; ++vIt) {
+            if (vTous.insert(vIt->second).second)
+                vAVoir.append(vIt->second);
+        }
+    }
+    return vTous;
+}
+
+bool existe(qint64 pPid)
+{
+    // A process that ended but is not reaped yet is gone too: "Z" in its state.
+    QFile vStat(QStringLiteral("/proc/%1/stat").arg(pPid));
+    if (!vStat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray vLigne = vStat.readAll();
+    return vLigne.mid(vLigne.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
+
+void TestTutorielsVideo::leHubNeChargePasLeMoteurWeb()
+{
+    // Neither at start nor while a video plays: the web engine and its GL context are the player's.
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    QVERIFY(!bibliothequesChargees().contains(QLatin1String("libQt6WebEngine")));
+    joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0008"));
+    QTRY_VERIFY_WITH_TIMEOUT(!lecteur()->urlChargee().isEmpty(), 30000);
+    QVERIFY(lecteur()->pidNavigateur() != 0);
+    QVERIFY(!bibliothequesChargees().contains(QLatin1String("libQt6WebEngine")));
+    QVERIFY(!bibliothequesChargees().contains(QLatin1String("libLLVM")));
+}
+
+void TestTutorielsVideo::arretApresLeDelai()
+{
+    auto *vLecteur = lecteurFait();
+    QVERIFY(vLecteur);
+    vLecteur->setDelaiArret(500);
+    QSignalSpy vArrets(vLecteur, &TfrmTutorielsVideo::navigateurArrete);
+    joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0009"));
+    QTRY_VERIFY_WITH_TIMEOUT(!vLecteur->urlChargee().isEmpty(), 30000);
+    const qint64 vPid = vLecteur->pidNavigateur();
+    QVERIFY(vPid != 0);
+    // The web engine's own processes run under the player.
+    QTRY_VERIFY_WITH_TIMEOUT(!descendants(vPid).empty(), 30000);
+    const std::set<qint64> vProcessus = descendants(vPid);
+
+    // Closed, the player waits for the delay, then ends with every process of its web engine.
+    globaux().interface->closeTutoriel();
+    QVERIFY(vLecteur->pidNavigateur() != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vArrets.size(), 1, 20000);
+    QCOMPARE(vLecteur->pidNavigateur(), 0);
+    QVERIFY(!existe(vPid));
+    for (const qint64 vEnfant : vProcessus)
+        QTRY_VERIFY2_WITH_TIMEOUT(!existe(vEnfant), qPrintable(QString::number(vEnfant)), 20000);
+
+    // A video opened again starts a new player, which plays it.
+    vLecteur->setDelaiArret(60000);
+    QSignalSpy vChargements(vLecteur, &TfrmTutorielsVideo::chargementTermine);
+    joue(QStringLiteral("https://www.youtube.com/watch?v=zlvDemo0010"));
+    QTRY_VERIFY(vLecteur->pidNavigateur() != 0);
+    QVERIFY(vLecteur->pidNavigateur() != vPid);
+    QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
+    QCOMPARE(vChargements.first().first().toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/embed.html"), 30000);
+}
+
 int main(int argc, char **argv)
 {
-    // As the program does: the web engine shares the drawing contexts, asked before the application
-    // exists, and its sandbox does not start as root, which the test machines often are.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The player's web engine sandbox does not start as root, which the test machines often are;
+    // the player inherits this.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication vApplication(argc, argv);

@@ -2,13 +2,17 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TIndicateurActivite::TIndicateurActivite(QWidget *pParent) : QWidget(pParent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     FTimer.setInterval(40);
     connect(&FTimer, &QTimer::timeout, this, [this] {
         FAngle = (FAngle + 30) % 360;
-        update();
+        // Only the circle turns: repainting the whole control it covers would cost far more.
+        const int vCote = std::min({width(), height(), 48});
+        update((width() - vCote) / 2, (height() - vCote) / 2, vCote, vCote);
     });
 }
 
