@@ -518,7 +518,7 @@ void TestTutorielsVideo::arretApresLeDelai()
     QVERIFY(vLecteur->pidNavigateur() != vPid);
     QTRY_VERIFY_WITH_TIMEOUT(!vChargements.isEmpty(), 30000);
     QCOMPARE(vChargements.first().first().toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(FServeur->requetes().contains("/video/embed.html"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(FEnvironnement.serveur->requetes().contains("/video/embed.html"), 30000);
 }
 
 int main(int argc, char **argv)
