@@ -2,6 +2,7 @@
 
 #include "Http.h"
 #include "Proxy.h"
+#include "TachesDeFond.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -25,6 +26,8 @@ namespace {
 
 // How often a wait looks at the stop flag.
 constexpr int INTERVALLE_ARRET_MS = 50;
+// The own flag of a connection that follows its work's: never set.
+const std::atomic<bool> ARRET_JAMAIS{false};
 // Largest header block a proxy may answer a tunnel request with.
 constexpr qsizetype TAILLE_MAX_REPONSE_PROXY = 16 * 1024;
 
@@ -50,6 +53,15 @@ TConnexionHttp::TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs) : 
 {
 }
 
+TConnexionHttp::TConnexionHttp(int pDelaiMs) : FArret(ARRET_JAMAIS), FSuitLeTravail(true), FDelaiMs(pDelaiMs)
+{
+}
+
+bool TConnexionHttp::arrete() const
+{
+    return FArret.load(std::memory_order_relaxed) || (FSuitLeTravail && arretDemande());
+}
+
 TConnexionHttp::~TConnexionHttp()
 {
     if (FTls)
@@ -71,7 +83,7 @@ TConnexionHttp::TAttente TConnexionHttp::attend(short pEvenements, int pDelaiMs)
     QElapsedTimer vChrono;
     vChrono.start();
     for (;;) {
-        if (FArret.load(std::memory_order_relaxed))
+        if (arrete())
             return TAttente::Arret;
         const qint64 vReste = pDelaiMs - vChrono.elapsed();
         if (vReste <= 0)

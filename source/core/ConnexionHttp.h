@@ -17,6 +17,7 @@ struct ssl_ctx_st;
 // toolkit's HTTP client it tells a connection that was reset, or a TLS stream cut without its
 // closing message, from one that ended normally: an installer cut short must never pass for a
 // whole one. Its exchanges can be replaced, so that the transfer runs on scripted answers too.
+// The installer's transfer and the cloud client both use it: neither needs an event loop to wait.
 class TConnexionHttp
 {
 public:
@@ -26,6 +27,8 @@ public:
     static constexpr qint64 DELAI = -2; // nothing arrived within the wait asked for
 
     TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs);
+    // Stops when the work running on this thread is cancelled (arretDemande).
+    explicit TConnexionHttp(int pDelaiMs);
     virtual ~TConnexionHttp();
     TConnexionHttp(const TConnexionHttp &) = delete;
     TConnexionHttp &operator=(const TConnexionHttp &) = delete;
@@ -48,7 +51,10 @@ private:
     bool echoue(const QString &pErreur);
     qint64 lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs);
 
+    bool arrete() const;
+
     const std::atomic<bool> &FArret;
+    bool FSuitLeTravail = false;
     int FDelaiMs;
     int FSocket = -1;
     ssl_ctx_st *FContexteTls = nullptr;
