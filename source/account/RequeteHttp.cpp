@@ -91,10 +91,15 @@ TResultat<TReponse> envoie(const TRequete &pRequete)
     const int vDelaiMs = std::max(1, pRequete.delaiMs);
     // Through an HTTP proxy the connection asks for a tunnel (CONNECT) first, for http as for
     // https: the request keeps its exact path, and TLS still checks the service's own certificate.
-    TConnexionHttp vConnexion(vDelaiMs);
+    // The overall deadline bounds the connection's own waits too.
+    TConnexionHttp vConnexion(pRequete.delaiTotalMs > 0 ? std::min(vDelaiMs, pRequete.delaiTotalMs) : vDelaiMs);
     const int vPortParDefaut = pRequete.origine.scheme() == QLatin1String("https") ? 443 : 80;
-    if (!vConnexion.ouvre(pRequete.origine) || !vConnexion.ecrit(texteRequete(pRequete, vPortParDefaut)))
+    if (!vConnexion.ouvre(pRequete.origine) || !vConnexion.ecrit(texteRequete(pRequete, vPortParDefaut))) {
+        if (vConnexion.panne() == TConnexionHttp::TPanne::Delai && pRequete.delaiTotalMs > 0 &&
+            vChrono.elapsed() >= pRequete.delaiTotalMs)
+            return vEchoue(vHorsDelai);
         return vEchoue(vConnexion.erreur());
+    }
 
     TLecteurHttp::TLimites vLimites;
     vLimites.corpsMax = pRequete.tailleMax;
