@@ -2,24 +2,17 @@
 
 #include "JournalCompte.h"
 
-#include "Http.h"
+#include "ConnexionHttp.h"
 #include "LecteurHttp.h"
-#include "Proxy.h"
 #include "TachesDeFond.h"
 
-#include <QEventLoop>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
 namespace requetehttp {
 
 namespace {
-
-// How often a running exchange looks whether its work was cancelled.
-constexpr int INTERVALLE_ARRET_MS = 50;
 
 QByteArray texteRequete(const TRequete &pRequete, int pPortParDefaut)
 {
@@ -76,126 +69,78 @@ QByteArray TReponse::entete(const QByteArray &pNom) const
 
 TResultat<TReponse> envoie(const TRequete &pRequete)
 {
-    TReponse vReponse;
-    // Set when no complete answer arrived.
-    QString vErreur;
     // A blocked window's thread would freeze the hub for as long as the server takes.
     if (surLeFilDeFenetre()) {
         qCWarning(lcAccount) << "cloud request made on the window's thread; refused";
         return echec(QStringLiteral("refused on the window's thread"));
     }
-    vErreur = requeteRefusee(pRequete);
-    if (!vErreur.isEmpty()) {
-        qCWarning(lcAccount) << "cloud request refused:" << vErreur;
-        return echec(vErreur);
+    if (const QString vRefus = requeteRefusee(pRequete); !vRefus.isEmpty()) {
+        qCWarning(lcAccount) << "cloud request refused:" << vRefus;
+        return echec(vRefus);
     }
     if (arretDemande())
         return echec(QStringLiteral("cancelled"));
 
-    const bool vTls = pRequete.origine.scheme() == QLatin1String("https");
-    const int vPortParDefaut = vTls ? 443 : 80;
-    QSslSocket vSocket;
-    QEventLoop vBoucle;
+    const auto vEchoue = [](const QString &pErreur) {
+        qCDebug(lcAccount) << "cloud exchange failed:" << pErreur;
+        return echec(pErreur);
+    };
+    const QString vHorsDelai = QStringLiteral("answer not complete after %1 s").arg(pRequete.delaiTotalMs / 1000.0);
+    QElapsedTimer vChrono;
+    vChrono.start();
+    const int vDelaiMs = std::max(1, pRequete.delaiMs);
+    // Through an HTTP proxy the connection asks for a tunnel (CONNECT) first, for http as for
+    // https: the request keeps its exact path, and TLS still checks the service's own certificate.
+    // The overall deadline bounds the connection's own waits too.
+    TConnexionHttp vConnexion(pRequete.delaiTotalMs > 0 ? std::min(vDelaiMs, pRequete.delaiTotalMs) : vDelaiMs);
+    const int vPortParDefaut = pRequete.origine.scheme() == QLatin1String("https") ? 443 : 80;
+    if (!vConnexion.ouvre(pRequete.origine) || !vConnexion.ecrit(texteRequete(pRequete, vPortParDefaut))) {
+        if (vConnexion.panne() == TConnexionHttp::TPanne::Delai && pRequete.delaiTotalMs > 0 &&
+            vChrono.elapsed() >= pRequete.delaiTotalMs)
+            return vEchoue(vHorsDelai);
+        return vEchoue(vConnexion.erreur());
+    }
+
     TLecteurHttp::TLimites vLimites;
     vLimites.corpsMax = pRequete.tailleMax;
     TLecteurHttp vLecteur(vLimites);
-    // The reader's end, complete or broken, becomes the answer.
-    const auto vLu = [&](TLecteurHttp::TEtat pEtat) {
-        if (pEtat == TLecteurHttp::TEtat::Erreur) {
-            vErreur = vLecteur.erreur();
-        } else if (pEtat == TLecteurHttp::TEtat::Termine) {
+    char vTampon[16 * 1024];
+    for (;;) {
+        // The stall time-out alone would let a server that trickles a byte now and then hold the
+        // worker: the overall deadline bounds every wait too.
+        int vAttenteMs = vDelaiMs;
+        if (pRequete.delaiTotalMs > 0) {
+            const qint64 vResteMs = pRequete.delaiTotalMs - vChrono.elapsed();
+            if (vResteMs <= 0)
+                return vEchoue(vHorsDelai);
+            vAttenteMs = int(std::min<qint64>(vAttenteMs, vResteMs));
+        }
+        const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon, vAttenteMs);
+        if (vLus == TConnexionHttp::DELAI) {
+            if (pRequete.delaiTotalMs > 0 && vChrono.elapsed() >= pRequete.delaiTotalMs)
+                return vEchoue(vHorsDelai);
+            return vEchoue(QStringLiteral("the server did not answer in time"));
+        }
+        if (vLus == TConnexionHttp::ECHEC)
+            return vEchoue(vConnexion.erreur());
+        const TLecteurHttp::TEtat vEtat =
+            vLus == TConnexionHttp::FIN ? vLecteur.fin() : vLecteur.ajoute(QByteArrayView(vTampon, vLus));
+        if (vEtat == TLecteurHttp::TEtat::Erreur)
+            return vEchoue(vLecteur.erreur());
+        if (vEtat == TLecteurHttp::TEtat::Termine) {
+            // An answer that only the end of the connection delimits is whole only if the TLS
+            // stream ended with its closing message: otherwise it may have been cut.
+            if (vLus == TConnexionHttp::FIN && !vConnexion.finPropre())
+                return vEchoue(QStringLiteral("connection closed before the end of the answer"));
+            TReponse vReponse;
             vReponse.statut = vLecteur.tete().statut;
             vReponse.entetes = vLecteur.tete().champs;
             vReponse.corps = vLecteur.corps();
+            return vReponse;
         }
-        return pEtat == TLecteurHttp::TEtat::Erreur || pEtat == TLecteurHttp::TEtat::Termine;
-    };
-    bool vTermine = false;
-    QTimer vInactivite;
-    vInactivite.setSingleShot(true);
-    vInactivite.setInterval(pRequete.delaiMs);
-    QTimer vEcheance;
-    vEcheance.setSingleShot(true);
-    QTimer vSurveillance;
-    vSurveillance.setInterval(INTERVALLE_ARRET_MS);
-
-    const auto vTermine_ = [&] {
-        vTermine = true;
-        vInactivite.stop();
-        vEcheance.stop();
-        vSurveillance.stop();
-        vBoucle.quit();
-    };
-    const auto vAbandonne = [&](const QString &pErreur) {
-        if (vTermine)
-            return;
-        vErreur = pErreur;
-        vTermine_();
-    };
-
-    QObject::connect(&vInactivite, &QTimer::timeout, &vBoucle,
-                     [&] { vAbandonne(QStringLiteral("the server did not answer in time")); });
-    // The stall time-out alone lets a server that trickles a byte now and then hold the worker.
-    QObject::connect(&vEcheance, &QTimer::timeout, &vBoucle, [&] {
-        vAbandonne(QStringLiteral("answer not complete after %1 s").arg(pRequete.delaiTotalMs / 1000.0));
-    });
-    QObject::connect(&vSurveillance, &QTimer::timeout, &vBoucle, [&] {
-        if (arretDemande())
-            vAbandonne(QStringLiteral("cancelled"));
-    });
-    const auto vEnvoie = [&] {
-        vSocket.write(texteRequete(pRequete, vPortParDefaut));
-        vInactivite.start();
-    };
-    QObject::connect(&vSocket, vTls ? &QSslSocket::encrypted : &QSslSocket::connected, &vBoucle, vEnvoie);
-    QObject::connect(&vSocket, &QSslSocket::readyRead, &vBoucle, [&] {
-        if (vTermine)
-            return;
-        vInactivite.start();
-        if (vLu(vLecteur.ajoute(vSocket.readAll())))
-            vTermine_();
-    });
-    QObject::connect(&vSocket, &QSslSocket::disconnected, &vBoucle, [&] {
-        if (vTermine)
-            return;
-        if (!vLu(vLecteur.ajoute(vSocket.readAll())))
-            vLu(vLecteur.fin());
-        vTermine_();
-    });
-    QObject::connect(&vSocket, &QSslSocket::errorOccurred, &vBoucle, [&](QAbstractSocket::SocketError pErreur) {
-        // The server closing after a complete answer is the normal end, handled above.
-        if (pErreur == QAbstractSocket::RemoteHostClosedError)
-            return;
-        if (pErreur == QAbstractSocket::ProxyAuthenticationRequiredError) {
-            proxy::signaleAuthentificationRefusee(vSocket.proxy());
-            vAbandonne(proxy::messageAuthentification());
-            return;
-        }
-        vAbandonne(vSocket.errorString());
-    });
-
-    const quint16 vPort = quint16(pRequete.origine.port(vPortParDefaut));
-    vInactivite.start();
-    if (pRequete.delaiTotalMs > 0)
-        vEcheance.start(pRequete.delaiTotalMs);
-    vSurveillance.start();
-    // Through an HTTP proxy the socket asks for a tunnel (CONNECT) first, for http as for https:
-    // the request keeps its exact path, and TLS still checks the service's own certificate.
-    vSocket.setProxy(proxy::pour(pRequete.origine));
-    if (vTls) {
-        vSocket.setSslConfiguration(http::prepareRequete(pRequete.origine).sslConfiguration());
-        vSocket.connectToHostEncrypted(pRequete.origine.host(), vPort);
-    } else {
-        vSocket.connectToHost(pRequete.origine.host(), vPort);
+        if (vLus == TConnexionHttp::FIN)
+            return vEchoue(QStringLiteral("connection closed before the end of the answer"));
     }
-    if (!vTermine)
-        vBoucle.exec();
-    vSocket.abort();
-    if (!vErreur.isEmpty()) {
-        qCDebug(lcAccount) << "cloud exchange failed:" << vErreur;
-        return echec(vErreur);
-    }
-    return vReponse;
 }
 
 } // namespace requetehttp

@@ -1,26 +1,21 @@
 #include "Http.h"
 
+#include "ConnexionHttp.h"
 #include "JournalCore.h"
+#include "LecteurHttp.h"
 #include "Proxy.h"
 #include "TachesDeFond.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTimer>
+
+#include <algorithm>
 
 namespace http {
 
 namespace {
-
-// How often a transfer looks whether it was cancelled.
-constexpr int INTERVALLE_ARRET_MS = 50;
 
 // Extra certificates trusted for the maker's servers (ZELVO_CA_FILE), read once.
 QSslConfiguration configurationTls()
@@ -39,41 +34,47 @@ QSslConfiguration configurationTls()
     return CONFIGURATION;
 }
 
-// Each request, redirects included, asks the hub's proxy choice: the toolkit's application-wide
-// factory would send loopback addresses straight, whatever the configuration says, where the
-// hub's other clients follow it.
-class TFabriqueProxy : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &pRequete) override
-    {
-        return {proxy::pour(pRequete.url())};
-    }
-};
+// Redirects followed before giving up: a loop ends there.
+constexpr int REDIRECTIONS_MAX = 5;
 
-// The kind of a transfer's failure, from the toolkit's error and the status that came with it.
-TEchec sorteDEchec(QNetworkReply::NetworkError pErreur, int pStatut)
+bool estUneRedirection(int pStatut)
 {
-    if (pStatut >= 400)
-        return TEchec::Statut;
-    switch (pErreur) {
-    case QNetworkReply::SslHandshakeFailedError: return TEchec::Tls;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // the stall time-out; our own aborts say why
-        return TEchec::Delai;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::UnknownProxyError: return TEchec::Connexion;
-    default: return TEchec::Autre;
+    return pStatut == 301 || pStatut == 302 || pStatut == 303 || pStatut == 307 || pStatut == 308;
+}
+
+// A header value that could end its line lets the rest read as a header of its own: such a
+// validator (the cache file is not trusted either) is not sent.
+bool valeurSure(const QByteArray &pValeur)
+{
+    return !pValeur.contains('\r') && !pValeur.contains('\n') && !pValeur.contains('\0');
+}
+
+QByteArray texteRequete(const QUrl &pUrl, const TOptions &pOptions, const QByteArray &pAutorisationProxy, bool pRelayee)
+{
+    // A proxy that forwards a plain request reads the whole address; a server, only the path.
+    QByteArray vCible;
+    if (pRelayee) {
+        vCible = pUrl.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded();
+    } else {
+        vCible = pUrl.path(QUrl::FullyEncoded).toLatin1();
+        if (vCible.isEmpty())
+            vCible = "/";
+        if (pUrl.hasQuery())
+            vCible += '?' + pUrl.query(QUrl::FullyEncoded).toLatin1();
     }
+    QByteArray vTexte = "GET " + vCible + " HTTP/1.1\r\nHost: " +
+                        pUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    const auto vAjoute = [&vTexte](const QByteArray &pNom, const QByteArray &pValeur) {
+        if (!pValeur.isEmpty() && valeurSure(pValeur))
+            vTexte += pNom + ": " + pValeur + "\r\n";
+    };
+    vAjoute("User-Agent", userAgent());
+    vAjoute("Accept", pOptions.accept);
+    vAjoute("If-None-Match", pOptions.validateurs.etag);
+    vAjoute("If-Modified-Since", pOptions.validateurs.derniereModification);
+    vAjoute("Proxy-Authorization", pAutorisationProxy);
+    // Each request has its own connection, which the server closes at the end of its answer.
+    return vTexte + "Connection: close\r\n\r\n";
 }
 
 } // namespace
@@ -109,7 +110,7 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         return vReponse;
     }
 
-    // A nested loop on the window's thread is what froze the hub on a silent server.
+    // A blocked window's thread would freeze the hub for as long as the server takes.
     if (surLeFilDeFenetre()) {
         qCCritical(lcCore) << "http::get called on the window's thread; refused:"
                            << pUrl.toDisplayString(QUrl::RemoveQuery);
@@ -121,70 +122,117 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         return vReponse;
     }
 
-    vReponse.echec = TEchec::Aucun;
-    QNetworkAccessManager vClient;
-    vClient.setProxyFactory(new TFabriqueProxy);
-    QNetworkReply *vReply = vClient.get(prepareRequete(pUrl, pOptions));
-    QEventLoop vBoucle;
-    QString vAbandon;
+    const auto vEchoue = [&pUrl, &vReponse](const QString &pErreur, TEchec pEchec) {
+        vReponse.erreur = pErreur;
+        vReponse.echec = pEchec;
+        qCDebug(lcCore) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << pErreur;
+        return vReponse;
+    };
+    // The stall time-out alone lets a server that trickles a byte now and then hold a worker: one
+    // deadline bounds the whole call, redirects included, and every wait within it.
+    QElapsedTimer vChrono;
+    vChrono.start();
+    const QString vHorsDelai = QStringLiteral("answer not complete after %1 s").arg(pOptions.delaiTotalMs / 1000);
+    const auto vEchu = [&] { return pOptions.delaiTotalMs > 0 && vChrono.elapsed() >= pOptions.delaiTotalMs; };
+    const auto vAttenteMs = [&] {
+        const int vDelaiMs = std::max(1, pOptions.delaiMs);
+        if (pOptions.delaiTotalMs <= 0)
+            return vDelaiMs;
+        return int(std::clamp<qint64>(pOptions.delaiTotalMs - vChrono.elapsed(), 1, vDelaiMs));
+    };
+    const auto vEchecDeConnexion = [&](const TConnexionHttp &pConnexion) {
+        switch (pConnexion.panne()) {
+        case TConnexionHttp::TPanne::Arret: return vEchoue(pConnexion.erreur(), TEchec::Autre);
+        case TConnexionHttp::TPanne::Tls: return vEchoue(pConnexion.erreur(), TEchec::Tls);
+        case TConnexionHttp::TPanne::Delai:
+            return vEchu() ? vEchoue(vHorsDelai, TEchec::Delai) : vEchoue(pConnexion.erreur(), TEchec::Delai);
+        default: return vEchoue(pConnexion.erreur(), TEchec::Connexion);
+        }
+    };
 
-    QObject::connect(vReply, &QNetworkReply::downloadProgress, vReply, [&](qint64 pRecus, qint64 pTotal) {
-        if (!vAbandon.isEmpty())
-            return;
+    QUrl vUrl = pUrl;
+    for (int vRedirections = 0;; ++vRedirections) {
+        if (vEchu())
+            return vEchoue(vHorsDelai, TEchec::Delai);
+        // https goes through a tunnel (CONNECT) of the proxy; plain http is handed to it to forward.
+        const QNetworkProxy vProxy = proxy::pour(vUrl);
+        const bool vRelayee = vProxy.type() == QNetworkProxy::HttpProxy && vUrl.scheme() == QLatin1String("http");
+        TConnexionHttp vConnexion(vAttenteMs());
+        const bool vOuverte = vRelayee ? vConnexion.ouvreVersLeProxy(vProxy) : vConnexion.ouvre(vUrl);
+        if (!vOuverte || !vConnexion.ecrit(texteRequete(
+                             vUrl, pOptions, vRelayee ? proxy::autorisation(vProxy) : QByteArray(), vRelayee)))
+            return vEchecDeConnexion(vConnexion);
+
         // The announced size is refused before its bytes arrive; an endless answer when it passes the cap.
-        if (pRecus > pOptions.tailleMax || pTotal > pOptions.tailleMax) {
-            vAbandon = QStringLiteral("answer larger than allowed");
-            vReply->abort();
-        } else if (arretDemande() || (pOptions.progression && !pOptions.progression(pRecus, pTotal))) {
-            vAbandon = QStringLiteral("cancelled");
-            vReply->abort();
+        TLecteurHttp::TLimites vLimites;
+        vLimites.corpsMax = pOptions.tailleMax;
+        TLecteurHttp vLecteur(vLimites);
+        char vTampon[16 * 1024];
+        qint64 vSignales = -1;
+        while (vLecteur.etat() != TLecteurHttp::TEtat::Termine) {
+            if (vEchu())
+                return vEchoue(vHorsDelai, TEchec::Delai);
+            const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon, vAttenteMs());
+            if (vLus == TConnexionHttp::DELAI) {
+                if (vEchu())
+                    return vEchoue(vHorsDelai, TEchec::Delai);
+                return vEchoue(QStringLiteral("the server did not answer in time"), TEchec::Delai);
+            }
+            if (vLus == TConnexionHttp::ECHEC)
+                return vEchecDeConnexion(vConnexion);
+            const TLecteurHttp::TEtat vEtat =
+                vLus == TConnexionHttp::FIN ? vLecteur.fin() : vLecteur.ajoute(QByteArrayView(vTampon, vLus));
+            if (vEtat == TLecteurHttp::TEtat::Erreur) {
+                vReponse.statut = vLecteur.tete().statut;
+                const bool vCoupee = vLus == TConnexionHttp::FIN;
+                return vEchoue(vLecteur.erreur(), vCoupee ? TEchec::Connexion : TEchec::Autre);
+            }
+            // An answer that only the end of the connection delimits is whole only if the TLS
+            // stream ended with its closing message: otherwise it may have been cut.
+            if (vLus == TConnexionHttp::FIN && (vEtat != TLecteurHttp::TEtat::Termine || !vConnexion.finPropre()))
+                return vEchoue(QStringLiteral("connection closed before the end of the answer"), TEchec::Connexion);
+            const int vStatut = vLecteur.tete().statut;
+            if (vEtat != TLecteurHttp::TEtat::Tete && vStatut >= 200 && vStatut <= 299 &&
+                vLecteur.corps().size() != vSignales) {
+                vSignales = vLecteur.corps().size();
+                if (arretDemande() || (pOptions.progression && !pOptions.progression(vSignales, vLecteur.longueur())))
+                    return vEchoue(QStringLiteral("cancelled"), TEchec::Autre);
+            }
         }
-    });
-    QObject::connect(vReply, &QNetworkReply::finished, &vBoucle, &QEventLoop::quit);
-    // The stall time-out alone lets a server that trickles a byte now and then hold a worker.
-    QTimer vEcheance;
-    vEcheance.setSingleShot(true);
-    QObject::connect(&vEcheance, &QTimer::timeout, vReply, [&] {
-        vAbandon = QStringLiteral("answer not complete after %1 s").arg(pOptions.delaiTotalMs / 1000);
-        vReply->abort();
-    });
-    if (pOptions.delaiTotalMs > 0)
-        vEcheance.start(pOptions.delaiTotalMs);
-    // The work this runs in may be cancelled, or the hub may be quitting.
-    QTimer vSurveillance;
-    QObject::connect(&vSurveillance, &QTimer::timeout, vReply, [&] {
-        if (vAbandon.isEmpty() && arretDemande()) {
-            vAbandon = QStringLiteral("cancelled");
-            vReply->abort();
-        }
-    });
-    vSurveillance.start(INTERVALLE_ARRET_MS);
-    if (!vReply->isFinished())
-        vBoucle.exec();
 
-    vReponse.statut = vReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!vAbandon.isEmpty()) {
-        vReponse.erreur = vAbandon;
-        vReponse.echec = vEcheance.isActive() || pOptions.delaiTotalMs <= 0 ? TEchec::Autre : TEchec::Delai;
-    } else if (vReply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
-        vReponse.erreur = proxy::messageAuthentification();
-        vReponse.echec = TEchec::Connexion;
-        proxy::signaleAuthentificationRefusee(proxy::pour(pUrl));
-    } else if (vReply->error() != QNetworkReply::NoError) {
-        vReponse.erreur = vReply->errorString();
-        vReponse.echec = sorteDEchec(vReply->error(), vReponse.statut);
-    } else if (vReponse.statut == 304 && !pOptions.validateurs.vides())
-        vReponse.validateurs = pOptions.validateurs;
-    else if (vReponse.statut < 200 || vReponse.statut > 299) {
-        vReponse.erreur = QStringLiteral("HTTP status %1").arg(vReponse.statut);
-        vReponse.echec = TEchec::Statut;
-    } else {
-        vReponse.corps = vReply->readAll();
-        vReponse.validateurs = {vReply->rawHeader("ETag"), vReply->rawHeader("Last-Modified")};
+        const TTeteHttp &vTete = vLecteur.tete();
+        vReponse.statut = vTete.statut;
+        const QByteArray vEmplacement = vTete.valeur("Location");
+        if (estUneRedirection(vTete.statut) && !vEmplacement.isEmpty()) {
+            const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement));
+            if (vRedirections >= REDIRECTIONS_MAX)
+                return vEchoue(QStringLiteral("too many redirects"), TEchec::Autre);
+            // Never from HTTPS down to HTTP, and never to an address without a server.
+            if (!vSuivante.isValid() || vSuivante.host().isEmpty() ||
+                (vSuivante.scheme() != QLatin1String("https") &&
+                 (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https"))))
+                return vEchoue(
+                    QStringLiteral("redirect to %1 refused").arg(vSuivante.toDisplayString(QUrl::RemoveUserInfo)),
+                    TEchec::Autre);
+            vUrl = vSuivante;
+            continue;
+        }
+        // Only the proxy answers 407, here to a request it was to forward.
+        if (vRelayee && vTete.statut == 407) {
+            proxy::signaleAuthentificationRefusee(vProxy);
+            return vEchoue(proxy::messageAuthentification(), TEchec::Connexion);
+        }
+        if (vTete.statut == 304 && !pOptions.validateurs.vides()) {
+            vReponse.validateurs = pOptions.validateurs;
+        } else if (vTete.statut < 200 || vTete.statut > 299) {
+            return vEchoue(QStringLiteral("HTTP status %1").arg(vTete.statut), TEchec::Statut);
+        } else {
+            vReponse.corps = vLecteur.corps();
+            vReponse.validateurs = {vTete.valeur("ETag"), vTete.valeur("Last-Modified")};
+        }
+        vReponse.echec = TEchec::Aucun;
+        return vReponse;
     }
-    if (!vReponse.ok())
-        qCDebug(lcCore) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << vReponse.erreur;
-    return vReponse;
 }
 
 } // namespace http

@@ -7,8 +7,9 @@
 
 #include <functional>
 
-// Blocking HTTP GET shared by the feeds and the images. It runs on workers only (lanceEnFond):
-// called on the window's thread it refuses at once. Cancelling the work it runs in, or quitting
+// Blocking HTTP GET shared by the feeds and the images, on a connection that waits without an
+// event loop. It runs on workers only (lanceEnFond): called on the window's thread it refuses at
+// once. Redirects are followed a few times, never from HTTPS down to HTTP. Cancelling the work it runs in, or quitting
 // the hub, aborts it within a few tens of milliseconds.
 namespace http {
 
@@ -55,7 +56,8 @@ struct TReponse {
     bool nonModifie() const { return ok() && statut == 304; }
 };
 
-// A request with the hub's user agent, redirect policy, time-out and trusted certificates.
+// A request of the toolkit's client with the hub's user agent, redirect policy, time-out and trusted
+// certificates; the hub's own connections take their trusted authorities from it.
 QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions = {});
 
 // GET into memory. Success only with a 2xx status and a complete body within the size cap, or

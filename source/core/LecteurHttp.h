@@ -8,8 +8,8 @@
 
 #include <utility>
 
-// The one reader of HTTP/1.1 answers for the hub's hand-written clients (the cloud account's
-// exchange, the installer's transfer). It is fed the bytes as they arrive, in pieces of any size,
+// The one reader of HTTP/1.1 answers for the hub's hand-written clients (the feeds and images, the
+// cloud account's exchange, the installer's transfer). It is fed the bytes as they arrive, in pieces of any size,
 // and never holds more than its limits allow: the answer is untrusted input. Each client keeps
 // its own socket and its own reasons on top of the head read here (TLS, proxies, continuations).
 //

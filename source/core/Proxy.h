@@ -6,11 +6,11 @@
 #include <QString>
 #include <QUrl>
 
-// The proxy each request of the hub goes through. The toolkit's HTTP client asks the system's
-// configuration itself (utiliseLaConfigurationDuSysteme); the clients that open their own
-// connections (installers, cloud service) ask pour(), which reads the same configuration the same
-// way (http_proxy, https_proxy, no_proxy and the desktop's settings), so that every request of the
-// hub takes the same road.
+// The proxy each request of the hub goes through. The hub's own clients (feeds and images,
+// installers, cloud service) ask pour(); the toolkit's components that still make requests of
+// their own (the video pages) ask the system's configuration itself (utiliseLaConfigurationDuSysteme),
+// which pour() reads the same way (http_proxy, https_proxy, no_proxy and the desktop's settings),
+// so that every request of the hub takes the same road.
 namespace proxy {
 
 // What a request reports when the proxy wants credentials it did not get, or refused the ones given.

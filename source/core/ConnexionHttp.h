@@ -17,6 +17,7 @@ struct ssl_ctx_st;
 // toolkit's HTTP client it tells a connection that was reset, or a TLS stream cut without its
 // closing message, from one that ended normally: an installer cut short must never pass for a
 // whole one. Its exchanges can be replaced, so that the transfer runs on scripted answers too.
+// The installer's transfer and the cloud client both use it: neither needs an event loop to wait.
 class TConnexionHttp
 {
 public:
@@ -25,12 +26,19 @@ public:
     static constexpr qint64 ECHEC = -1; // see erreur()
     static constexpr qint64 DELAI = -2; // nothing arrived within the wait asked for
 
+    // What kind of failure erreur() tells.
+    enum class TPanne { Aucune, Connexion, Tls, Delai, Arret };
+
     TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs);
+    // Stops when the work running on this thread is cancelled (arretDemande).
+    explicit TConnexionHttp(int pDelaiMs);
     virtual ~TConnexionHttp();
     TConnexionHttp(const TConnexionHttp &) = delete;
     TConnexionHttp &operator=(const TConnexionHttp &) = delete;
 
     virtual bool ouvre(const QUrl &pUrl);
+    // Connects to the proxy itself, for a client that hands it plain requests to forward.
+    bool ouvreVersLeProxy(const QNetworkProxy &pProxy);
     virtual bool ecrit(const QByteArray &pDonnees);
     // Reads what has arrived, up to pTaille bytes, waiting at most pDelaiMs (the stall time-out
     // when negative; waiting that long is then a failure, otherwise DELAI).
@@ -38,6 +46,7 @@ public:
     // After FIN: false when a TLS stream ended without its closing message.
     virtual bool finPropre() const { return FFinPropre; }
     virtual QString erreur() const { return FErreur; }
+    TPanne panne() const { return FPanne; }
 
 private:
     enum class TAttente { Pret, Delai, Arret };
@@ -45,15 +54,19 @@ private:
     bool connecte(const QString &pHote, quint16 pPort);
     bool traverseLeProxy(const QNetworkProxy &pProxy, const QString &pHote, quint16 pPort);
     bool ouvreTls(const QUrl &pUrl);
-    bool echoue(const QString &pErreur);
+    bool echoue(const QString &pErreur, TPanne pPanne = TPanne::Connexion);
     qint64 lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs);
 
+    bool arrete() const;
+
     const std::atomic<bool> &FArret;
+    bool FSuitLeTravail = false;
     int FDelaiMs;
     int FSocket = -1;
     ssl_ctx_st *FContexteTls = nullptr;
     ssl_st *FTls = nullptr;
     QString FErreur;
+    TPanne FPanne = TPanne::Aucune;
     bool FFinPropre = true;
     bool FEchecDiffere = false;
 };

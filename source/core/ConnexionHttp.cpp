@@ -2,6 +2,7 @@
 
 #include "Http.h"
 #include "Proxy.h"
+#include "TachesDeFond.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -25,6 +26,8 @@ namespace {
 
 // How often a wait looks at the stop flag.
 constexpr int INTERVALLE_ARRET_MS = 50;
+// The own flag of a connection that follows its work's: never set.
+const std::atomic<bool> ARRET_JAMAIS{false};
 // Largest header block a proxy may answer a tunnel request with.
 constexpr qsizetype TAILLE_MAX_REPONSE_PROXY = 16 * 1024;
 
@@ -50,6 +53,15 @@ TConnexionHttp::TConnexionHttp(const std::atomic<bool> &pArret, int pDelaiMs) : 
 {
 }
 
+TConnexionHttp::TConnexionHttp(int pDelaiMs) : FArret(ARRET_JAMAIS), FSuitLeTravail(true), FDelaiMs(pDelaiMs)
+{
+}
+
+bool TConnexionHttp::arrete() const
+{
+    return FArret.load(std::memory_order_relaxed) || (FSuitLeTravail && arretDemande());
+}
+
 TConnexionHttp::~TConnexionHttp()
 {
     if (FTls)
@@ -60,9 +72,10 @@ TConnexionHttp::~TConnexionHttp()
         ::close(FSocket);
 }
 
-bool TConnexionHttp::echoue(const QString &pErreur)
+bool TConnexionHttp::echoue(const QString &pErreur, TPanne pPanne)
 {
     FErreur = pErreur;
+    FPanne = pPanne;
     return false;
 }
 
@@ -71,7 +84,7 @@ TConnexionHttp::TAttente TConnexionHttp::attend(short pEvenements, int pDelaiMs)
     QElapsedTimer vChrono;
     vChrono.start();
     for (;;) {
-        if (FArret.load(std::memory_order_relaxed))
+        if (arrete())
             return TAttente::Arret;
         const qint64 vReste = pDelaiMs - vChrono.elapsed();
         if (vReste <= 0)
@@ -93,6 +106,7 @@ bool TConnexionHttp::connecte(const QString &pHote, quint16 pPort)
     addrinfo *vAdresses = nullptr;
     const int vResolution =
         ::getaddrinfo(QUrl::toAce(pHote).constData(), QByteArray::number(pPort).constData(), &vIndications, &vAdresses);
+    FPanne = TPanne::Connexion;
     if (vResolution != 0)
         return echoue(
             QStringLiteral("host %1 not found: %2").arg(pHote, QString::fromLocal8Bit(gai_strerror(vResolution))));
@@ -111,7 +125,7 @@ bool TConnexionHttp::connecte(const QString &pHote, quint16 pPort)
             if (vErreur == EINPROGRESS) {
                 const TAttente vAttente = attend(POLLOUT, FDelaiMs);
                 if (vAttente == TAttente::Arret)
-                    return echoue(QStringLiteral("cancelled"));
+                    return echoue(QStringLiteral("cancelled"), TPanne::Arret);
                 socklen_t vTaille = sizeof vErreur;
                 if (vAttente == TAttente::Delai)
                     vErreur = ETIMEDOUT;
@@ -121,7 +135,8 @@ bool TConnexionHttp::connecte(const QString &pHote, quint16 pPort)
         }
         if (vErreur == 0)
             return true;
-        FErreur = QStringLiteral("cannot connect to %1: %2").arg(pHote, erreurSysteme(vErreur));
+        echoue(QStringLiteral("cannot connect to %1: %2").arg(pHote, erreurSysteme(vErreur)),
+               vErreur == ETIMEDOUT ? TPanne::Delai : TPanne::Connexion);
         ::close(vSocket);
         FSocket = -1;
     }
@@ -146,7 +161,7 @@ bool TConnexionHttp::traverseLeProxy(const QNetworkProxy &pProxy, const QString 
     while (!vReponse.contains("\r\n\r\n")) {
         const qint64 vLus = lis(vTampon, sizeof vTampon);
         if (vLus <= 0 || vReponse.size() > TAILLE_MAX_REPONSE_PROXY)
-            return echoue(vLus < 0 ? FErreur : QStringLiteral("the proxy closed the connection"));
+            return vLus < 0 ? echoue(FErreur, FPanne) : echoue(QStringLiteral("the proxy closed the connection"));
         vReponse.append(vTampon, vLus);
     }
     const QByteArray vStatut = vReponse.left(vReponse.indexOf("\r\n")).split(' ').value(1);
@@ -165,7 +180,7 @@ bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
 {
     FContexteTls = SSL_CTX_new(TLS_client_method());
     if (!FContexteTls)
-        return echoue(erreurTls());
+        return echoue(erreurTls(), TPanne::Tls);
     SSL_CTX_set_min_proto_version(FContexteTls, TLS1_2_VERSION);
     SSL_CTX_set_verify(FContexteTls, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_default_verify_paths(FContexteTls);
@@ -185,7 +200,7 @@ bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
 
     FTls = SSL_new(FContexteTls);
     if (!FTls || SSL_set_fd(FTls, FSocket) != 1)
-        return echoue(erreurTls());
+        return echoue(erreurTls(), TPanne::Tls);
     const QString vHote = pUrl.host();
     const QByteArray vHoteAce = QUrl::toAce(vHote);
     X509_VERIFY_PARAM *vVerification = SSL_get0_param(FTls);
@@ -205,13 +220,15 @@ bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
             const long vVerifie = SSL_get_verify_result(FTls);
             if (vVerifie != X509_V_OK)
                 return echoue(QStringLiteral("the certificate of %1 is not trusted: %2")
-                                  .arg(vHote, QString::fromLatin1(X509_verify_cert_error_string(vVerifie))));
-            return echoue(QStringLiteral("TLS handshake with %1 failed: %2").arg(vHote, erreurTls()));
+                                  .arg(vHote, QString::fromLatin1(X509_verify_cert_error_string(vVerifie))),
+                              TPanne::Tls);
+            return echoue(QStringLiteral("TLS handshake with %1 failed: %2").arg(vHote, erreurTls()), TPanne::Tls);
         }
         const TAttente vAttente = attend(vErreur == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, FDelaiMs);
-        if (vAttente != TAttente::Pret)
-            return echoue(vAttente == TAttente::Arret ? QStringLiteral("cancelled")
-                                                      : QStringLiteral("TLS handshake with %1 timed out").arg(vHote));
+        if (vAttente == TAttente::Arret)
+            return echoue(QStringLiteral("cancelled"), TPanne::Arret);
+        if (vAttente == TAttente::Delai)
+            return echoue(QStringLiteral("TLS handshake with %1 timed out").arg(vHote), TPanne::Delai);
     }
 }
 
@@ -228,6 +245,11 @@ bool TConnexionHttp::ouvre(const QUrl &pUrl)
         return false;
     }
     return !vTls || ouvreTls(pUrl);
+}
+
+bool TConnexionHttp::ouvreVersLeProxy(const QNetworkProxy &pProxy)
+{
+    return connecte(pProxy.hostName(), pProxy.port());
 }
 
 bool TConnexionHttp::ecrit(const QByteArray &pDonnees)
@@ -257,9 +279,10 @@ bool TConnexionHttp::ecrit(const QByteArray &pDonnees)
                 return echoue(QStringLiteral("cannot send the request: %1").arg(erreurSysteme(errno)));
         }
         const TAttente vAttente = attend(vAttendu, FDelaiMs);
-        if (vAttente != TAttente::Pret)
-            return echoue(vAttente == TAttente::Arret ? QStringLiteral("cancelled")
-                                                      : QStringLiteral("nothing sent for %1 ms").arg(FDelaiMs));
+        if (vAttente == TAttente::Arret)
+            return echoue(QStringLiteral("cancelled"), TPanne::Arret);
+        if (vAttente == TAttente::Delai)
+            return echoue(QStringLiteral("nothing sent for %1 ms").arg(FDelaiMs), TPanne::Delai);
     }
     return true;
 }
@@ -308,7 +331,7 @@ qint64 TConnexionHttp::lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs)
                     FFinPropre = false;
                     return FIN;
                 }
-                FErreur = vErreur == SSL_ERROR_SYSCALL ? erreurSysteme(errno) : erreurTls();
+                echoue(vErreur == SSL_ERROR_SYSCALL ? erreurSysteme(errno) : erreurTls());
                 return ECHEC;
             }
         } else {
@@ -317,7 +340,7 @@ qint64 TConnexionHttp::lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs)
                 return vLus;
             if (errno != EAGAIN && errno != EINTR) {
                 // A reset in particular: the server did not end the answer, it broke it.
-                FErreur = erreurSysteme(errno);
+                echoue(erreurSysteme(errno));
                 return ECHEC;
             }
         }
@@ -325,13 +348,13 @@ qint64 TConnexionHttp::lisUnePartie(char *pTampon, qint64 pTaille, int pDelaiMs)
             return DELAI;
         const TAttente vAttente = attend(vAttendu, pDelaiMs < 0 ? FDelaiMs : pDelaiMs);
         if (vAttente == TAttente::Arret) {
-            FErreur = QStringLiteral("cancelled");
+            echoue(QStringLiteral("cancelled"), TPanne::Arret);
             return ECHEC;
         }
         if (vAttente == TAttente::Delai) {
             if (pDelaiMs >= 0)
                 return DELAI;
-            FErreur = QStringLiteral("nothing received for %1 ms").arg(FDelaiMs);
+            echoue(QStringLiteral("nothing received for %1 ms").arg(FDelaiMs), TPanne::Delai);
             return ECHEC;
         }
     }
