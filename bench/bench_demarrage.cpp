@@ -8,6 +8,7 @@
 //
 // bench_demarrage [warm starts (20)] [cold starts (5)]
 // bench_demarrage --ecrit-flux FOLDER PROGRAMS     writes the generated feeds a server can serve
+#include "OutilsBanc.h"
 #include "GenerateurCatalogue.h"
 
 #include <QCoreApplication>
@@ -218,22 +219,8 @@ QString demarreServeur(QProcess &pServeur, const QString &pDossier)
 QString demarreCloud(QProcess &pCloud, const QTemporaryDir &pDossier, QString &pBase)
 {
     pBase = pDossier.filePath(QStringLiteral("comptes.db"));
-    const QString vFichierPort = pDossier.filePath(QStringLiteral("port-cloud"));
-    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
-    vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.*=false"));
-    pCloud.setProcessEnvironment(vEnvironnement);
-    pCloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    pCloud.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE),
-                 {QStringLiteral("--base"), pBase, QStringLiteral("--seed"), QStringLiteral(ZELVO_SEED_CLOUD),
-                  QStringLiteral("--fichier-port"), vFichierPort});
-    QElapsedTimer vAttente;
-    vAttente.start();
-    while (!QFile::exists(vFichierPort) && vAttente.elapsed() < 10000 && pCloud.state() != QProcess::NotRunning)
-        pCloud.waitForFinished(50);
-    QFile vPort(vFichierPort);
-    if (!vPort.open(QIODevice::ReadOnly))
-        return {};
-    return QStringLiteral("http://127.0.0.1:%1").arg(QString::fromUtf8(vPort.readAll().trimmed()));
+    return banc::demarreCloud(pCloud, QStringLiteral(ZELVO_CLOUD_DEMO_EXE), QStringLiteral(ZELVO_SEED_CLOUD), pBase,
+                              pDossier.filePath(QStringLiteral("port-cloud")));
 }
 
 bool mesureLesSituations(const QString &pPlateforme, const QProcessEnvironment &pEnvironnement,

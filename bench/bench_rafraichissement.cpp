@@ -6,6 +6,7 @@
 // met. Also the whole refresh, from the call to that paint.
 //
 // bench_rafraichissement [refreshes]       (10 by default)
+#include "OutilsBanc.h"
 #include "Controles.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
@@ -30,40 +31,7 @@ namespace {
 
 constexpr double BUT_ETAPE_MS = 50.0;
 
-// Records the longest gap between two ticks of a precise 1 ms timer: how long the thread was held.
-class TSurveillant : public QObject
-{
-public:
-    TSurveillant()
-    {
-        FTic.setTimerType(Qt::PreciseTimer);
-        FTic.setInterval(1);
-        QObject::connect(&FTic, &QTimer::timeout, this, [this] {
-            const qint64 vMaintenant = FChrono.nsecsElapsed();
-            FPlusLong = std::max(FPlusLong, vMaintenant - FDernier);
-            FDernier = vMaintenant;
-        });
-    }
-    void demarre()
-    {
-        FChrono.start();
-        FDernier = 0;
-        FPlusLong = 0;
-        FTic.start();
-    }
-    double arrete()
-    {
-        FTic.stop();
-        FPlusLong = std::max(FPlusLong, FChrono.nsecsElapsed() - FDernier);
-        return FPlusLong / 1e6;
-    }
-
-private:
-    QTimer FTic;
-    QElapsedTimer FChrono;
-    qint64 FDernier = 0;
-    qint64 FPlusLong = 0;
-};
+using banc::TSurveillant;
 
 double quantile(std::vector<double> pValeurs, double pQ)
 {

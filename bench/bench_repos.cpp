@@ -9,6 +9,7 @@
 //
 // bench_repos [turns (5)] [seconds of settling (8)] [seconds of measure (10)] [programs (demo feeds)]
 // bench_repos --fenetre-nue       the bare window (run by the bench)
+#include "OutilsBanc.h"
 #include "GenerateurCatalogue.h"
 
 #include <QApplication>
@@ -159,26 +160,6 @@ QString demarreServeur(QProcess &pServeur, const QString &pDossier)
     return QString::fromUtf8(pServeur.readLine().trimmed());
 }
 
-// The demo cloud service on a database holding the demo account; its address, or empty.
-QString demarreCloud(QProcess &pCloud, const QString &pBase, const QString &pFichierPort)
-{
-    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
-    vEnvironnement.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.*=false"));
-    pCloud.setProcessEnvironment(vEnvironnement);
-    pCloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    pCloud.start(QStringLiteral(ZELVO_CLOUD_DEMO_EXE),
-                 {QStringLiteral("--base"), pBase, QStringLiteral("--seed"), QStringLiteral(ZELVO_SEED_CLOUD),
-                  QStringLiteral("--fichier-port"), pFichierPort});
-    QElapsedTimer vAttente;
-    vAttente.start();
-    while (!QFile::exists(pFichierPort) && vAttente.elapsed() < 10000 && pCloud.state() != QProcess::NotRunning)
-        pCloud.waitForFinished(50);
-    QFile vPort(pFichierPort);
-    if (!vPort.open(QIODevice::ReadOnly))
-        return {};
-    return QStringLiteral("http://127.0.0.1:%1").arg(QString::fromUtf8(vPort.readAll().trimmed()));
-}
-
 // A returning user's folders: the demo account signed in, then one run of the hub that keeps its
 // copies of the feeds and the pictures of the first screen.
 bool prepareUnHabitue(const QProcessEnvironment &pEnvironnement, const QString &pBase)
@@ -256,7 +237,9 @@ int main(int argc, char **argv)
     const QString vUrlDemo = demarreServeur(vDemo, vFlux);
     QProcess vCloud;
     const QString vBase = vDossier.filePath(QStringLiteral("comptes.db"));
-    const QString vUrlCloud = demarreCloud(vCloud, vBase, vDossier.filePath(QStringLiteral("port-cloud")));
+    const QString vUrlCloud =
+        banc::demarreCloud(vCloud, QStringLiteral(ZELVO_CLOUD_DEMO_EXE), QStringLiteral(ZELVO_SEED_CLOUD), vBase,
+                           vDossier.filePath(QStringLiteral("port-cloud")));
     if (vUrlDemo.isEmpty() || vUrlCloud.isEmpty()) {
         std::fprintf(stderr, "the demo servers did not start\n");
         return 1;

@@ -10,6 +10,7 @@
 // Every goal not met prints MISSED.
 //
 // bench_video [delay ms]      (the player's delay after closing, 2000 by default)
+#include "OutilsBanc.h"
 #include "Controles.h"
 #include "Fenetres.h"
 #include "FenetresDuProgramme.h"
@@ -37,40 +38,7 @@
 
 namespace {
 
-// Records the longest gap between two ticks of a precise 1 ms timer: how long the thread was held.
-class TSurveillant : public QObject
-{
-public:
-    TSurveillant()
-    {
-        FTic.setTimerType(Qt::PreciseTimer);
-        FTic.setInterval(1);
-        QObject::connect(&FTic, &QTimer::timeout, this, [this] {
-            const qint64 vMaintenant = FChrono.nsecsElapsed();
-            FPlusLong = std::max(FPlusLong, vMaintenant - FDernier);
-            FDernier = vMaintenant;
-        });
-    }
-    void demarre()
-    {
-        FChrono.start();
-        FDernier = 0;
-        FPlusLong = 0;
-        FTic.start();
-    }
-    double arrete()
-    {
-        FTic.stop();
-        FPlusLong = std::max(FPlusLong, FChrono.nsecsElapsed() - FDernier);
-        return FPlusLong / 1e6;
-    }
-
-private:
-    QTimer FTic;
-    QElapsedTimer FChrono;
-    qint64 FDernier = 0;
-    qint64 FPlusLong = 0;
-};
+using banc::TSurveillant;
 
 // The first paint of the overlay's dark veil, wherever the window is made.
 class TGuetPeinture : public QObject
