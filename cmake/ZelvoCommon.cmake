@@ -48,6 +48,8 @@ function(zelvo_test_fenetres nom)
     set_property(TEST ${nom} APPEND PROPERTY LABELS fenetres)
     if(TARGET ${nom})
         target_include_directories(${nom} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+        # Names in the stacks gardeFenetres() prints beside a window warning.
+        set_target_properties(${nom} PROPERTIES ENABLE_EXPORTS ON)
     endif()
     # gardeFenetres()'s own list, one quoted pattern a line; "^" (start of the message) becomes "not
     # within a name", the message following QtTest's prefix or starting a line.

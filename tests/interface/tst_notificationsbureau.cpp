@@ -230,6 +230,9 @@ void TestNotificationsBureau::leFiltreDesMisesAJourResteChoisi()
     for (int vClic = 0; vClic < 2; ++vClic) {
         centre()->presente({TNotificationsZelvo::NOM_LOGICIEL, QStringLiteral("Zelvo Digital Tools Hub"), "x"});
         QTRY_COMPARE(FServeur->recues.size(), vClic + 1);
+        // The hub follows the notification once the server's answer is in: only then is a click
+        // on it its own, and only then does the count falling to nought mean the click was handled.
+        QTRY_COMPARE(centre()->notificationsSuivies(), 1);
         FServeur->emetAction(FServeur->recues[vClic].id);
         QTRY_COMPARE(centre()->notificationsSuivies(), 0);
         QCOMPARE(globaux().interface->filtresApplications(), QStringList{lb_maj});

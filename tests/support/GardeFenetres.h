@@ -3,12 +3,51 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+
 // A window that paints or lays itself out wrongly on a real display says so only through Qt's
 // warnings, and the offscreen platform forgives most of what it says. A test that drives windows
 // calls this in its init(): any such warning then fails the running test function, so the test
 // cannot pass while the window is broken.
+namespace gardefenetres {
+
+// Such a warning may come rarely, from a paint the display happened to ask at that moment: the
+// stack that printed it is written beside it, so that one failure is enough to find its source.
+inline std::atomic<QtMessageHandler> gPrecedent{nullptr};
+
+inline void journalAvecPile(QtMsgType pType, const QMessageLogContext &pContexte, const QString &pMessage)
+{
+    if (pType == QtWarningMsg) {
+        const QByteArray vTexte = pMessage.toLocal8Bit();
+        for (const char *vDebut : {"QPainter::", "QWidget::repaint", "QWidget::paintEngine", "QBackingStore::"}) {
+            if (vTexte.startsWith(vDebut)) {
+                void *vAdresses[48];
+                const int vNombre = backtrace(vAdresses, 48);
+                static const char ENTETE[] = "stack of the window warning below:\n";
+                [[maybe_unused]] const auto vEcrit = ::write(STDERR_FILENO, ENTETE, sizeof(ENTETE) - 1);
+                backtrace_symbols_fd(vAdresses, vNombre, STDERR_FILENO);
+                break;
+            }
+        }
+    }
+    if (const QtMessageHandler vPrecedent = gPrecedent.load())
+        vPrecedent(pType, pContexte, pMessage);
+}
+
+} // namespace gardefenetres
+
 inline void gardeFenetres()
 {
+    // Installed once, over QtTest's own handler, which still sees every message.
+    static const bool vInstalle = [] {
+        gardefenetres::gPrecedent = qInstallMessageHandler(&gardefenetres::journalAvecPile);
+        return true;
+    }();
+    Q_UNUSED(vInstalle);
+
     // zelvo_test_fenetres (cmake/ZelvoCommon.cmake) reads this list too, to fail the test on the same
     // warnings printed outside a test function: one quoted pattern a line, plain text after the "^".
     static const char *const vMotifs[] = {
