@@ -3,7 +3,9 @@
 
 The output is committed, so the hub and the tests never need this script; run it again after
 changing the programs below. Addresses use the marker @URL_SERVEUR@, which the server replaces
-with its own base address.
+with its own base address. The Debian package and the AppImage of the demo are not written
+here: the build makes them (paquets-demo.sh), and this script runs that too, to write their
+digests into the list (it needs gcc, objcopy and dpkg-deb).
 """
 import base64
 import hashlib
