@@ -9,7 +9,7 @@ export no_proxy="${no_proxy:+$no_proxy,}127.0.0.1,localhost"
 export NO_PROXY="$no_proxy"
 
 PAQUETS=(
-    g++ cmake ninja-build pkg-config
+    g++ gcc cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
     xvfb xauth openbox dbus fonts-roboto ca-certificates openssl curl clang-format

@@ -26,12 +26,16 @@ demarre_serveurs_demo() {
         local distribution="${2:-$construction/distribution-demo}"
         mkdir -p "$distribution"
         rm -f "$distribution/adresse"
-        # The demo data, and beside it the demo video made by the build (when ffmpeg was there).
+        # The demo data, and beside it the demo video made by the build (when ffmpeg was there)
+        # and the demo's Debian package and AppImage, which the build makes too.
         rm -rf "$distribution/donnees"
         cp -r "$RACINE/tools/distribution/demo" "$distribution/donnees"
-        if [ -d "$construction/distribution-video" ]; then
-            cp -r "$construction/distribution-video/." "$distribution/donnees/"
-        fi
+        local fait
+        for fait in distribution-video distribution-paquets; do
+            if [ -d "$construction/$fait" ]; then
+                cp -r "$construction/$fait/." "$distribution/donnees/"
+            fi
+        done
         "$construction/bin/zelvo-demo-distribution" --dossier "$distribution/donnees" \
             >"$distribution/adresse" 2>"$distribution/journal.txt" &
         PIDS_SERVEURS_DEMO+=($!)

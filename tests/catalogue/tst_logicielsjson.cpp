@@ -216,7 +216,7 @@ void TestLogicielsJson::catalogueDeDemo()
 {
     TLogicielsJson vCatalogue(false);
     chargeCatalogue(vCatalogue);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
     QCOMPARE(vCatalogue.listeTutorielsJson.size(), std::size_t(5));
     QCOMPARE(vCatalogue.nom(), QStringLiteral("ZelvoDigitalToolsHub"));
     QCOMPARE(vCatalogue.xiocd(), QStringLiteral("ZELVOORLIMO"));
@@ -563,7 +563,7 @@ void TestLogicielsJson::rechargementEchoueVideLesListes()
     TLogicielsJson vCatalogue(false);
 
     chargeCatalogue(vCatalogue);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
     if (fichierAbsent)
         QVERIFY(FServeur->supprime(FICHIER_PAR_DEFAUT));
     else
@@ -583,7 +583,7 @@ void TestLogicielsJson::horsConnexionRienNestLu()
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
     QVERIFY(FParametres->zoneUser().isEmpty());
     chargeCatalogue(vCatalogue);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
     vCatalogue.loadAndParse(false);
     QVERIFY(vCatalogue.listeLogicielsJson.empty());
     QVERIFY(vCatalogue.listeTutorielsJson.empty());
@@ -595,7 +595,7 @@ void TestLogicielsJson::leSnapshotNeSuitPasLesRechargements()
     chargeCatalogue(vCatalogue);
     TLogicielsJson vSnapshot(false);
     vSnapshot.Assign(vCatalogue);
-    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(13));
     QCOMPARE(vSnapshot.derniereVersion(), QStringLiteral("1.0.0.0"));
 
     // A program added on the server after the snapshot: only the reloaded catalogue has it.
@@ -604,9 +604,9 @@ void TestLogicielsJson::leSnapshotNeSuitPasLesRechargements()
                   "\"listeLogicielsJson\": [{\"xiocd\":\"ZNOUVEAU\",\"nom\":\"Nouveau\"},");
     QVERIFY(FServeur->ecrit(FICHIER_PAR_DEFAUT, vJson));
     chargeCatalogue(vCatalogue);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(12));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(14));
     QVERIFY(vCatalogue.getLogicielFromXiocd(QStringLiteral("ZNOUVEAU")));
-    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(13));
     QCOMPARE(vSnapshot.getLogicielFromXiocd(QStringLiteral("ZNOUVEAU")), nullptr);
 
     // The snapshot's entries are its own: the reload freed the catalogue's old ones.
@@ -616,7 +616,7 @@ void TestLogicielsJson::leSnapshotNeSuitPasLesRechargements()
     QCOMPARE(vSnapshot.listeTutorielsJson.size(), std::size_t(5));
 
     vSnapshot.Assign(vSnapshot);
-    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vSnapshot.listeLogicielsJson.size(), std::size_t(13));
 }
 
 void TestLogicielsJson::ajoutsEtRecherches()

@@ -98,7 +98,7 @@ void TestLogicielsXml::listeDeDemoAppliquee()
     QCOMPARE(vCatalogue.urlDeTelechargement(),
              FServeur->url() + QStringLiteral("/logiciel/installeurs/ZelvoDigitalToolsHub_setup.sh"));
     // The list never adds programs.
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
 
     // The installers it names are really there, with the digest it gives for them.
     const QByteArray vInstalleur = FServeur->lit(QStringLiteral("logiciel/installeurs/ZSELECTOR_setup.sh"));
@@ -197,7 +197,7 @@ void TestLogicielsXml::regles()
     else
         QCOMPARE(vSelector->urlDeTelechargement(), FServeur->url() + QStringLiteral("/logiciel/") + fichierSelector);
     QCOMPARE(vCatalogue.derniereVersion(), versionHub);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
 }
 
 void TestLogicielsXml::sha256_data()

@@ -1,5 +1,6 @@
 #include "ChargeSurUnFil.h"
 #include "EnvironnementCatalogue.h"
+#include "GenreInstallateur.h"
 #include "Http.h"
 #include "ServeurHttpTest.h"
 #include "LogicielsJson.h"
@@ -216,8 +217,10 @@ void TestServeurDistribution::adresseDuServeurDansLesFlux()
 
 void TestServeurDistribution::installeursDeDemo()
 {
-    // Every desktop program of the demo catalogue has an installer that really installs it, at the
-    // place the catalogue says, with the version the release list announces.
+    // Every desktop program of the demo catalogue has a file that really installs it, at the place
+    // the catalogue says, with the version the release list announces: a script run as it is, a
+    // Debian package unpacked as dpkg would put it (its /opt being the program folder), and an
+    // AppImage that is the program itself.
     QTemporaryDir vProgrammes;
     qputenv("ZELVO_PROGRAM_FILES", vProgrammes.path().toUtf8());
     FServeur.devientLeServeurDuHub();
@@ -226,7 +229,7 @@ void TestServeurDistribution::installeursDeDemo()
     TLogicielsXml vListe;
     (void)chargeListe(vListe, vCatalogue);
     QVERIFY(vListe.erreur().isEmpty());
-    int vInstalles = 0;
+    QMap<TGenreInstallateur, int> vInstalles;
     for (const auto &vLogiciel : vCatalogue.listeLogicielsJson) {
         if (!vLogiciel->destinationDesktop())
             continue;
@@ -235,18 +238,48 @@ void TestServeurDistribution::installeursDeDemo()
         const QUrl vUrl(vLogiciel->urlDeTelechargement());
         const http::TReponse vReponse = surUnFil([&vUrl] { return http::get(vUrl); });
         QVERIFY2(vReponse.ok(), qPrintable(vLogiciel->urlDeTelechargement()));
-        QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup.sh")));
+        // A program absent from the release list has no digest (its catalogue's script is not checked).
+        if (!vLogiciel->sha256().isEmpty())
+            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(vReponse.corps, QCryptographicHash::Sha256).toHex()),
+                     vLogiciel->sha256());
+        QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup")));
         QVERIFY(vInstalleur.open(QIODevice::WriteOnly | QIODevice::Truncate));
         vInstalleur.write(vReponse.corps);
         vInstalleur.close();
+        QVERIFY(vInstalleur.setPermissions(vInstalleur.permissions() | QFileDevice::ExeOwner));
+        const TGenreInstallateur vGenre = genreDuFichier(vInstalleur.fileName());
+        QVERIFY2(vGenre == TGenreInstallateur::Script || !vLogiciel->sha256().isEmpty(),
+                 qPrintable(vLogiciel->xiocd()));
         QProcess vProcessus;
-        vProcessus.start(QStringLiteral("sh"), {vInstalleur.fileName()});
+        switch (vGenre) {
+        case TGenreInstallateur::Script: vProcessus.start(QStringLiteral("sh"), {vInstalleur.fileName()}); break;
+        case TGenreInstallateur::PaquetDeb:
+            vProcessus.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), vInstalleur.fileName(),
+                                                          vProgrammes.filePath(QStringLiteral("racine"))});
+            break;
+        case TGenreInstallateur::AppImage: vProcessus.start(vInstalleur.fileName(), QStringList{}); break;
+        default: QFAIL(qPrintable(vLogiciel->xiocd() + " is shipped as " + nomDuGenre(vGenre)));
+        }
         QVERIFY(vProcessus.waitForFinished(30000));
         QCOMPARE(vProcessus.exitCode(), 0);
-        QCOMPARE(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()), vLogiciel->derniereVersion());
-        ++vInstalles;
+        if (vGenre == TGenreInstallateur::Script) {
+            QCOMPARE(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()), vLogiciel->derniereVersion());
+        } else if (vGenre == TGenreInstallateur::PaquetDeb) {
+            QString vRelatif = vLogiciel->repertoireProgramFiles();
+            vRelatif.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            QCOMPARE(getVersionFichier(vProgrammes.filePath(QStringLiteral("racine/opt/") + vRelatif)),
+                     vLogiciel->derniereVersion());
+        } else {
+            // The AppImage is the program itself, and says its release.
+            const QByteArray vSortie = vProcessus.readAllStandardOutput();
+            QVERIFY2(vSortie.contains(vLogiciel->derniereVersion().toUtf8()), vSortie.constData());
+        }
+        ++vInstalles[vGenre];
+        QVERIFY(vInstalleur.remove());
     }
-    QCOMPARE(vInstalles, 8);
+    QCOMPARE(vInstalles.value(TGenreInstallateur::Script), 8);
+    QCOMPARE(vInstalles.value(TGenreInstallateur::PaquetDeb), 1);
+    QCOMPARE(vInstalles.value(TGenreInstallateur::AppImage), 1);
     qunsetenv("ZELVO_PROGRAM_FILES");
 }
 
@@ -259,7 +292,7 @@ void TestServeurDistribution::httpsAvecUnCertificatDeConfiance()
     vServeur.devientLeServeurDuHub();
     TLogicielsJson vCatalogue(false);
     chargeCatalogue(vCatalogue);
-    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCatalogue.listeLogicielsJson.size(), std::size_t(13));
     QVERIFY(vCatalogue.listeLogicielsJson.front()->icone().startsWith(vServeur.url()));
     QVERIFY(vServeur.arrete());
 }
@@ -287,7 +320,7 @@ void TestServeurDistribution::redirectionsSuivies()
     vServeur.devientLeServeurDuHub();
     TLogicielsJson vCharge(false);
     chargeCatalogue(vCharge);
-    QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(13));
 }
 
 void TestServeurDistribution::jamaisDeHttpsVersHttp()

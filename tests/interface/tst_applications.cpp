@@ -215,7 +215,7 @@ void TestApplications::capture(QWidget *pWidget, const QString &pNom) const
 
 void TestApplications::sansFiltreToutEstListe()
 {
-    QCOMPARE(listes().size(), 11);
+    QCOMPARE(listes().size(), 13);
     QCOMPARE(listes().first(), QStringLiteral("ZSELECTOR"));
     QVERIFY(zone("lbAucunFiltre")->isVisible());
     QVERIFY(!zone("lbToutEffacer")->isVisible());
@@ -224,12 +224,12 @@ void TestApplications::sansFiltreToutEstListe()
     QStringList vFamilles;
     for (TBoutonFiltre *vBouton : page()->boutons(zone("lyBoutons")))
         vFamilles.append(vBouton->texte()->text());
-    QCOMPARE(vFamilles, (QStringList{"Calcul (3)", "Conception (3)", "Chiffrage (2)", "Chantier (3)", lb_maj + " (0)",
+    QCOMPARE(vFamilles, (QStringList{"Calcul (4)", "Conception (3)", "Chiffrage (2)", "Chantier (4)", lb_maj + " (0)",
                                      lb_new + " (3)"}));
     QStringList vMarches;
     for (TBoutonFiltre *vBouton : page()->boutons(zone("lyBoutonsMarches")))
         vMarches.append(vBouton->texte()->text());
-    QCOMPARE(vMarches, (QStringList{"Résidentiel (7)", "Tertiaire (9)", "Industrie (5)"}));
+    QCOMPARE(vMarches, (QStringList{"Résidentiel (8)", "Tertiaire (11)", "Industrie (6)"}));
     // Nothing installed: desktop programs offer the installation, the others open.
     QCOMPARE(page()->modele().carte(ligne("ZSELECTOR")).texteBouton, lb_installer);
     QCOMPARE(page()->modele().carte(ligne("ZSCAN")).texteBouton, lb_ouvrir);
@@ -248,14 +248,14 @@ void TestApplications::familleCacheUnLogicielSansMarche()
     globaux().interface->selectLayoutFromApplications("ALL", "ALL");
     // Listed while no filter is selected.
     QVERIFY(listes().contains("ZSANSMARCHE"));
-    QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul (4)"));
+    QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul (5)"));
 
     clique(bouton("Calcul"));
-    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI"}));
+    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI", "ZPSYCHRO"}));
     QCOMPARE(bouton("Calcul")->parentWidget()->objectName(), QStringLiteral("lyBoutonsAppliques"));
     QCOMPARE(texteDuBouton("Calcul"), QStringLiteral("Calcul"));
     QCOMPARE(texteDuBouton(lb_new), lb_new + " (1)");
-    QCOMPARE(texteDuBouton("Industrie"), QStringLiteral("Industrie (1)"));
+    QCOMPARE(texteDuBouton("Industrie"), QStringLiteral("Industrie (2)"));
     QCOMPARE(texteDuBouton("Résidentiel"), QStringLiteral("Résidentiel (2)"));
     QVERIFY(!zone("lbAucunFiltre")->isVisible());
     QVERIFY(zone("lbToutEffacer")->isVisible());
@@ -335,7 +335,7 @@ void TestApplications::retraitDUnFiltre()
     clique(bouton("Conception"));
     QCOMPARE(listes(), (QStringList{"ZDUCT", "ZBIMLINK", "ZVENTICAD"}));
     clique(bouton("Conception"));
-    QCOMPARE(listes().size(), 11);
+    QCOMPARE(listes().size(), 13);
     // Back in its own area, in its place, with its count.
     const QList<TBoutonFiltre *> vBoutons = page()->boutons(zone("lyBoutons"));
     QCOMPARE(vBoutons.size(), 6);
@@ -371,9 +371,9 @@ void TestApplications::toutEffacer()
 {
     clique(bouton("Chantier"));
     clique(bouton("Tertiaire"));
-    QCOMPARE(listes(), (QStringList{"ZFIELD", "ZDOCS"}));
+    QCOMPARE(listes(), (QStringList{"ZFIELD", "ZDOCS", "ZCHECK"}));
     clique(zone("lbToutEffacer"));
-    QCOMPARE(listes().size(), 11);
+    QCOMPARE(listes().size(), 13);
     QVERIFY(globaux().interface->filtresApplications().isEmpty());
     QVERIFY(globaux().interface->filtresMarches().isEmpty());
     QVERIFY(page()->boutons(zone("lyBoutonsAppliques")).isEmpty());
@@ -396,7 +396,7 @@ void TestApplications::vues()
     QCOMPARE(page()->lyListeApplicationsLignes()->isVisible(), lignes);
     QCOMPARE(page()->lyListeApplications()->isVisible(), !lignes);
     // The filters stay; the cells have the design's sizes, three cards per row.
-    QCOMPARE(listes().size(), 3);
+    QCOMPARE(listes().size(), 4);
     const TVueLogiciels vVue = lignes ? TVueLogiciels::Lignes : TVueLogiciels::Cartes;
     const double vEchelle = TPanneauEchelle::echelleDe(vueVisible());
     const QRect vPremiere = vueVisible()->visualRect(page()->modele().index(0));
@@ -464,7 +464,7 @@ void TestApplications::pageDetailEtRetour()
     QVERIFY(page()->estPrete());
     QVERIFY(!detail()->estPrete());
     QCOMPARE(globaux().interface->filtresApplications(), QStringList{"Calcul"});
-    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI"}));
+    QCOMPARE(listes(), (QStringList{"ZSELECTOR", "ZACOUSTI", "ZTHERMI", "ZPSYCHRO"}));
 
     // Clicking the card outside its button opens the detail page too.
     cliqueDansLaCellule("ZTHERMI", QPoint(150, 60));
@@ -562,7 +562,7 @@ void TestApplications::horsConnexionLeRafraichissementRelitLesInstallations()
     if (!FEnvironnement.ouvreLesFenetres())
         return;
     QTRY_VERIFY(!globaux().interface->chargementEnCours());
-    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(13));
     QCOMPARE(texteDuBouton(lb_maj), lb_maj + " (0)");
 
     installe("Zelvo/Selector/Selector", "2.1.0.0");

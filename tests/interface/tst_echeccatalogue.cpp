@@ -166,8 +166,8 @@ void TestEchecCatalogue::reessayerCharge()
     QVERIFY(!zone("btReessayer")->isVisible());
     QVERIFY(!zone("lbAucunLogiciel")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!globaux().interface->chargementEnCours(), 20000);
-    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
-    QTRY_COMPARE(page()->modele().rowCount(), 11);
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(13));
+    QTRY_COMPARE(page()->modele().rowCount(), 13);
     QVERIFY(!page()->chargementAffiche());
     QVERIFY(!zone("lbAucunLogiciel")->isVisible());
     QVERIFY(!zone("btReessayer")->isVisible());
@@ -192,7 +192,7 @@ void TestEchecCatalogue::copieDatee()
     demarreLeHub();
 
     // The copy is listed, and a discreet line says from when, in the user's date format.
-    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(13));
     QTRY_VERIFY(zone("lbCatalogueEnregistre")->isVisible());
     const QString vJour = plateforme::localeUtilisateur().toString(QDate(2026, 3, 5), QLocale::ShortFormat);
     QCOMPARE(texte("lbCatalogueEnregistre"), lb_catalogueEnregistreLe.arg(vJour));

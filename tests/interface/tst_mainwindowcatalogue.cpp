@@ -82,7 +82,7 @@ void TestMainWindowCatalogue::creeAuDemarrageLibereALaFin()
         QSignalSpy vDemarrage(vGlobaux.interface, &TInterface::demarrageCharge);
         QVERIFY(attendDemarrage(vDemarrage));
         QVERIFY(vGlobaux.logicielsJson && vGlobaux.logicielsXml && vGlobaux.logicielsJsonSnapshot);
-        QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+        QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(13));
         // The release list was applied before the snapshot was taken.
         QCOMPARE(vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->derniereVersion(),
                  QStringLiteral("2.1.0.3"));
@@ -117,9 +117,9 @@ void TestMainWindowCatalogue::refreshRechargeCatalogueEtListe()
     vGlobaux.interface->refresh();
     QVERIFY(vFin.wait());
     // A catalogue that does not come leaves the last good one on screen.
-    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(13));
     // The snapshot keeps the catalogue of the start.
-    QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(13));
 
     QVERIFY(FServeur->ecrit(QStringLiteral("logiciel/zelvoSoftwareHub/json/live_FR.json"),
                             R"({"listeLogicielsJson":[{"xiocd":"ZSELECTOR","derniereVersion":"1.0"}]})"));
@@ -148,7 +148,7 @@ void TestMainWindowCatalogue::refreshSansFigerLaFenetre()
     vGlobaux.interface->refresh();
     // Back at once: the server has not answered yet and the window goes on with the old catalogue.
     QVERIFY(vGlobaux.interface->chargementEnCours());
-    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+    QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(13));
     // A tick during the fetch does not start a second one: the load under way answers both.
     vGlobaux.interface->refresh();
     QVERIFY(vFin.wait(10000));
@@ -202,11 +202,11 @@ void TestMainWindowCatalogue::copiesMontreesPuisRemplacees()
         QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
         QVERIFY(attendDemarrage(vDemarrage));
         const TGlobaux &vGlobaux = globaux();
-        QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+        QCOMPARE(vGlobaux.logicielsJson->listeLogicielsJson.size(), std::size_t(13));
         // The kept release list came with it.
         QCOMPARE(vGlobaux.logicielsJson->getLogicielFromXiocd(QStringLiteral("ZSELECTOR"))->derniereVersion(),
                  QStringLiteral("2.1.0.3"));
-        QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(11));
+        QCOMPARE(vGlobaux.logicielsJsonSnapshot->listeLogicielsJson.size(), std::size_t(13));
     }
 
     qputenv("ZELVO_NETWORK", "online");
@@ -268,7 +268,7 @@ void TestMainWindowCatalogue::serveurSilencieuxNeRetientRien()
         TfrmMain vFenetre({});
         vFenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
-        QTRY_COMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(11));
+        QTRY_COMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(13));
         QVERIFY(globaux().interface->chargementEnCours());
     }
     QVERIFY2(vChrono.elapsed() < 5000, qPrintable(QString::number(vChrono.elapsed())));
@@ -336,8 +336,8 @@ void TestMainWindowCatalogue::catalogueDuPaysDuCompte()
     QTRY_VERIFY_WITH_TIMEOUT(vCharge, 10000);
     QVERIFY(attendDemarrage(vDemarrage));
     QTRY_VERIFY(!vInterface->chargementEnCours());
-    // The Spanish file holds eight programs, the French one eleven.
-    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(8));
+    // The Spanish file holds ten programs, the French one thirteen.
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(10));
     QVERIFY(!vInterface->rechargeCatalogueSiLeCompteEnLitUnAutre({}));
 }
 

@@ -31,6 +31,11 @@ QString TServeurDistributionDemo::dossierDonneesDemo()
     return QStringLiteral(ZELVO_DEMO_DISTRIBUTION_DONNEES);
 }
 
+QString TServeurDistributionDemo::dossierPaquetsDemo()
+{
+    return QStringLiteral(ZELVO_DEMO_DISTRIBUTION_PAQUETS);
+}
+
 bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
 {
     if (!FDossier.isValid() || !copieDossier(dossierDonneesDemo(), FDossier.path()))
@@ -38,6 +43,9 @@ bool TServeurDistributionDemo::demarre(const QStringList &pArguments)
     // The demo video, made at build time, when there is one.
     const QString vVideo = QStringLiteral(ZELVO_DEMO_DISTRIBUTION_VIDEO);
     if (QFileInfo(vVideo).isDir() && !copieDossier(vVideo, FDossier.path()))
+        return false;
+    // The demo's Debian package and AppImage, made at build time.
+    if (!copieDossier(dossierPaquetsDemo(), FDossier.path()))
         return false;
     FProcessus.setProcessChannelMode(QProcess::SeparateChannels);
     // The server logs each request on its error output, kept aside for the tests that look.

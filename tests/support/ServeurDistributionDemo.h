@@ -39,6 +39,9 @@ public:
 
     // Where the demo data lives in the source tree.
     static QString dossierDonneesDemo();
+    // Where the build puts the demo files it makes (the Debian package and the AppImage), in the
+    // same layout ("logiciel/installeurs/...").
+    static QString dossierPaquetsDemo();
 
 private:
     QTemporaryDir FDossier;

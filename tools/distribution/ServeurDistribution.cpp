@@ -155,6 +155,10 @@ QByteArray typeDeContenu(const QString &pChemin)
         return "text/html; charset=utf-8";
     if (vSuffixe == QLatin1String("webm"))
         return "video/webm";
+    if (vSuffixe == QLatin1String("deb"))
+        return "application/vnd.debian.binary-package";
+    if (vSuffixe == QLatin1String("appimage"))
+        return "application/vnd.appimage";
     return "application/octet-stream";
 }
 

@@ -3,7 +3,9 @@
 
 The output is committed, so the hub and the tests never need this script; run it again after
 changing the programs below. Addresses use the marker @URL_SERVEUR@, which the server replaces
-with its own base address.
+with its own base address. The Debian package and the AppImage of the demo are not written
+here: the build makes them (paquets-demo.sh), and this script runs that too, to write their
+digests into the list (it needs gcc, objcopy and dpkg-deb).
 """
 import base64
 import hashlib
@@ -33,7 +35,7 @@ CLE_DEMO = os.path.join(ICI, "cle-demo")
 CLE_PRIVEE = os.path.join(CLE_DEMO, "privee.pem")
 CLE_PUBLIQUE = os.path.join(CLE_DEMO, "publique.hex")
 # Publication counter of the demo list; raise it with each new demo list.
-COMPTEUR_PUBLICATION = 1
+COMPTEUR_PUBLICATION = 2
 
 FAMILLES = {
     "calcul": {"FR": "Calcul", "EN": "Calculation", "ES": "Cálculo"},
@@ -98,7 +100,24 @@ PROGRAMMES = [
      {"FR": "Visionneuse de projets", "EN": "Project viewer", "ES": "Visor de proyectos"},
      {"FR": "Consultez vos projets partout.", "EN": "View your projects anywhere.",
       "ES": "Consulte sus proyectos en cualquier lugar."}, "", "E"),
+    ("ZCHECK", "Zelvo CheckList", "desktop", "E67E22", "chantier", ["residentiel", "tertiaire"], "1.0.0.0", "1.0.0.0",
+     {"FR": "Listes de contrôle de chantier", "EN": "Site checklists", "ES": "Listas de control de obra"},
+     {"FR": "Cochez les points de contrôle de chaque visite.", "EN": "Tick the checkpoints of every site visit.",
+      "ES": "Marque los puntos de control de cada visita."}, "", "FES"),
+    ("ZPSYCHRO", "Zelvo Psychro", "desktop", "00897B", "calcul", ["tertiaire", "industrie"], "2.0.0.0", "2.0.0.0",
+     {"FR": "Diagramme de l'air humide", "EN": "Psychrometric chart", "ES": "Diagrama psicrométrico"},
+     {"FR": "Tracez les évolutions de l'air humide.", "EN": "Plot the changes of humid air.",
+      "ES": "Trace la evolución del aire húmedo."}, "", "FES"),
 ]
+
+# The programs shipped otherwise than by an installer script: the file paquets-demo.sh makes at
+# build time (served from the build tree beside the demo data, its digest in the list here), and
+# the main file once installed (None: the usual one). Zelvo CheckList is a Debian package that
+# installs under /opt/zelvo/zcheck/; Zelvo Psychro an AppImage, kept in ~/Applications.
+LIVRAISONS = {
+    "ZCHECK": ("zelvo-zcheck_1.0.0.0_all.deb", "zelvo\\zcheck\\zcheck"),
+    "ZPSYCHRO": ("ZPSYCHRO.AppImage", None),
+}
 
 TUTORIELS = [
     ("ZSELECTOR", {"FR": "Prise en main de Selector", "EN": "Getting started with Selector", "ES": "Primeros pasos con Selector"},
@@ -268,8 +287,9 @@ def programme_json(p, langue):
         "nouveaute": nouveaute,
     }
     if "desktop" in destination:
-        entree["repertoireProgramFiles"] = dossier_programme(nom)
-        entree["urlDeTelechargement"] = URL + "/logiciel/installeurs/%s_setup.sh" % code
+        fichier, principal_installe = LIVRAISONS.get(code, (code + "_setup.sh", None))
+        entree["repertoireProgramFiles"] = principal_installe or dossier_programme(nom)
+        entree["urlDeTelechargement"] = URL + "/logiciel/installeurs/" + fichier
     if destination == "mobile":
         entree["storeAndroid"] = "https://play.google.com/store/apps/details?id=com.zelvo." + bas
         entree["storeApple"] = "https://apps.apple.com/app/zelvo-%s/id1%08d" % (bas, zlib.crc32(code.encode()) % 10**8)
@@ -297,9 +317,22 @@ echo "{nom} {version} installed: $cible"
 """
 
 
+def fichiers_livres():
+    """The bytes of the files the build makes, made here the same way, by name."""
+    with tempfile.TemporaryDirectory() as dossier:
+        subprocess.run([os.path.join(ICI, "paquets-demo.sh"), dossier], check=True)
+        livres = {}
+        for fichier, _ in LIVRAISONS.values():
+            with open(os.path.join(dossier, fichier), "rb") as entree:
+                livres[fichier] = entree.read()
+        return livres
+
+
 def principal():
-    if os.path.isdir(DEMO):
-        shutil.rmtree(DEMO)
+    # Only what this script writes: the video service's page beside it is kept.
+    if os.path.isdir(LOGICIEL):
+        shutil.rmtree(LOGICIEL)
+    livres = fichiers_livres()
     for lettre, (fichier, langue) in FICHIERS.items():
         catalogue = {
             "nom": "ZelvoDigitalToolsHub",
@@ -329,13 +362,18 @@ def principal():
         if "desktop" not in destination:
             continue
         publiee = version_liste or version
-        script = installeur(nom, dossier_programme(nom), publiee).encode("utf-8")
-        ecrit(os.path.join(INSTALLEURS, code + "_setup.sh"), script, True)
+        if code in LIVRAISONS:
+            fichier = LIVRAISONS[code][0]
+            contenu = livres[fichier]
+        else:
+            fichier = code + "_setup.sh"
+            contenu = installeur(nom, dossier_programme(nom), publiee).encode("utf-8")
+            ecrit(os.path.join(INSTALLEURS, fichier), contenu, True)
         if version_liste:
             # "sha256" is our own extension of the release list: the hub checks the download against it.
             xml += [f"    <{code}>", f"      <version>{version_liste}</version>", "      <mis_a_jour>2024-04-02</mis_a_jour>",
-                    f"      <nom_fichier_a_telecharger>installeurs/{code}_setup.sh</nom_fichier_a_telecharger>",
-                    f"      <sha256>{hashlib.sha256(script).hexdigest()}</sha256>",
+                    f"      <nom_fichier_a_telecharger>installeurs/{fichier}</nom_fichier_a_telecharger>",
+                    f"      <sha256>{hashlib.sha256(contenu).hexdigest()}</sha256>",
                     f"    </{code}>"]
     # The hub's own installer is checked like every other one.
     installeur_hub = ("#!/bin/sh\n# Demo installer of the hub itself: the demo has nothing to replace.\n"

@@ -1,2 +1,2 @@
-compteur 1
-signature 36htbbz3WRlwJYtWydbFoHw/SjrIfWUiXheWftQdC0UDF4bLOEL5MoZVL8txO1a4XXQ60gZlqMTgtsNOJx9RCA==
+compteur 2
+signature GDQV1Ufyd1rny9P9Dh0lsammC0spQJQrgfhi2cGLlW0fsshxfGgiMHm6jV05oDnvGfoxoHOedbx6Lh2etE3KCA==
