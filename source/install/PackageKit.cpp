@@ -524,12 +524,11 @@ void TTransactionPaquets::surProprietes(const QString &pInterface, const QVarian
     }
     const auto vStatut = pChangees.constFind(QStringLiteral("Status"));
     if (vStatut != pChangees.constEnd()) {
-        const uint vValeur = vStatut->toUInt();
-        if (vValeur != FDernierStatut) {
-            FDernierStatut = vValeur;
-            const QString vTexte = texteDuStatut(vValeur);
-            if (!vTexte.isEmpty())
-                Q_EMIT etat(vTexte);
+        // Several of the daemon's steps read the same to the user: told once.
+        const QString vTexte = texteDuStatut(vStatut->toUInt());
+        if (!vTexte.isEmpty() && vTexte != FDernierEtat) {
+            FDernierEtat = vTexte;
+            Q_EMIT etat(vTexte);
         }
     }
 }
@@ -591,7 +590,6 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
         FServiceUnique.clear();
         FCodeErreur = 0;
         FDetailsErreur.clear();
-        FDernierStatut = 0;
         FOperation = TOperation::Retrait;
         creeTransaction();
         return;

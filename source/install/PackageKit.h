@@ -114,7 +114,7 @@ private:
     uint FCodeErreur = 0;
     QString FDetailsErreur;
     int FDernierPourcent = -2;
-    uint FDernierStatut = 0;
+    QString FDernierEtat;
 };
 
 Q_DECLARE_METATYPE(TTransactionPaquets::TFin)

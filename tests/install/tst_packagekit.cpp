@@ -113,10 +113,11 @@ void TestPackageKit::installationAppelsExacts()
 
 void TestPackageKit::progressionEtEtats()
 {
-    FService->scenarioAction = {
-        TPackageKitFactice::statut(31),       TPackageKitFactice::pourcentage(101), TPackageKitFactice::statut(9),
-        TPackageKitFactice::pourcentage(10),  TPackageKitFactice::pourcentage(10),  TPackageKitFactice::pourcentage(55),
-        TPackageKitFactice::pourcentage(100), TPackageKitFactice::statut(18),       TPackageKitFactice::fin(1)};
+    using F = TPackageKitFactice;
+    // Query and loading the cache read the same to the user; 101 is PackageKit's "unknown".
+    FService->scenarioAction = {F::statut(31),       F::statut(4),       F::statut(27),      F::pourcentage(101),
+                                F::statut(9),        F::pourcentage(10), F::pourcentage(10), F::pourcentage(55),
+                                F::pourcentage(100), F::statut(18),      F::fin(1)};
     auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
     QSignalSpy vProgression(vTransaction, &TTransactionPaquets::progression);
     QSignalSpy vEtats(vTransaction, &TTransactionPaquets::etat);
@@ -131,7 +132,8 @@ void TestPackageKit::progressionEtEtats()
     QStringList vTextes;
     for (const auto &vSignal : vEtats)
         vTextes.append(vSignal.constFirst().toString());
-    QCOMPARE(vTextes, QStringList({lb_paquetEtatAutorisation, lb_paquetEtatInstallation, lb_paquetEtatFin}));
+    QCOMPARE(vTextes, QStringList({lb_paquetEtatAutorisation, lb_paquetEtatVerification, lb_paquetEtatInstallation,
+                                   lb_paquetEtatFin}));
 }
 
 void TestPackageKit::fins_data()
