@@ -11,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <QDBusServiceWatcher>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -25,6 +24,8 @@ const QString SERVICE = QStringLiteral("org.freedesktop.PackageKit");
 const QString CHEMIN_SERVICE = QStringLiteral("/org/freedesktop/PackageKit");
 const QString INTERFACE_TRANSACTION = QStringLiteral("org.freedesktop.PackageKit.Transaction");
 const QString INTERFACE_PROPRIETES = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString SERVICE_BUS = QStringLiteral("org.freedesktop.DBus");
+const QString CHEMIN_BUS = QStringLiteral("/org/freedesktop/DBus");
 
 // PackageKit's bit fields hold 1 << the enum's value. Local files are installed with no flag:
 // "only trusted" (1 << 1) would refuse a package that no repository key signs.
@@ -325,9 +326,6 @@ void TTransactionPaquets::transactionCreee(const QDBusMessage &pReponse)
         termine(vFin);
         return;
     }
-    delete FVeilleur;
-    FVeilleur = new QDBusServiceWatcher(FServiceUnique, FBus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(FVeilleur, &QDBusServiceWatcher::serviceUnregistered, this, &TTransactionPaquets::surServiceParti);
     relieSignaux();
 
     const QStringList vIndices = {QStringLiteral("interactive=true"), QStringLiteral("locale=") + localeDuHub()};
@@ -408,19 +406,36 @@ void TTransactionPaquets::appelEchoue(const QDBusMessage &pErreur)
     termine(vFin);
 }
 
+QList<TTransactionPaquets::TEcoute> TTransactionPaquets::ecoutes() const
+{
+    // No sender in the match rules: Qt would ask the bus daemon for the sender's owner while the
+    // window's thread waits. The slots check the sender themselves (signalCourant).
+    return {
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), {}, SLOT(surErrorCode(uint, QString))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Finished"), {}, SLOT(surFinished(uint, uint))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Package"), {}, SLOT(surPackage(uint, QString, QString))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Packages"), {}, SLOT(surPackages(QDBusMessage))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Destroy"), {}, SLOT(surDestroy())},
+        {FChemin,
+         INTERFACE_PROPRIETES,
+         QStringLiteral("PropertiesChanged"),
+         {},
+         SLOT(surProprietes(QString, QVariantMap, QStringList))},
+        // The daemon's process ending: its unique name loses its owner.
+        {CHEMIN_BUS,
+         SERVICE_BUS,
+         QStringLiteral("NameOwnerChanged"),
+         {FServiceUnique},
+         SLOT(surNomChange(QString, QString, QString))},
+    };
+}
+
 void TTransactionPaquets::relieSignaux()
 {
-    const auto vRelie = [this](const QString &pInterface, const QString &pSignal, const char *pSlot) {
-        if (!FBus.connect(FServiceUnique, FChemin, pInterface, pSignal, this, pSlot))
-            qCWarning(lcInstall) << "PackageKit: cannot listen to" << pSignal << FBus.lastError().message();
-    };
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), SLOT(surErrorCode(uint, QString)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Finished"), SLOT(surFinished(uint, uint)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Package"), SLOT(surPackage(uint, QString, QString)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Packages"), SLOT(surPackages(QDBusMessage)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Destroy"), SLOT(surDestroy()));
-    vRelie(INTERFACE_PROPRIETES, QStringLiteral("PropertiesChanged"),
-           SLOT(surProprietes(QString, QVariantMap, QStringList)));
+    for (const TEcoute &vEcoute : ecoutes())
+        if (!FBus.connect(QString(), vEcoute.chemin, vEcoute.interface, vEcoute.nom, vEcoute.arguments, QString(), this,
+                          vEcoute.slot))
+            qCWarning(lcInstall) << "PackageKit: cannot listen to" << vEcoute.nom << FBus.lastError().message();
     FSignauxRelies = true;
 }
 
@@ -429,18 +444,9 @@ void TTransactionPaquets::delieSignaux()
     if (!FSignauxRelies)
         return;
     FSignauxRelies = false;
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), this,
-                    SLOT(surErrorCode(uint, QString)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Finished"), this,
-                    SLOT(surFinished(uint, uint)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Package"), this,
-                    SLOT(surPackage(uint, QString, QString)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Packages"), this,
-                    SLOT(surPackages(QDBusMessage)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Destroy"), this,
-                    SLOT(surDestroy()));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_PROPRIETES, QStringLiteral("PropertiesChanged"), this,
-                    SLOT(surProprietes(QString, QVariantMap, QStringList)));
+    for (const TEcoute &vEcoute : ecoutes())
+        FBus.disconnect(QString(), vEcoute.chemin, vEcoute.interface, vEcoute.nom, vEcoute.arguments, QString(), this,
+                        vEcoute.slot);
 }
 
 void TTransactionPaquets::annule()
@@ -584,8 +590,6 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
         }
         // A transaction does one thing: the removal gets a transaction of its own.
         delieSignaux();
-        delete FVeilleur;
-        FVeilleur = nullptr;
         FChemin.clear();
         FServiceUnique.clear();
         FCodeErreur = 0;
@@ -615,6 +619,15 @@ void TTransactionPaquets::surDestroy()
     if (!signalCourant())
         return;
     termine(finEchec(QStringLiteral("transaction-error"), FDetailsErreur));
+}
+
+void TTransactionPaquets::surNomChange(const QString &pNom, const QString &pAncien, const QString &pNouveau)
+{
+    Q_UNUSED(pAncien);
+    if (FTerminee || !calledFromDBus() || message().service() != SERVICE_BUS)
+        return;
+    if (pNom == FServiceUnique && pNouveau.isEmpty())
+        surServiceParti();
 }
 
 void TTransactionPaquets::surServiceParti()
@@ -662,8 +675,6 @@ void TTransactionPaquets::termine(TFin pFin)
         return;
     FTerminee = true;
     delieSignaux();
-    delete FVeilleur;
-    FVeilleur = nullptr;
     qCInfo(lcInstall) << "PackageKit: ended" << (pFin.reussie ? "successfully" : "without success") << pFin.codeErreur;
     Q_EMIT terminee(pFin);
     deleteLater();

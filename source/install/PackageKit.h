@@ -9,7 +9,6 @@
 #include <functional>
 
 class QDBusMessage;
-class QDBusServiceWatcher;
 
 // One PackageKit transaction, asynchronous, on the system bus (or the bus given for tests).
 //
@@ -80,6 +79,15 @@ private:
     void appelle(const QString &pMethode, const QList<QVariant> &pArguments,
                  std::function<void(const QDBusMessage &)> pSuite, int pDelai = -1);
     void appelEchoue(const QDBusMessage &pErreur);
+    // A signal the transaction listens to, with the slot that takes it.
+    struct TEcoute {
+        QString chemin;
+        QString interface;
+        QString nom;
+        QStringList arguments;
+        const char *slot;
+    };
+    QList<TEcoute> ecoutes() const;
     void relieSignaux();
     void delieSignaux();
     void termine(TFin pFin);
@@ -96,6 +104,7 @@ private Q_SLOTS:
     void surPackages(const QDBusMessage &pSignal);
     void surDestroy();
     void surProprietes(const QString &pInterface, const QVariantMap &pChangees, const QStringList &pInvalidees);
+    void surNomChange(const QString &pNom, const QString &pAncien, const QString &pNouveau);
     void surServiceParti();
 
 private:
@@ -107,7 +116,6 @@ private:
     // The daemon's unique name and the transaction's path once CreateTransaction answered.
     QString FServiceUnique;
     QString FChemin;
-    QDBusServiceWatcher *FVeilleur = nullptr;
     bool FSignauxRelies = false;
     bool FAnnulationDemandee = false;
     bool FTerminee = false;
