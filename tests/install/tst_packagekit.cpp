@@ -5,6 +5,7 @@
 #include "Parametres.h"
 #include "TranslationDonnees.h"
 
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
@@ -320,8 +321,21 @@ void TestPackageKit::signauxDUneAutreTransactionIgnores()
     FService->emet("/transaction99", TPackageKitFactice::erreur(48, "someone else"));
     FService->emet("/transaction99", TPackageKitFactice::fin(2));
     FService->emet("/transaction1", TPackageKitFactice::pourcentage(60));
+    // Another program of the bus sends the daemon's signals on our transaction's path, and says the
+    // daemon is gone: only the daemon, and the bus daemon, are heard.
+    QDBusConnection vIntrus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "intrus");
+    QDBusMessage vFaux =
+        QDBusMessage::createSignal("/transaction1", "org.freedesktop.PackageKit.Transaction", "Finished");
+    vFaux << 2u << 1u;
+    QVERIFY(vIntrus.send(vFaux));
+    QDBusMessage vFausseFin =
+        QDBusMessage::createSignal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged");
+    vFausseFin << FService->connexion().baseService() << FService->connexion().baseService() << QString();
+    QVERIFY(vIntrus.send(vFausseFin));
+    FService->emet("/transaction1", TPackageKitFactice::pourcentage(60));
     QTRY_COMPARE_WITH_TIMEOUT(vProgression.count(), 2, 5000);
     QCOMPARE(vFinie.count(), 0);
+    QDBusConnection::disconnectFromBus("intrus");
     FService->emet("/transaction1", TPackageKitFactice::fin(1));
     QVERIFY(vFinie.wait(5000));
     QVERIFY(vFinie.constFirst().constFirst().value<TTransactionPaquets::TFin>().reussie);
