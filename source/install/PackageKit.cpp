@@ -342,6 +342,7 @@ void TTransactionPaquets::envoieAction()
         termine(vFin);
         return;
     }
+    FActionEnvoyee = true;
     const auto vRien = [](const QDBusMessage &) {};
     switch (FOperation) {
     case TOperation::Installation:
@@ -376,8 +377,10 @@ void TTransactionPaquets::appelle(const QString &pMethode, const QList<QVariant>
                 if (vReponse.type() == QDBusMessage::ErrorMessage) {
                     qCWarning(lcInstall) << "PackageKit:" << pMethode << "failed:" << vReponse.errorName()
                                          << vReponse.errorMessage();
-                    // A hint the daemon does not know is no reason to give up the transaction.
-                    if (pMethode == QLatin1String("SetHints") && !serviceInjoignable(vReponse.errorName())) {
+                    // A hint the daemon does not know is no reason to give up the transaction, and
+                    // a refused cancellation leaves it running to its real end.
+                    if ((pMethode == QLatin1String("SetHints") || pMethode == QLatin1String("Cancel")) &&
+                        !serviceInjoignable(vReponse.errorName())) {
                         vSuite(vReponse);
                         return;
                     }
@@ -454,8 +457,20 @@ void TTransactionPaquets::annule()
     if (FTerminee || FAnnulationDemandee)
         return;
     FAnnulationDemandee = true;
-    if (FChemin.isEmpty())
-        return; // ends as cancelled as soon as the transaction exists, nothing started by then
+    if (!FActionEnvoyee) {
+        // Nothing started on the daemon's side: the transaction ends here, once the caller is back
+        // in the event loop; replies still on their way are dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                TFin vFin;
+                vFin.annulee = true;
+                vFin.message = lb_paquetAnnule;
+                termine(vFin);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     qCInfo(lcInstall) << "PackageKit: cancelling" << FChemin;
     // The daemon refuses when it is too late (the package tool is writing): the transaction then
     // ends as it really did.
@@ -595,6 +610,7 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
         FCodeErreur = 0;
         FDetailsErreur.clear();
         FOperation = TOperation::Retrait;
+        FActionEnvoyee = false;
         creeTransaction();
         return;
     }

@@ -56,7 +56,8 @@ public:
                                              const QDBusConnection &pBus = QDBusConnection::systemBus());
 
     // Asks PackageKit to cancel; the transaction then ends as cancelled (or as it really ended
-    // when it was too late to cancel). Before the transaction exists, it ends cancelled at once.
+    // when it was too late to cancel). Before anything was sent to the daemon to do, it ends
+    // cancelled as soon as the caller is back in the event loop.
     void annule();
 
     ~TTransactionPaquets() override;
@@ -118,6 +119,8 @@ private:
     QString FChemin;
     bool FSignauxRelies = false;
     bool FAnnulationDemandee = false;
+    // The transaction's action (InstallFiles, Resolve, RemovePackages) has been sent.
+    bool FActionEnvoyee = false;
     bool FTerminee = false;
     uint FCodeErreur = 0;
     QString FDetailsErreur;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void retraitPaquetAbsent();
     void annulationEnvoieCancel();
     void annulationAvantLaTransaction();
+    void annulationRefusee();
     void serviceDisparuEnCours();
     void serviceAbsent();
     void disponibleAvecLeService();
@@ -247,11 +248,32 @@ void TestPackageKit::annulationAvantLaTransaction()
 {
     FService->scenarioAction = {TPackageKitFactice::fin(1)};
     auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
+    QSignalSpy vFin(vTransaction, &TTransactionPaquets::terminee);
     vTransaction->annule();
+    // Not from within annule(): the caller is back in the event loop first.
+    QCOMPARE(vFin.count(), 0);
+    const auto vAnnulee = attendFin(vTransaction);
+    QVERIFY(vAnnulee);
+    QVERIFY(vAnnulee->annulee);
+    QCOMPARE(vAnnulee->message, lb_paquetAnnule);
+    QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+}
+
+void TestPackageKit::annulationRefusee()
+{
+    FService->annulationRefusee = true;
+    FService->scenarioAction = {TPackageKitFactice::statut(16), TPackageKitFactice::pourcentage(90)};
+    auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
+    QSignalSpy vProgression(vTransaction, &TTransactionPaquets::progression);
+    QVERIFY(vProgression.wait(5000));
+    vTransaction->annule();
+    QTRY_VERIFY_WITH_TIMEOUT(FService->methodes().contains("1:Cancel"), 5000);
+    // Too late to cancel: the package is installed, and the user is told so.
+    FService->emet("/transaction1", TPackageKitFactice::fin(1));
     const auto vFin = attendFin(vTransaction);
     QVERIFY(vFin);
-    QVERIFY(vFin->annulee);
-    QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+    QVERIFY(vFin->reussie);
+    QVERIFY(!vFin->annulee);
 }
 
 void TestPackageKit::serviceDisparuEnCours()
