@@ -1,11 +1,13 @@
 #include "ConnexionHttp.h"
 
 #include "Http.h"
+#include "JournalCore.h"
 #include "Proxy.h"
 #include "TachesDeFond.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -15,7 +17,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
@@ -30,6 +31,9 @@ constexpr int INTERVALLE_ARRET_MS = 50;
 const std::atomic<bool> ARRET_JAMAIS{false};
 // Largest header block a proxy may answer a tunnel request with.
 constexpr qsizetype TAILLE_MAX_REPONSE_PROXY = 16 * 1024;
+// libssl's buffer of encrypted bytes read ahead: a few records per system call. Larger ones gained
+// nothing measurable: the records are still decrypted one at a time.
+constexpr size_t TAILLE_LECTURE_TLS = 64 * 1024;
 
 QString erreurSysteme(int pErreur)
 {
@@ -45,6 +49,44 @@ QString erreurTls()
     char vTexte[256];
     ERR_error_string_n(vCode, vTexte, sizeof vTexte);
     return QString::fromLatin1(vTexte);
+}
+
+// The TLS settings and the authorities of every connection of the process, made once: reading
+// the system's authorities costs more processor time than a small download. Returns a reference
+// of the caller's own, or null when libssl fails.
+ssl_ctx_st *contexteTls(const QUrl &pUrl)
+{
+    static ssl_ctx_st *const CONTEXTE = [&pUrl]() -> ssl_ctx_st * {
+        SSL_CTX *vContexte = SSL_CTX_new(TLS_client_method());
+        if (!vContexte)
+            return nullptr;
+        SSL_CTX_set_min_proto_version(vContexte, TLS1_2_VERSION);
+        // Without read-ahead libssl takes each record in two reads of the socket, its 5-byte
+        // header then its body: two system calls per 16 KiB, each one also sending the server
+        // an acknowledgement. With it, one read brings in the records that have arrived, up to
+        // this buffer; they are still decrypted and handed over one by one.
+        SSL_CTX_set_read_ahead(vContexte, 1);
+        SSL_CTX_set_default_read_buffer_len(vContexte, TAILLE_LECTURE_TLS);
+        SSL_CTX_set_verify(vContexte, SSL_VERIFY_PEER, nullptr);
+        SSL_CTX_set_default_verify_paths(vContexte);
+        // The same authorities as every other request of the hub, extra ones of ZELVO_CA_FILE
+        // included (read once by the hub as well).
+        X509_STORE *vMagasin = SSL_CTX_get_cert_store(vContexte);
+        const auto vAutorites = http::prepareRequete(pUrl).sslConfiguration().caCertificates();
+        for (const QSslCertificate &vAutorite : vAutorites) {
+            const QByteArray vDer = vAutorite.toDer();
+            const auto *vOctets = reinterpret_cast<const unsigned char *>(vDer.constData());
+            if (X509 *vCertificat = d2i_X509(nullptr, &vOctets, static_cast<long>(vDer.size()))) {
+                X509_STORE_add_cert(vMagasin, vCertificat); // an authority already known is refused harmlessly
+                X509_free(vCertificat);
+            }
+        }
+        ERR_clear_error();
+        return vContexte;
+    }();
+    if (CONTEXTE)
+        SSL_CTX_up_ref(CONTEXTE);
+    return CONTEXTE;
 }
 
 } // namespace
@@ -178,25 +220,9 @@ bool TConnexionHttp::traverseLeProxy(const QNetworkProxy &pProxy, const QString 
 
 bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
 {
-    FContexteTls = SSL_CTX_new(TLS_client_method());
+    FContexteTls = contexteTls(pUrl);
     if (!FContexteTls)
         return echoue(erreurTls(), TPanne::Tls);
-    SSL_CTX_set_min_proto_version(FContexteTls, TLS1_2_VERSION);
-    SSL_CTX_set_verify(FContexteTls, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_default_verify_paths(FContexteTls);
-    // The same authorities as every other request of the hub, extra ones of ZELVO_CA_FILE included.
-    X509_STORE *vMagasin = SSL_CTX_get_cert_store(FContexteTls);
-    const auto vAutorites = http::prepareRequete(pUrl).sslConfiguration().caCertificates();
-    for (const QSslCertificate &vAutorite : vAutorites) {
-        const QByteArray vPem = vAutorite.toPem();
-        BIO *vFlux = BIO_new_mem_buf(vPem.constData(), static_cast<int>(vPem.size()));
-        if (X509 *vCertificat = PEM_read_bio_X509(vFlux, nullptr, nullptr, nullptr)) {
-            X509_STORE_add_cert(vMagasin, vCertificat); // an authority already known is refused harmlessly
-            X509_free(vCertificat);
-        }
-        BIO_free(vFlux);
-    }
-    ERR_clear_error();
 
     FTls = SSL_new(FContexteTls);
     if (!FTls || SSL_set_fd(FTls, FSocket) != 1)
@@ -213,8 +239,10 @@ bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
     SSL_set_connect_state(FTls);
     for (;;) {
         const int vResultat = SSL_connect(FTls);
-        if (vResultat == 1)
+        if (vResultat == 1) {
+            qCDebug(lcCore) << "TLS with" << vHote << SSL_get_version(FTls) << SSL_get_cipher_name(FTls);
             return true;
+        }
         const int vErreur = SSL_get_error(FTls, vResultat);
         if (vErreur != SSL_ERROR_WANT_READ && vErreur != SSL_ERROR_WANT_WRITE) {
             const long vVerifie = SSL_get_verify_result(FTls);
