@@ -5,6 +5,7 @@
 #include "GenreInstallateur.h"
 #include "MessagesCatalogue.h"
 #include "TachesDeFond.h"
+#include "Utilitaires.h"
 #include "platform/Plateforme.h"
 #include "platform/Processus.h"
 
@@ -121,4 +122,104 @@ void TInstallations::terminee(const QString &pXiocd, bool pDemarree, int pCodeSo
     if (pDemarree && --FEnCours[pXiocd] <= 0)
         FEnCours.remove(pXiocd);
     Q_EMIT installationTerminee(pXiocd, pDemarree, pCodeSortie);
+}
+
+const QStringList &TInstallations::nomsDesinstalleur()
+{
+    static const QStringList NOMS = {QStringLiteral("uninstall"), QStringLiteral("uninstall.sh")};
+    return NOMS;
+}
+
+QString TInstallations::desinstalleurDe(const QString &pRepertoireProgramFiles)
+{
+    if (pRepertoireProgramFiles.trimmed().isEmpty())
+        return {};
+    const QString vProgramme = getCheminLogicielInstalle(pRepertoireProgramFiles);
+    const QFileInfo vInfoProgramme(vProgramme);
+    if (vProgramme.isEmpty() || !vInfoProgramme.isFile())
+        return {};
+    // The program's own folder, never the program-files folder itself, where anything may lie:
+    // links resolved, so that a folder leading elsewhere is not taken for it.
+    const QString vRacine =
+        QFileInfo(plateforme::dossierSpecial(plateforme::DossierSpecial::ProgrammesX86)).canonicalFilePath();
+    const QString vDossier = QFileInfo(vInfoProgramme.absolutePath()).canonicalFilePath();
+    if (vRacine.isEmpty() || vDossier.isEmpty() || !vDossier.startsWith(vRacine + QLatin1Char('/')))
+        return {};
+    for (const QString &vNom : nomsDesinstalleur()) {
+        const QFileInfo vInfo(vDossier + QLatin1Char('/') + vNom);
+        if (vInfo.isSymLink() || !vInfo.isFile() || !vInfo.isExecutable())
+            continue;
+        if (QFileInfo(vInfo.canonicalFilePath()).absolutePath() != vDossier)
+            continue;
+        const TGenreInstallateur vGenre = genreDuFichier(vInfo.absoluteFilePath());
+        if (vGenre != TGenreInstallateur::Script && vGenre != TGenreInstallateur::Elf) {
+            qCInfo(lcInstall) << vInfo.absoluteFilePath() << "is no program:" << nomDuGenre(vGenre);
+            continue;
+        }
+        return vInfo.absoluteFilePath();
+    }
+    return {};
+}
+
+bool TInstallations::peutDesinstaller(const TLogicielATelecharger &pLogiciel) const
+{
+    if (pLogiciel.estLeHub() || estEnCoursDInstallation(pLogiciel.xiocd) ||
+        estEnCoursDeDesinstallation(pLogiciel.xiocd))
+        return false;
+    if (const QString vAppImage = getCheminAppImage(pLogiciel.xiocd);
+        !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
+        return true;
+    return !desinstalleurDe(pLogiciel.repertoireProgramFiles).isEmpty();
+}
+
+void TInstallations::desinstalle(const TLogicielATelecharger &pLogiciel)
+{
+    const QString vXiocd = pLogiciel.xiocd;
+    if (!peutDesinstaller(pLogiciel)) {
+        qCWarning(lcInstall) << vXiocd << "cannot be uninstalled by the hub";
+        QMetaObject::invokeMethod(
+            this, [this, vXiocd] { Q_EMIT desinstallationTerminee(vXiocd, false); }, Qt::QueuedConnection);
+        return;
+    }
+    FDesinstallations.insert(vXiocd);
+    if (const QString vAppImage = getCheminAppImage(vXiocd); !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
+        retireAppImage(vXiocd);
+    else
+        lanceDesinstalleur(vXiocd, desinstalleurDe(pLogiciel.repertoireProgramFiles));
+}
+
+void TInstallations::retireAppImage(const QString &pXiocd)
+{
+    lanceEnFond(
+        this, [pXiocd] { return appImages::retire(pXiocd); },
+        [this, pXiocd](const std::optional<QString> &pErreur) {
+            if (pErreur)
+                qCWarning(lcInstall) << "the AppImage of" << pXiocd << "cannot be removed:" << *pErreur;
+            desinstallationFinie(pXiocd, !pErreur);
+        });
+}
+
+void TInstallations::lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur)
+{
+    const plateforme::TProcessusLance vLance =
+        plateforme::demarreProgramme(pDesinstalleur, QFileInfo(pDesinstalleur).absolutePath());
+    if (!vLance.ok()) {
+        qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.erreur;
+        QMetaObject::invokeMethod(
+            this, [this, pXiocd] { desinstallationFinie(pXiocd, false); }, Qt::QueuedConnection);
+        return;
+    }
+    qCInfo(lcInstall) << "uninstaller of" << pXiocd << "started:" << pDesinstalleur;
+    auto *vFin = new plateforme::TFinDeProcessus(vLance.pid, this);
+    connect(vFin, &plateforme::TFinDeProcessus::termine, this, [this, vFin, pXiocd](int pCodeSortie) {
+        vFin->deleteLater();
+        qCInfo(lcInstall) << "uninstaller of" << pXiocd << "ended with" << pCodeSortie;
+        desinstallationFinie(pXiocd, pCodeSortie == 0);
+    });
+}
+
+void TInstallations::desinstallationFinie(const QString &pXiocd, bool pReussie)
+{
+    FDesinstallations.remove(pXiocd);
+    Q_EMIT desinstallationTerminee(pXiocd, pReussie);
 }

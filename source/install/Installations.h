@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace plateforme {
@@ -41,12 +42,38 @@ public:
     // Number of installers still watched.
     int nombreEnCours() const { return FNombreSurveilles; }
 
+    // True when the hub knows how to remove pLogiciel: its AppImage is there, or the folder of its
+    // installed program holds an uninstaller; never while it is being installed or removed. Looks
+    // at a few file attributes only.
+    bool peutDesinstaller(const TLogicielATelecharger &pLogiciel) const;
+    // Removes pLogiciel the way it came: an AppImage with its entry and icon on a worker, a
+    // script-installed program by its own uninstaller, started without a shell and watched as an
+    // installer is. desinstallationTerminee() always follows, from the event loop, also when
+    // nothing could be done.
+    void desinstalle(const TLogicielATelecharger &pLogiciel);
+    bool estEnCoursDeDesinstallation(const QString &pXiocd) const { return FDesinstallations.contains(pXiocd); }
+
+    // The uninstaller beside a script-installed program whose main file is pRepertoireProgramFiles
+    // (relative to the program-files folder): "uninstall" or "uninstall.sh" in that file's own
+    // folder, a regular executable file (a program or a script), not a link, lying in that folder
+    // once every link is resolved, the folder itself inside the program-files folder. Empty when
+    // there is none, or the program is not installed.
+    static QString desinstalleurDe(const QString &pRepertoireProgramFiles);
+    // The names an uninstaller goes by, in the order they are looked for.
+    static const QStringList &nomsDesinstalleur();
+
 Q_SIGNALS:
     void installationDemarree(const QString &pXiocd);
     // On the user-interface thread, once the program is no longer counted as being installed.
     void installationTerminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
+    // On the user-interface thread, once the removal of pXiocd has ended; pReussie: the program is gone.
+    void desinstallationTerminee(const QString &pXiocd, bool pReussie);
 
 private:
+    void retireAppImage(const QString &pXiocd);
+    void lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur);
+    void desinstallationFinie(const QString &pXiocd, bool pReussie);
+
     // Tells, from the event loop, that nothing was started for pXiocd.
     void refuse(const QString &pXiocd);
     // An AppImage is kept for the user rather than run: copied on a worker, counted as being
@@ -55,6 +82,7 @@ private:
     void demarree(const QString &pXiocd, qint64 pPid);
     void terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 
-    QHash<QString, int> FEnCours; // number of installers running per software code
-    int FNombreSurveilles = 0;    // started, their end not reported yet
+    QHash<QString, int> FEnCours;    // number of installers running per software code
+    int FNombreSurveilles = 0;       // started, their end not reported yet
+    QSet<QString> FDesinstallations; // software codes being removed
 };
