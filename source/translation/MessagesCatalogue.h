@@ -75,7 +75,10 @@
     X(lb_installateurPaquet) \
     X(lb_installateurInconnu) \
     X(lb_appImageNonPlacee) \
-    X(lb_tutorielVideo)
+    X(lb_tutorielVideo) \
+    X(lb_desinstaller) \
+    X(lb_desinstallerConfirmation) \
+    X(lb_desinstallationEchouee)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \
