@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class QDBusMessage;
-class QDBusPendingCall;
 class QDBusServiceWatcher;
 
 // One PackageKit transaction, asynchronous, on the system bus (or the bus given for tests).
@@ -17,7 +17,7 @@ class QDBusServiceWatcher;
 // the administrator password: the hub only sends package files or names and follows the
 // transaction's signals. Nothing here waits: every call is answered through a pending-call watcher.
 // The transaction ends exactly once, also when the service leaves the bus midway.
-class TTransactionPaquets : public QObject
+class TTransactionPaquets : public QObject, protected QDBusContext
 {
     Q_OBJECT
 
@@ -84,11 +84,17 @@ private:
     void delieSignaux();
     void termine(TFin pFin);
     TFin finEchec(const QString &pCode, const QString &pDetails) const;
+    QString texteDuStatut(uint pStatut) const;
+    // True for a signal of the current transaction: one still queued from the previous transaction
+    // of a removal (its Destroy after Finished) is not.
+    bool signalCourant() const;
 
 private Q_SLOTS:
     void surErrorCode(uint pCode, const QString &pDetails);
     void surFinished(uint pSortie, uint pDuree);
     void surPackage(uint pInfo, const QString &pIdPaquet, const QString &pResume);
+    void surPackages(const QDBusMessage &pSignal);
+    void surDestroy();
     void surProprietes(const QString &pInterface, const QVariantMap &pChangees, const QStringList &pInvalidees);
     void surServiceParti();
 
