@@ -1,5 +1,9 @@
+#include "FiltresLogiciels.h"
+#include "LogicielJson.h"
 #include "LogicielsJson.h"
+#include "NotificationsZelvo.h"
 #include "PaquetsDesLogiciels.h"
+#include "PushNewsJson.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void versionInstallee_data();
     void versionInstallee();
     void outilLentArrete();
+    void etatEtNotification_data();
+    void etatEtNotification();
 
 private:
     void ecritOutil(const QString &pNom, const QByteArray &pScript);
@@ -286,6 +292,55 @@ void TestPaquetsDesLogiciels::outilLentArrete()
     ecritOutil("outil-court", "printf 'a b'\n");
     QCOMPARE(plateforme::sortieDeLOutil("outil-court", {}, 10000), QByteArray("a b"));
     QCOMPARE(plateforme::sortieDeLOutil("outil-absent", {}, 10000), std::nullopt);
+}
+
+void TestPaquetsDesLogiciels::etatEtNotification_data()
+{
+    QTest::addColumn<QString>("versionBase"); // the package database's; empty: not installed
+    QTest::addColumn<int>("bouton");
+    QTest::addColumn<QString>("versionAffichee");
+    QTest::addColumn<bool>("notifie");
+    QTest::newRow("older release installed")
+        << "1:1.4.0.0-2" << int(TEtatBoutonLogiciel::MiseAJour) << "1.4.0.0" << true;
+    QTest::newRow("latest release installed") << "1.5.0.0-1" << int(TEtatBoutonLogiciel::Ouvrir) << "1.5.0.0" << false;
+    QTest::newRow("not installed") << "" << int(TEtatBoutonLogiciel::Installer) << "1.5.0.0" << false;
+}
+
+void TestPaquetsDesLogiciels::etatEtNotification()
+{
+    QFETCH(QString, versionBase);
+    QFETCH(int, bouton);
+    QFETCH(QString, versionAffichee);
+    QFETCH(bool, notifie);
+    ecritOutil("dpkg-query", versionBase.isEmpty() ? QByteArray("exit 1\n")
+                                                   : "printf 'install ok installed\\t" + versionBase.toUtf8() + "'\n");
+    QCOMPARE(paquetsDesLogiciels::enregistre("ZVIEWER", "zelvo-viewer"), std::nullopt);
+    // The catalogue and the snapshot of the last run, both read on their worker as the hub does.
+    TLogicielsJson vCatalogue(false);
+    TLogicielsJson vSnapshot(false);
+    for (TLogicielsJson *vListe : {&vCatalogue, &vSnapshot}) {
+        auto vLogiciel = std::make_unique<TLogicielJson>();
+        vLogiciel->setXiocd("ZVIEWER");
+        vLogiciel->setNom("Zelvo Viewer");
+        vLogiciel->setDerniereVersion(vListe == &vCatalogue ? "1.5.0.0" : "1.4.0.0");
+        vLogiciel->setDestination("desktop");
+        vLogiciel->setRepertoireProgramFiles("Zelvo\\Viewer\\Viewer.exe");
+        vListe->ajouteLogicielJson(std::move(vLogiciel));
+        vListe->appliqueVersionsInstallees(TLogicielsJson::releveVersions(vListe->repertoiresInstalles()));
+    }
+    const TLogicielJson &vEntree = *vCatalogue.getLogicielFromXiocd("ZVIEWER");
+    const TEtatLogiciel vEtat = etatDuLogiciel(vEntree, false);
+    QCOMPARE(int(vEtat.bouton), bouton);
+    QCOMPARE(vEtat.versionAffichee(vEntree), versionAffichee);
+
+    TPushNewsJson vNews(false);
+    TNotificationsZelvo vListe;
+    collecteNotifications(vCatalogue, vSnapshot, vNews, vListe, "1.0.0.0");
+    QCOMPARE(vListe.listeNotifications.size(), std::size_t(notifie ? 1 : 0));
+    if (notifie) {
+        QCOMPARE(vListe.listeNotifications.front()->typeNotification(), TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL);
+        QCOMPARE(vListe.listeNotifications.front()->xiocd(), QString("ZVIEWER"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPaquetsDesLogiciels)
