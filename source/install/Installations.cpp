@@ -4,6 +4,9 @@
 #include "BoiteMessage.h"
 #include "GenreInstallateur.h"
 #include "MessagesCatalogue.h"
+#include "NomPaquet.h"
+#include "PackageKit.h"
+#include "PaquetsDesLogiciels.h"
 #include "TachesDeFond.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
@@ -34,7 +37,7 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
     case TGenreInstallateur::Elf: break;
     case TGenreInstallateur::AppImage: placeAppImage(pLogiciel, pChemin); return;
     case TGenreInstallateur::PaquetDeb:
-    case TGenreInstallateur::PaquetRpm:
+    case TGenreInstallateur::PaquetRpm: lancePaquet(pLogiciel, pChemin); return;
     case TGenreInstallateur::Inconnu:
         signaleRefus(vGenre, pChemin);
         refuse(pLogiciel.xiocd);
@@ -102,6 +105,115 @@ void TInstallations::placeAppImage(const TLogicielATelecharger &pLogiciel, const
             }
             terminee(vXiocd, true, pErreur ? 1 : 0);
         });
+}
+
+namespace {
+
+// What the worker learns of a package before anything is asked of PackageKit.
+struct TAvantPaquet {
+    std::optional<TPaquetLu> paquet;
+    bool dejaInstalle = false;
+};
+
+} // namespace
+
+void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const QString &pChemin)
+{
+    ++FNombreSurveilles;
+    const QString vXiocd = pLogiciel.xiocd;
+    FEnCours[vXiocd] += 1;
+    FPaquetsEnCours.insert(vXiocd, nullptr);
+    FPaquetsAnnules.remove(vXiocd);
+    QMetaObject::invokeMethod(
+        this, [this, vXiocd] { Q_EMIT installationDemarree(vXiocd); }, Qt::QueuedConnection);
+    // Reading the package runs dpkg-deb, and the package database is asked: both on a worker.
+    lanceEnFond(
+        this,
+        [pChemin, vXiocd] {
+            TAvantPaquet vAvant;
+            vAvant.paquet = lisPaquet(pChemin);
+            if (vAvant.paquet) {
+                const QString vInstallee = plateforme::versionPaquetInstalle(vAvant.paquet->nom);
+                vAvant.dejaInstalle = !vInstallee.isEmpty() && vInstallee == vAvant.paquet->version;
+                // Installed by any means: the program is known by its package from now on.
+                if (vAvant.dejaInstalle) {
+                    if (const auto vErreur = paquetsDesLogiciels::enregistre(vXiocd, vAvant.paquet->nom))
+                        qCWarning(lcInstall) << "the package of" << vXiocd << "is not kept:" << *vErreur;
+                }
+            }
+            return vAvant;
+        },
+        [this, vXiocd, pChemin](const TAvantPaquet &pAvant) {
+            if (pAvant.dejaInstalle) {
+                qCInfo(lcInstall) << "package" << pAvant.paquet->nom << pAvant.paquet->version << "already installed";
+                finPaquet(vXiocd, true, lb_paquetDejaInstalle);
+                return;
+            }
+            if (!pAvant.paquet)
+                qCWarning(lcInstall) << "no package name in" << pChemin << ": left to PackageKit to judge";
+            const QString vNom = pAvant.paquet ? pAvant.paquet->nom : QString();
+            TTransactionPaquets::verifieDisponibilite(
+                this,
+                [this, vXiocd, pChemin, vNom](bool pDisponible) {
+                    if (!pDisponible) {
+                        // Nothing is run: the file stays for the user's own package tool.
+                        qCWarning(lcInstall) << "PackageKit is not available:" << pChemin << "left to the user";
+                        finPaquet(vXiocd, false, lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)));
+                        return;
+                    }
+                    demarrePaquet(vXiocd, pChemin, vNom);
+                },
+                FBusPaquets);
+        });
+}
+
+void TInstallations::demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNomPaquet)
+{
+    if (FPaquetsAnnules.remove(pXiocd)) {
+        finPaquet(pXiocd, false, lb_paquetAnnule);
+        return;
+    }
+    auto *vTransaction = TTransactionPaquets::installeFichiers({pChemin}, this, FBusPaquets);
+    FPaquetsEnCours.insert(pXiocd, vTransaction);
+    connect(vTransaction, &TTransactionPaquets::progression, this,
+            [this, pXiocd](int pPourcent) { Q_EMIT progressionPaquet(pXiocd, pPourcent); });
+    connect(vTransaction, &TTransactionPaquets::etat, this,
+            [this, pXiocd](const QString &pTexte) { Q_EMIT etatPaquet(pXiocd, pTexte); });
+    connect(vTransaction, &TTransactionPaquets::terminee, this,
+            [this, pXiocd, pNomPaquet](const TTransactionPaquets::TFin &pFin) {
+                const bool vInstalle = pFin.reussie || pFin.dejaInstalle;
+                if (vInstalle && !pNomPaquet.isEmpty()) {
+                    // The file is written aside and forced to the disk: not on the window's thread.
+                    lanceEnFond(
+                        this, [pXiocd, pNomPaquet] { return paquetsDesLogiciels::enregistre(pXiocd, pNomPaquet); },
+                        [this, pXiocd, vInstalle, vMessage = pFin.message](const std::optional<QString> &pErreur) {
+                            if (pErreur)
+                                qCWarning(lcInstall) << "the package of" << pXiocd << "is not kept:" << *pErreur;
+                            finPaquet(pXiocd, vInstalle, vMessage);
+                        });
+                    return;
+                }
+                finPaquet(pXiocd, vInstalle, pFin.message);
+            });
+}
+
+void TInstallations::annuleInstallationPaquet(const QString &pXiocd)
+{
+    const auto vPaquet = FPaquetsEnCours.constFind(pXiocd);
+    if (vPaquet == FPaquetsEnCours.cend())
+        return;
+    if (*vPaquet)
+        (*vPaquet)->annule();
+    else
+        FPaquetsAnnules.insert(pXiocd);
+}
+
+void TInstallations::finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage)
+{
+    FPaquetsEnCours.remove(pXiocd);
+    FPaquetsAnnules.remove(pXiocd);
+    Q_EMIT paquetTermine(pXiocd, pReussi, pMessage);
+    terminee(pXiocd, true, pReussi ? 0 : 1);
 }
 
 void TInstallations::demarree(const QString &pXiocd, qint64 pPid)

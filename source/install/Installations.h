@@ -3,10 +3,14 @@
 #include "GenreInstallateur.h"
 #include "LogicielATelecharger.h"
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+
+class TTransactionPaquets;
 
 namespace plateforme {
 class TFinDeProcessus;
@@ -26,8 +30,10 @@ public:
     ~TInstallations() override;
 
     // Makes pChemin executable and starts it in its own folder when its content is a program or a
-    // script; nothing waits for it. A package is left for the system's package tool and anything
-    // else is removed, the user told either way; an AppImage is placed among the user's
+    // script; nothing waits for it. A package is handed to PackageKit (the desktop asks for the
+    // administrator password), its progress told by the package signals, and the package name kept
+    // for the program once installed; without PackageKit it is left for the user's package tool.
+    // Anything else is removed, the user told; an AppImage is placed among the user's
     // applications. The signals come later, from the event loop: installationTerminee() always
     // follows, also when nothing started.
     void lance(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
@@ -35,6 +41,12 @@ public:
     // For a download that is not run: tells the user why; a package is kept for the system's
     // package tool, a file of any other kind is removed.
     static void signaleRefus(TGenreInstallateur pGenre, const QString &pChemin);
+
+    // Asks PackageKit to cancel the installation of pXiocd's package, when one runs.
+    void annuleInstallationPaquet(const QString &pXiocd);
+    bool paquetEnCours(const QString &pXiocd) const { return FPaquetsEnCours.contains(pXiocd); }
+    // The bus PackageKit is asked on: the system bus, a private one for the tests.
+    void utiliseBusPaquets(const QDBusConnection &pBus) { FBusPaquets = pBus; }
 
     // True from the installer's start until its end is reported.
     bool estEnCoursDInstallation(const QString &pXiocd) const { return FEnCours.value(pXiocd) > 0; }
@@ -68,6 +80,11 @@ Q_SIGNALS:
     void installationTerminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
     // On the user-interface thread, once the removal of pXiocd has ended; pReussie: the program is gone.
     void desinstallationTerminee(const QString &pXiocd, bool pReussie);
+    // The installation of a package: its progress (0..100, -1 when unknown), what the package
+    // service is doing, then its end with the text for the user, just before installationTerminee().
+    void progressionPaquet(const QString &pXiocd, int pPourcent);
+    void etatPaquet(const QString &pXiocd, const QString &pTexte);
+    void paquetTermine(const QString &pXiocd, bool pReussi, const QString &pMessage);
 
 private:
     void retireAppImage(const QString &pXiocd);
@@ -79,10 +96,18 @@ private:
     // An AppImage is kept for the user rather than run: copied on a worker, counted as being
     // installed meanwhile.
     void placeAppImage(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
+    // A package goes to PackageKit: its name is read on a worker first, so that it can be kept for
+    // the program and a package already installed at that version is not installed again.
+    void lancePaquet(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
+    void demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNomPaquet);
+    void finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage);
     void demarree(const QString &pXiocd, qint64 pPid);
     void terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 
-    QHash<QString, int> FEnCours;    // number of installers running per software code
-    int FNombreSurveilles = 0;       // started, their end not reported yet
+    QHash<QString, int> FEnCours;                                  // number of installers running per software code
+    int FNombreSurveilles = 0;                                     // started, their end not reported yet
+    QHash<QString, QPointer<TTransactionPaquets>> FPaquetsEnCours; // by software code, once started
+    QSet<QString> FPaquetsAnnules;                                 // cancelled before their transaction started
+    QDBusConnection FBusPaquets = QDBusConnection::systemBus();
     QSet<QString> FDesinstallations; // software codes being removed
 };

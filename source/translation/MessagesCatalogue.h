@@ -17,7 +17,7 @@
 // the picture buttons for assistive tools, the empty software page, the proxy's credentials, an
 // address no browser took, the units of a download's size, a catalogue that did not come, the desktop
 // notifications' texts, the dots of the slide shows, a download folder with no room left,
-// the tray menu's entries, the tutorial player's own window).
+// the tray menu's entries, the tutorial player's own window, the system package service's outcomes and states).
 #define ZELVO_MESSAGES_HUB(X) \
     X(lb_telechargementenattente) \
     X(lb_telechargementencours) \
@@ -76,6 +76,29 @@
     X(lb_installateurInconnu) \
     X(lb_appImageNonPlacee) \
     X(lb_tutorielVideo) \
+    X(lb_paquetInstalle) \
+    X(lb_paquetRetire) \
+    X(lb_paquetAnnule) \
+    X(lb_paquetNonAutorise) \
+    X(lb_paquetDejaInstalle) \
+    X(lb_paquetNonInstalle) \
+    X(lb_paquetPlaceInsuffisante) \
+    X(lb_paquetVerrouille) \
+    X(lb_paquetFichierInvalide) \
+    X(lb_paquetDependances) \
+    X(lb_paquetEchec) \
+    X(lb_packageKitAbsent) \
+    X(lb_packageKitDisparu) \
+    X(lb_paquetEtatAttente) \
+    X(lb_paquetEtatAutorisation) \
+    X(lb_paquetEtatTelechargement) \
+    X(lb_paquetEtatVerification) \
+    X(lb_paquetEtatInstallation) \
+    X(lb_paquetEtatRetrait) \
+    X(lb_paquetEtatAnnulation) \
+    X(lb_paquetEtatFin) \
+    X(lb_paquetEtatEnCours) \
+    X(lb_hubPaquetInstalle) \
     X(lb_desinstaller) \
     X(lb_desinstallerConfirmation) \
     X(lb_desinstallationEchouee)
