@@ -281,7 +281,9 @@ bool TInstallations::peutDesinstaller(const TLogicielATelecharger &pLogiciel) co
     if (const QString vAppImage = getCheminAppImage(pLogiciel.xiocd);
         !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
         return true;
-    return !desinstalleurDe(pLogiciel.repertoireProgramFiles).isEmpty();
+    if (!desinstalleurDe(pLogiciel.repertoireProgramFiles).isEmpty())
+        return true;
+    return !paquetsDesLogiciels::paquetDe(pLogiciel.xiocd).isEmpty();
 }
 
 void TInstallations::desinstalle(const TLogicielATelecharger &pLogiciel)
@@ -294,10 +296,38 @@ void TInstallations::desinstalle(const TLogicielATelecharger &pLogiciel)
         return;
     }
     FDesinstallations.insert(vXiocd);
-    if (const QString vAppImage = getCheminAppImage(vXiocd); !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
+    FMessagesDesinstallation.remove(vXiocd);
+    // A program the system's package tool installed goes the same way.
+    if (const QString vPaquet = paquetsDesLogiciels::paquetDe(vXiocd); !vPaquet.isEmpty())
+        retirePaquet(vXiocd, vPaquet);
+    else if (const QString vAppImage = getCheminAppImage(vXiocd); !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
         retireAppImage(vXiocd);
     else
         lanceDesinstalleur(vXiocd, desinstalleurDe(pLogiciel.repertoireProgramFiles));
+}
+
+void TInstallations::retirePaquet(const QString &pXiocd, const QString &pPaquet)
+{
+    qCInfo(lcInstall) << "package" << pPaquet << "of" << pXiocd << "handed to PackageKit for removal";
+    auto *vTransaction = TTransactionPaquets::retirePaquet(pPaquet, this, FBusPaquets);
+    connect(vTransaction, &TTransactionPaquets::terminee, this,
+            [this, pXiocd, pPaquet](const TTransactionPaquets::TFin &pFin) {
+                if (!pFin.reussie) {
+                    qCWarning(lcInstall) << "package" << pPaquet << "not removed:" << pFin.codeErreur;
+                    FMessagesDesinstallation.insert(pXiocd, pFin.message);
+                    desinstallationFinie(pXiocd, false);
+                    return;
+                }
+                // Gone from the system: the program is no longer known by a package. The file is
+                // written aside and forced to the disk, on a worker.
+                lanceEnFond(
+                    this, [pXiocd] { return paquetsDesLogiciels::oublie(pXiocd); },
+                    [this, pXiocd](const std::optional<QString> &pErreur) {
+                        if (pErreur)
+                            qCWarning(lcInstall) << "the package of" << pXiocd << "is not forgotten:" << *pErreur;
+                        desinstallationFinie(pXiocd, true);
+                    });
+            });
 }
 
 void TInstallations::retireAppImage(const QString &pXiocd)

@@ -54,15 +54,18 @@ public:
     // Number of installers still watched.
     int nombreEnCours() const { return FNombreSurveilles; }
 
-    // True when the hub knows how to remove pLogiciel: its AppImage is there, or the folder of its
-    // installed program holds an uninstaller; never while it is being installed or removed. Looks
-    // at a few file attributes only.
+    // True when the hub knows how to remove pLogiciel: a system package is recorded for it, its
+    // AppImage is there, or the folder of its installed program holds an uninstaller; never while
+    // it is being installed or removed. Looks at a few file attributes and the small file of
+    // packages only.
     bool peutDesinstaller(const TLogicielATelecharger &pLogiciel) const;
-    // Removes pLogiciel the way it came: an AppImage with its entry and icon on a worker, a
-    // script-installed program by its own uninstaller, started without a shell and watched as an
-    // installer is. desinstallationTerminee() always follows, from the event loop, also when
-    // nothing could be done.
+    // Removes pLogiciel the way it came: a package through PackageKit (the desktop asks for the
+    // administrator password), an AppImage with its entry and icon on a worker, a script-installed
+    // program by its own uninstaller, started without a shell and watched as an installer is.
+    // desinstallationTerminee() always follows, from the event loop, also when nothing could be
+    // done; messageDeDesinstallation() then tells the package service's reason, if any.
     void desinstalle(const TLogicielATelecharger &pLogiciel);
+    QString messageDeDesinstallation(const QString &pXiocd) const { return FMessagesDesinstallation.value(pXiocd); }
     bool estEnCoursDeDesinstallation(const QString &pXiocd) const { return FDesinstallations.contains(pXiocd); }
 
     // The uninstaller beside a script-installed program whose main file is pRepertoireProgramFiles
@@ -87,6 +90,7 @@ Q_SIGNALS:
     void paquetTermine(const QString &pXiocd, bool pReussi, const QString &pMessage);
 
 private:
+    void retirePaquet(const QString &pXiocd, const QString &pPaquet);
     void retireAppImage(const QString &pXiocd);
     void lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur);
     void desinstallationFinie(const QString &pXiocd, bool pReussie);
@@ -109,5 +113,6 @@ private:
     QHash<QString, QPointer<TTransactionPaquets>> FPaquetsEnCours; // by software code, once started
     QSet<QString> FPaquetsAnnules;                                 // cancelled before their transaction started
     QDBusConnection FBusPaquets = QDBusConnection::systemBus();
-    QSet<QString> FDesinstallations; // software codes being removed
+    QSet<QString> FDesinstallations;                  // software codes being removed
+    QHash<QString, QString> FMessagesDesinstallation; // the package service's text of the last removal
 };

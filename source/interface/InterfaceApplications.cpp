@@ -279,8 +279,11 @@ void TInterface::desinstallationTerminee(const QString &pXiocd, bool pReussie)
     if (!pReussie) {
         const TLogicielsJson *vCatalogue = globaux().logicielsJson;
         const TLogicielJson *vLogiciel = vCatalogue ? vCatalogue->getLogicielFromXiocd(pXiocd) : nullptr;
-        boiteMessage::affiche(boiteMessage::TGenre::Erreur,
-                              lb_desinstallationEchouee.arg(vLogiciel ? vLogiciel->nom() : pXiocd));
+        QString vTexte = lb_desinstallationEchouee.arg(vLogiciel ? vLogiciel->nom() : pXiocd);
+        // The package service's own reason, when it gave one (the password refused, the tool busy).
+        if (const QString vRaison = FInstallations->messageDeDesinstallation(pXiocd); !vRaison.isEmpty())
+            vTexte += QStringLiteral("\n\n") + vRaison;
+        boiteMessage::affiche(boiteMessage::TGenre::Erreur, vTexte);
     }
     // As after an installation: the installed versions are read again and the pages follow.
     refresh();

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void installation();
     void annulation();
     void annulationAvantLaTransaction();
+    void desinstallation_data();
+    void desinstallation();
 
 private:
     // The database's answer for the package: installed at pVersion, or absent when empty.
@@ -255,6 +257,62 @@ void TestInstallationsPaquets::annulationAvantLaTransaction()
     QCOMPARE(vFin.first().at(1).toBool(), false);
     QCOMPARE(vFin.first().at(2).toString(), lb_paquetAnnule);
     QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+}
+
+void TestInstallationsPaquets::desinstallation_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<QList<TEtape>>("scenario"); // after RemovePackages
+    QTest::addColumn<QStringList>("methodes");
+    QTest::addColumn<bool>("reussie");
+    QTest::addColumn<QString>("message"); // the package service's reason told after a failure
+
+    const QStringList vRetrait{"CreateTransaction", "1:SetHints", "1:Resolve",
+                               "CreateTransaction", "2:SetHints", "2:RemovePackages"};
+    QTest::newRow("removed") << true << QList<TEtape>{TPackageKitFactice::statut(6), TPackageKitFactice::fin(1)}
+                             << vRetrait << true << "";
+    QTest::newRow("administrator prompt refused")
+        << true
+        << QList<TEtape>{TPackageKitFactice::erreur(48, "Failed to obtain authentication."), TPackageKitFactice::fin(2)}
+        << vRetrait << false << "lb_paquetNonAutorise";
+    QTest::newRow("no PackageKit") << false << QList<TEtape>{} << QStringList{} << false << "lb_packageKitAbsent";
+}
+
+void TestInstallationsPaquets::desinstallation()
+{
+    QFETCH(bool, service);
+    QFETCH(QList<TEtape>, scenario);
+    QFETCH(QStringList, methodes);
+    QFETCH(bool, reussie);
+    QFETCH(QString, message);
+    if (service)
+        QVERIFY(FService->demarre());
+    FService->scenarioResolution = {TPackageKitFactice::paquet(1, "zelvo-essai;1.2.0.0-1;all;installed"),
+                                    TPackageKitFactice::fin(1)};
+    FService->scenarioAction = scenario;
+    // Installed as a package earlier: the program is known by it.
+    QCOMPARE(paquetsDesLogiciels::enregistre("ZESSAI", "zelvo-essai"), std::nullopt);
+    ecritDpkgQuery("1.2.0.0-1");
+
+    TInstallations vInstallations;
+    vInstallations.utiliseBusPaquets(QDBusConnection::sessionBus());
+    QVERIFY(vInstallations.peutDesinstaller(ESSAI));
+    QVERIFY(!vInstallations.peutDesinstaller({"ZAUTRE", "Autre", "", "", ""}));
+    QSignalSpy vFin(&vInstallations, &TInstallations::desinstallationTerminee);
+    vInstallations.desinstalle(ESSAI);
+    QVERIFY(vInstallations.estEnCoursDeDesinstallation("ZESSAI"));
+    QVERIFY(vFin.wait(10000));
+    QCOMPARE(vFin.takeFirst(), (QList<QVariant>{"ZESSAI", reussie}));
+    QVERIFY(!vInstallations.estEnCoursDeDesinstallation("ZESSAI"));
+    QCOMPARE(FService->methodes(), methodes);
+    if (!methodes.isEmpty())
+        QCOMPARE(FService->appels.at(2).arguments.at(1).toStringList(), QStringList{"zelvo-essai"});
+    // Without the service, the user is told the package to remove with the system's own tool.
+    const QString vAttendu = message.isEmpty() ? QString() : texteDuMessage(message).replace("%1", "zelvo-essai");
+    QCOMPARE(vInstallations.messageDeDesinstallation("ZESSAI"), vAttendu);
+    // Removed: no longer known by a package, nor offered again; kept as it was otherwise.
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), reussie ? QString() : QString("zelvo-essai"));
+    QCOMPARE(vInstallations.peutDesinstaller(ESSAI), !reussie);
 }
 
 QTEST_MAIN(TestInstallationsPaquets)
