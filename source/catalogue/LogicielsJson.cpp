@@ -3,6 +3,7 @@
 #include "Http.h"
 #include "LecteurCatalogue.h"
 #include "LogCatalogue.h"
+#include "PaquetsDesLogiciels.h"
 #include "PaysDuCompte.h"
 #include "PositionPays.h"
 #include "Utilitaires.h"
@@ -98,8 +99,10 @@ QHash<QString, QString> TLogicielsJson::releveVersions(const std::vector<std::pa
 {
     QHash<QString, QString> vVersions;
     vVersions.reserve(static_cast<qsizetype>(pRepertoires.size()));
+    // The programs installed as system packages, read once for all.
+    const QHash<QString, QString> vPaquets = paquetsDesLogiciels::tous();
     for (const auto &[vXiocd, vRepertoire] : pRepertoires)
-        vVersions.insert(vXiocd, getVersionLogicielInstalle(vRepertoire, vXiocd));
+        vVersions.insert(vXiocd, releveVersionInstallee(vRepertoire, vXiocd, vPaquets));
     return vVersions;
 }
 

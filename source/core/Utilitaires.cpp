@@ -1,5 +1,6 @@
 #include "Utilitaires.h"
 
+#include "PaquetsDesLogiciels.h"
 #include "VersionZelvo.h"
 #include "platform/Plateforme.h"
 
@@ -157,6 +158,17 @@ QString getVersionLogicielInstalle(const QString &pCheminRelatif, const QString 
     if (vChemin.isEmpty())
         return {};
     return getVersionFichier(vChemin);
+}
+
+QString releveVersionInstallee(const QString &pCheminRelatif, const QString &pXiocd,
+                               const QHash<QString, QString> &pPaquets)
+{
+    if (const QString vPaquet = pPaquets.value(pXiocd); !vPaquet.isEmpty()) {
+        const QString vVersion = plateforme::versionPaquetInstalle(vPaquet);
+        if (!vVersion.isEmpty())
+            return paquetsDesLogiciels::versionAmont(vVersion);
+    }
+    return getVersionLogicielInstalle(pCheminRelatif, pXiocd);
 }
 
 void ouvreLogicielInstalle(const QString &pCheminRelatif)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,13 @@ QString getCheminProgrammeInstalle(const QString &pCheminRelatif, const QString 
 // Version of an installed program given by its path relative to the program-files folder, or of
 // its AppImage when pXiocd is given and nothing is installed there.
 QString getVersionLogicielInstalle(const QString &pCheminRelatif, const QString &pXiocd = {});
+
+// The same for a worker, where a program installed as a system package also counts: when pPaquets
+// (software code -> package, paquetsDesLogiciels::tous()) names one for pXiocd and the package
+// database has it, its version without the packager's parts; else the version beside the file.
+// Blocking: it may ask the package database.
+QString releveVersionInstallee(const QString &pCheminRelatif, const QString &pXiocd,
+                               const QHash<QString, QString> &pPaquets);
 
 // Opens an installed program with the desktop when its file exists.
 void ouvreLogicielInstalle(const QString &pCheminRelatif);

@@ -1,13 +1,19 @@
 #include "AppImages.h"
 
 #include "EcritureAtomique.h"
+#include "Http.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
+#include <QPainter>
+#include <QUrl>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
 
@@ -48,6 +54,86 @@ QString argumentExec(const QString &pChemin)
     return QLatin1Char('"') + vArgument + QLatin1Char('"');
 }
 
+// A picture whose pixels would take more memory than any icon needs is refused.
+constexpr int LIMITE_DECODAGE_MO = 256;
+constexpr qint64 TAILLE_MAX_IMAGE_ICONE = 20LL * 1024 * 1024;
+
+QImage decode(QIODevice *pSource)
+{
+    QImageReader vLecteur(pSource);
+    vLecteur.setAllocationLimit(LIMITE_DECODAGE_MO);
+    return vLecteur.read();
+}
+
+// The catalogue's picture at pUrl: the copy the hub folder keeps of the pictures it showed, else
+// the network. Null when neither gives a picture.
+QImage imageDuCatalogue(const QString &pUrl)
+{
+    const QUrl vUrl(pUrl);
+    if (pUrl.isEmpty() || !vUrl.isValid())
+        return {};
+    if (const QString vCache = getCheminImageCache(getNomFichierCacheImage(pUrl)); !vCache.isEmpty()) {
+        QFile vFichier(vCache);
+        if (vFichier.open(QIODevice::ReadOnly))
+            if (QImage vImage = decode(&vFichier); !vImage.isNull())
+                return vImage;
+    }
+    if (vUrl.scheme() != QLatin1String("http") && vUrl.scheme() != QLatin1String("https"))
+        return {};
+    http::TOptions vOptions;
+    vOptions.tailleMax = TAILLE_MAX_IMAGE_ICONE;
+    vOptions.accept = "image/*";
+    const http::TReponse vReponse = http::get(vUrl, vOptions);
+    if (!vReponse.ok() || vReponse.corps.isEmpty()) {
+        qCInfo(lcInstall) << "no icon picture at" << pUrl << ":" << vReponse.erreur;
+        return {};
+    }
+    QBuffer vTampon;
+    vTampon.setData(vReponse.corps);
+    vTampon.open(QIODevice::ReadOnly);
+    return decode(&vTampon);
+}
+
+// The picture fitted and centred in a transparent square, as the icon themes want it: a PNG.
+QByteArray pngIcone(const QImage &pImage)
+{
+    const QSize vCote(TAILLE_ICONE, TAILLE_ICONE);
+    const QImage vAjustee = pImage.scaled(vCote, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage vIcone(vCote, QImage::Format_ARGB32);
+    vIcone.fill(Qt::transparent);
+    QPainter vPeintre(&vIcone);
+    vPeintre.drawImage((TAILLE_ICONE - vAjustee.width()) / 2, (TAILLE_ICONE - vAjustee.height()) / 2, vAjustee);
+    vPeintre.end();
+    QByteArray vOctets;
+    QBuffer vTampon(&vOctets);
+    vTampon.open(QIODevice::WriteOnly);
+    if (!vIcone.save(&vTampon, "PNG"))
+        return {};
+    return vOctets;
+}
+
+// Writes pLogiciel's icon; true when the theme holds one for it afterwards (this release's, or
+// the previous one's when the picture cannot be had now).
+bool placeIcone(const TLogicielATelecharger &pLogiciel)
+{
+    const QString vChemin = cheminIcone(pLogiciel.xiocd);
+    if (vChemin.isEmpty())
+        return false;
+    const QImage vImage = imageDuCatalogue(pLogiciel.urlIcone);
+    const QByteArray vPng = vImage.isNull() ? QByteArray() : pngIcone(vImage);
+    if (vPng.isEmpty())
+        return QFileInfo(vChemin).isFile();
+    if (!QDir().mkpath(QFileInfo(vChemin).absolutePath())) {
+        qCWarning(lcInstall) << "cannot create the folder of" << vChemin;
+        return QFileInfo(vChemin).isFile();
+    }
+    if (auto vErreur = TEcritureAtomique::ecritFichier(vChemin, vPng, DROITS_TEXTE)) {
+        qCWarning(lcInstall) << "icon not written:" << *vErreur;
+        return QFileInfo(vChemin).isFile();
+    }
+    return true;
+}
+
 std::optional<QString> copie(const QString &pSource, const QString &pDestination)
 {
     QFile vSource(pSource);
@@ -77,12 +163,28 @@ QString cheminEntreeBureau(const QString &pXiocd)
     return vDonnees + QStringLiteral("/applications/com.zelvo.") + pXiocd + QStringLiteral(".desktop");
 }
 
-QByteArray contenuEntreeBureau(const QString &pNom, const QString &pCheminAppImage)
+QString nomIcone(const QString &pXiocd)
+{
+    return QStringLiteral("com.zelvo.") + pXiocd;
+}
+
+QString cheminIcone(const QString &pXiocd)
+{
+    if (getCheminAppImage(pXiocd).isEmpty())
+        return {};
+    const QString vDonnees = plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication);
+    return vDonnees + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(TAILLE_ICONE) + nomIcone(pXiocd) +
+           QStringLiteral(".png");
+}
+
+QByteArray contenuEntreeBureau(const QString &pNom, const QString &pCheminAppImage, const QString &pIcone)
 {
     QString vEntree = QStringLiteral("[Desktop Entry]\nType=Application\n");
     vEntree += QStringLiteral("Name=") + valeurEntree(pNom) + QLatin1Char('\n');
     vEntree += QStringLiteral("Exec=") + valeurEntree(argumentExec(pCheminAppImage)) + QLatin1Char('\n');
     vEntree += QStringLiteral("TryExec=") + valeurEntree(pCheminAppImage) + QLatin1Char('\n');
+    if (!pIcone.isEmpty())
+        vEntree += QStringLiteral("Icon=") + valeurEntree(pIcone) + QLatin1Char('\n');
     vEntree += QStringLiteral("Terminal=false\nCategories=Utility;\n");
     return vEntree.toUtf8();
 }
@@ -105,9 +207,33 @@ std::optional<QString> installe(const QString &pSource, const TLogicielATelechar
                                                        DROITS_TEXTE))
         return vErreur;
     const QString vNom = pLogiciel.nom.trimmed().isEmpty() ? pLogiciel.xiocd : pLogiciel.nom.trimmed();
-    if (auto vErreur = TEcritureAtomique::ecritFichier(vEntree, contenuEntreeBureau(vNom, vCible), DROITS_TEXTE))
+    // The icon before the entry that names it: the desktop never looks for a file not there yet.
+    const QString vIcone = placeIcone(pLogiciel) ? nomIcone(pLogiciel.xiocd) : QString();
+    if (auto vErreur =
+            TEcritureAtomique::ecritFichier(vEntree, contenuEntreeBureau(vNom, vCible, vIcone), DROITS_TEXTE))
         return vErreur;
     qCInfo(lcInstall) << "AppImage of" << pLogiciel.xiocd << vVersion << "placed at" << vCible;
+    return std::nullopt;
+}
+
+std::optional<QString> retire(const QString &pXiocd)
+{
+    const QString vAppImage = getCheminAppImage(pXiocd);
+    if (vAppImage.isEmpty())
+        return QStringLiteral("the code %1 cannot name a file").arg(pXiocd);
+    // The program first: while it stays, the rest still describes it; once it is gone, what is
+    // left would only show a dead entry.
+    const QStringList vFichiers = {vAppImage, vAppImage + QStringLiteral(".version"), cheminEntreeBureau(pXiocd),
+                                   cheminIcone(pXiocd)};
+    for (const QString &vFichier : vFichiers) {
+        const QFileInfo vInfo(vFichier);
+        if (!vInfo.exists() && !vInfo.isSymLink())
+            continue;
+        QFile vASupprimer(vFichier);
+        if (!vASupprimer.remove())
+            return QStringLiteral("cannot remove %1: %2").arg(vFichier, vASupprimer.errorString());
+    }
+    qCInfo(lcInstall) << "AppImage of" << pXiocd << "removed";
     return std::nullopt;
 }
 

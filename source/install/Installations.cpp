@@ -4,7 +4,11 @@
 #include "BoiteMessage.h"
 #include "GenreInstallateur.h"
 #include "MessagesCatalogue.h"
+#include "NomPaquet.h"
+#include "PackageKit.h"
+#include "PaquetsDesLogiciels.h"
 #include "TachesDeFond.h"
+#include "Utilitaires.h"
 #include "platform/Plateforme.h"
 #include "platform/Processus.h"
 
@@ -33,7 +37,7 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
     case TGenreInstallateur::Elf: break;
     case TGenreInstallateur::AppImage: placeAppImage(pLogiciel, pChemin); return;
     case TGenreInstallateur::PaquetDeb:
-    case TGenreInstallateur::PaquetRpm:
+    case TGenreInstallateur::PaquetRpm: lancePaquet(pLogiciel, pChemin); return;
     case TGenreInstallateur::Inconnu:
         signaleRefus(vGenre, pChemin);
         refuse(pLogiciel.xiocd);
@@ -103,6 +107,115 @@ void TInstallations::placeAppImage(const TLogicielATelecharger &pLogiciel, const
         });
 }
 
+namespace {
+
+// What the worker learns of a package before anything is asked of PackageKit.
+struct TAvantPaquet {
+    std::optional<TPaquetLu> paquet;
+    bool dejaInstalle = false;
+};
+
+} // namespace
+
+void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const QString &pChemin)
+{
+    ++FNombreSurveilles;
+    const QString vXiocd = pLogiciel.xiocd;
+    FEnCours[vXiocd] += 1;
+    FPaquetsEnCours.insert(vXiocd, nullptr);
+    FPaquetsAnnules.remove(vXiocd);
+    QMetaObject::invokeMethod(
+        this, [this, vXiocd] { Q_EMIT installationDemarree(vXiocd); }, Qt::QueuedConnection);
+    // Reading the package runs dpkg-deb, and the package database is asked: both on a worker.
+    lanceEnFond(
+        this,
+        [pChemin, vXiocd] {
+            TAvantPaquet vAvant;
+            vAvant.paquet = lisPaquet(pChemin);
+            if (vAvant.paquet) {
+                const QString vInstallee = plateforme::versionPaquetInstalle(vAvant.paquet->nom);
+                vAvant.dejaInstalle = !vInstallee.isEmpty() && vInstallee == vAvant.paquet->version;
+                // Installed by any means: the program is known by its package from now on.
+                if (vAvant.dejaInstalle) {
+                    if (const auto vErreur = paquetsDesLogiciels::enregistre(vXiocd, vAvant.paquet->nom))
+                        qCWarning(lcInstall) << "the package of" << vXiocd << "is not kept:" << *vErreur;
+                }
+            }
+            return vAvant;
+        },
+        [this, vXiocd, pChemin](const TAvantPaquet &pAvant) {
+            if (pAvant.dejaInstalle) {
+                qCInfo(lcInstall) << "package" << pAvant.paquet->nom << pAvant.paquet->version << "already installed";
+                finPaquet(vXiocd, true, lb_paquetDejaInstalle);
+                return;
+            }
+            if (!pAvant.paquet)
+                qCWarning(lcInstall) << "no package name in" << pChemin << ": left to PackageKit to judge";
+            const QString vNom = pAvant.paquet ? pAvant.paquet->nom : QString();
+            TTransactionPaquets::verifieDisponibilite(
+                this,
+                [this, vXiocd, pChemin, vNom](bool pDisponible) {
+                    if (!pDisponible) {
+                        // Nothing is run: the file stays for the user's own package tool.
+                        qCWarning(lcInstall) << "PackageKit is not available:" << pChemin << "left to the user";
+                        finPaquet(vXiocd, false, lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)));
+                        return;
+                    }
+                    demarrePaquet(vXiocd, pChemin, vNom);
+                },
+                FBusPaquets);
+        });
+}
+
+void TInstallations::demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNomPaquet)
+{
+    if (FPaquetsAnnules.remove(pXiocd)) {
+        finPaquet(pXiocd, false, lb_paquetAnnule);
+        return;
+    }
+    auto *vTransaction = TTransactionPaquets::installeFichiers({pChemin}, this, FBusPaquets);
+    FPaquetsEnCours.insert(pXiocd, vTransaction);
+    connect(vTransaction, &TTransactionPaquets::progression, this,
+            [this, pXiocd](int pPourcent) { Q_EMIT progressionPaquet(pXiocd, pPourcent); });
+    connect(vTransaction, &TTransactionPaquets::etat, this,
+            [this, pXiocd](const QString &pTexte) { Q_EMIT etatPaquet(pXiocd, pTexte); });
+    connect(vTransaction, &TTransactionPaquets::terminee, this,
+            [this, pXiocd, pNomPaquet](const TTransactionPaquets::TFin &pFin) {
+                const bool vInstalle = pFin.reussie || pFin.dejaInstalle;
+                if (vInstalle && !pNomPaquet.isEmpty()) {
+                    // The file is written aside and forced to the disk: not on the window's thread.
+                    lanceEnFond(
+                        this, [pXiocd, pNomPaquet] { return paquetsDesLogiciels::enregistre(pXiocd, pNomPaquet); },
+                        [this, pXiocd, vInstalle, vMessage = pFin.message](const std::optional<QString> &pErreur) {
+                            if (pErreur)
+                                qCWarning(lcInstall) << "the package of" << pXiocd << "is not kept:" << *pErreur;
+                            finPaquet(pXiocd, vInstalle, vMessage);
+                        });
+                    return;
+                }
+                finPaquet(pXiocd, vInstalle, pFin.message);
+            });
+}
+
+void TInstallations::annuleInstallationPaquet(const QString &pXiocd)
+{
+    const auto vPaquet = FPaquetsEnCours.constFind(pXiocd);
+    if (vPaquet == FPaquetsEnCours.cend())
+        return;
+    if (*vPaquet)
+        (*vPaquet)->annule();
+    else
+        FPaquetsAnnules.insert(pXiocd);
+}
+
+void TInstallations::finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage)
+{
+    FPaquetsEnCours.remove(pXiocd);
+    FPaquetsAnnules.remove(pXiocd);
+    Q_EMIT paquetTermine(pXiocd, pReussi, pMessage);
+    terminee(pXiocd, true, pReussi ? 0 : 1);
+}
+
 void TInstallations::demarree(const QString &pXiocd, qint64 pPid)
 {
     FEnCours[pXiocd] += 1;
@@ -121,4 +234,134 @@ void TInstallations::terminee(const QString &pXiocd, bool pDemarree, int pCodeSo
     if (pDemarree && --FEnCours[pXiocd] <= 0)
         FEnCours.remove(pXiocd);
     Q_EMIT installationTerminee(pXiocd, pDemarree, pCodeSortie);
+}
+
+const QStringList &TInstallations::nomsDesinstalleur()
+{
+    static const QStringList NOMS = {QStringLiteral("uninstall"), QStringLiteral("uninstall.sh")};
+    return NOMS;
+}
+
+QString TInstallations::desinstalleurDe(const QString &pRepertoireProgramFiles)
+{
+    if (pRepertoireProgramFiles.trimmed().isEmpty())
+        return {};
+    const QString vProgramme = getCheminLogicielInstalle(pRepertoireProgramFiles);
+    const QFileInfo vInfoProgramme(vProgramme);
+    if (vProgramme.isEmpty() || !vInfoProgramme.isFile())
+        return {};
+    // The program's own folder, never the program-files folder itself, where anything may lie:
+    // links resolved, so that a folder leading elsewhere is not taken for it.
+    const QString vRacine =
+        QFileInfo(plateforme::dossierSpecial(plateforme::DossierSpecial::ProgrammesX86)).canonicalFilePath();
+    const QString vDossier = QFileInfo(vInfoProgramme.absolutePath()).canonicalFilePath();
+    if (vRacine.isEmpty() || vDossier.isEmpty() || !vDossier.startsWith(vRacine + QLatin1Char('/')))
+        return {};
+    for (const QString &vNom : nomsDesinstalleur()) {
+        const QFileInfo vInfo(vDossier + QLatin1Char('/') + vNom);
+        if (vInfo.isSymLink() || !vInfo.isFile() || !vInfo.isExecutable())
+            continue;
+        if (QFileInfo(vInfo.canonicalFilePath()).absolutePath() != vDossier)
+            continue;
+        const TGenreInstallateur vGenre = genreDuFichier(vInfo.absoluteFilePath());
+        if (vGenre != TGenreInstallateur::Script && vGenre != TGenreInstallateur::Elf) {
+            qCInfo(lcInstall) << vInfo.absoluteFilePath() << "is no program:" << nomDuGenre(vGenre);
+            continue;
+        }
+        return vInfo.absoluteFilePath();
+    }
+    return {};
+}
+
+bool TInstallations::peutDesinstaller(const TLogicielATelecharger &pLogiciel) const
+{
+    if (pLogiciel.estLeHub() || estEnCoursDInstallation(pLogiciel.xiocd) ||
+        estEnCoursDeDesinstallation(pLogiciel.xiocd))
+        return false;
+    if (const QString vAppImage = getCheminAppImage(pLogiciel.xiocd);
+        !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
+        return true;
+    if (!desinstalleurDe(pLogiciel.repertoireProgramFiles).isEmpty())
+        return true;
+    return !paquetsDesLogiciels::paquetDe(pLogiciel.xiocd).isEmpty();
+}
+
+void TInstallations::desinstalle(const TLogicielATelecharger &pLogiciel)
+{
+    const QString vXiocd = pLogiciel.xiocd;
+    if (!peutDesinstaller(pLogiciel)) {
+        qCWarning(lcInstall) << vXiocd << "cannot be uninstalled by the hub";
+        QMetaObject::invokeMethod(
+            this, [this, vXiocd] { Q_EMIT desinstallationTerminee(vXiocd, false); }, Qt::QueuedConnection);
+        return;
+    }
+    FDesinstallations.insert(vXiocd);
+    FMessagesDesinstallation.remove(vXiocd);
+    // A program the system's package tool installed goes the same way.
+    if (const QString vPaquet = paquetsDesLogiciels::paquetDe(vXiocd); !vPaquet.isEmpty())
+        retirePaquet(vXiocd, vPaquet);
+    else if (const QString vAppImage = getCheminAppImage(vXiocd); !vAppImage.isEmpty() && QFileInfo(vAppImage).isFile())
+        retireAppImage(vXiocd);
+    else
+        lanceDesinstalleur(vXiocd, desinstalleurDe(pLogiciel.repertoireProgramFiles));
+}
+
+void TInstallations::retirePaquet(const QString &pXiocd, const QString &pPaquet)
+{
+    qCInfo(lcInstall) << "package" << pPaquet << "of" << pXiocd << "handed to PackageKit for removal";
+    auto *vTransaction = TTransactionPaquets::retirePaquet(pPaquet, this, FBusPaquets);
+    connect(vTransaction, &TTransactionPaquets::terminee, this,
+            [this, pXiocd, pPaquet](const TTransactionPaquets::TFin &pFin) {
+                if (!pFin.reussie) {
+                    qCWarning(lcInstall) << "package" << pPaquet << "not removed:" << pFin.codeErreur;
+                    FMessagesDesinstallation.insert(pXiocd, pFin.message);
+                    desinstallationFinie(pXiocd, false);
+                    return;
+                }
+                // Gone from the system: the program is no longer known by a package. The file is
+                // written aside and forced to the disk, on a worker.
+                lanceEnFond(
+                    this, [pXiocd] { return paquetsDesLogiciels::oublie(pXiocd); },
+                    [this, pXiocd](const std::optional<QString> &pErreur) {
+                        if (pErreur)
+                            qCWarning(lcInstall) << "the package of" << pXiocd << "is not forgotten:" << *pErreur;
+                        desinstallationFinie(pXiocd, true);
+                    });
+            });
+}
+
+void TInstallations::retireAppImage(const QString &pXiocd)
+{
+    lanceEnFond(
+        this, [pXiocd] { return appImages::retire(pXiocd); },
+        [this, pXiocd](const std::optional<QString> &pErreur) {
+            if (pErreur)
+                qCWarning(lcInstall) << "the AppImage of" << pXiocd << "cannot be removed:" << *pErreur;
+            desinstallationFinie(pXiocd, !pErreur);
+        });
+}
+
+void TInstallations::lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur)
+{
+    const plateforme::TProcessusLance vLance =
+        plateforme::demarreProgramme(pDesinstalleur, QFileInfo(pDesinstalleur).absolutePath());
+    if (!vLance.ok()) {
+        qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.erreur;
+        QMetaObject::invokeMethod(
+            this, [this, pXiocd] { desinstallationFinie(pXiocd, false); }, Qt::QueuedConnection);
+        return;
+    }
+    qCInfo(lcInstall) << "uninstaller of" << pXiocd << "started:" << pDesinstalleur;
+    auto *vFin = new plateforme::TFinDeProcessus(vLance.pid, this);
+    connect(vFin, &plateforme::TFinDeProcessus::termine, this, [this, vFin, pXiocd](int pCodeSortie) {
+        vFin->deleteLater();
+        qCInfo(lcInstall) << "uninstaller of" << pXiocd << "ended with" << pCodeSortie;
+        desinstallationFinie(pXiocd, pCodeSortie == 0);
+    });
+}
+
+void TInstallations::desinstallationFinie(const QString &pXiocd, bool pReussie)
+{
+    FDesinstallations.remove(pXiocd);
+    Q_EMIT desinstallationTerminee(pXiocd, pReussie);
 }

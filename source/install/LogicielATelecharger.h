@@ -15,6 +15,10 @@ struct TLogicielATelecharger {
     QString urlDeTelechargement; // address of the installer
     QString sha256;              // expected SHA-256 of the installer in hexadecimal; empty when not given
     QString version = {};        // release being installed, as the release list gives it
+    QString urlIcone = {};       // address of the program's icon picture in the catalogue; may be empty
+    // Main file of a script-installed program, relative to the program-files folder (the
+    // catalogue's path, backslashes allowed); its folder is where an uninstaller may lie.
+    QString repertoireProgramFiles = {};
 
     bool estLeHub() const { return xiocd == QLatin1String(XIOCD_HUB); }
 };

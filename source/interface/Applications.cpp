@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -182,6 +183,9 @@ TfrmApplications::TfrmApplications() : TFenetre(QStringLiteral("frmApplications"
             selectApplication(pIndex.data(TModeleLogiciels::RoleXiocd).toString());
         });
         nommeSelonLaLangue(vVue, [] { return lb_logiciels; });
+        vVue->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(vVue, &QWidget::customContextMenuRequested, this,
+                [this, vVue](const QPoint &pPoint) { menuDuLogiciel(vVue, pPoint); });
     }
     FLignes->hide();
     // An empty page says why, instead of staying silently blank.
@@ -448,6 +452,51 @@ void TfrmApplications::boutonLogicielClick(const QString &pXiocd)
     ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(pXiocd))
         controleurPages()->actionDuLogiciel(*vLogiciel);
+}
+
+void TfrmApplications::menuDuLogiciel(TListeLogiciels *pVue, const QPoint &pPoint)
+{
+    TGlobaux &vGlobaux = globaux();
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    QModelIndex vIndex = pVue->indexAt(pPoint);
+    QPoint vPoint = pPoint;
+    // The menu key names no point: the current entry is meant.
+    if (!vIndex.isValid()) {
+        vIndex = pVue->currentIndex();
+        vPoint = pVue->visualRect(vIndex).center();
+    }
+    if (!vIndex.isValid())
+        return;
+    const QString vXiocd = vIndex.data(TModeleLogiciels::RoleXiocd).toString();
+    const TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(vXiocd);
+    if (!vLogiciel)
+        return;
+    const TCarteLogiciel &vCarte = FModele.carte(vIndex.row());
+    auto *vMenu = new QMenu(pVue);
+    vMenu->setObjectName(QStringLiteral("menuLogiciel"));
+    vMenu->setAttribute(Qt::WA_DeleteOnClose);
+    vMenu->setFont(design::police(14, false));
+    if (vCarte.bouton != TEtatBoutonLogiciel::Installation && !vCarte.texteBouton.isEmpty()) {
+        QAction *vAction = vMenu->addAction(vCarte.texteBouton);
+        vAction->setObjectName(QStringLiteral("actionLogiciel"));
+        connect(vAction, &QAction::triggered, this, [this, vXiocd] { boutonLogicielClick(vXiocd); });
+    }
+    if (controleurPages()->peutDesinstaller(*vLogiciel)) {
+        QAction *vAction = vMenu->addAction(lb_desinstaller);
+        vAction->setObjectName(QStringLiteral("actionDesinstaller"));
+        connect(vAction, &QAction::triggered, this, [vXiocd] {
+            TGlobaux &vGlobauxPlusTard = globaux();
+            if (!controleurPages() || !vGlobauxPlusTard.logicielsJson)
+                return;
+            if (TLogicielJson *vEntree = vGlobauxPlusTard.logicielsJson->getLogicielFromXiocd(vXiocd))
+                controleurPages()->desinstalleLogiciel(*vEntree);
+        });
+    }
+    if (vMenu->isEmpty()) {
+        delete vMenu;
+        return;
+    }
+    vMenu->popup(pVue->viewport()->mapToGlobal(vPoint));
 }
 
 namespace {

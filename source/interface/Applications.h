@@ -92,6 +92,9 @@ public:
     void vueClick();
     void selectApplication(const QString &pXiocd);
     void boutonLogicielClick(const QString &pXiocd);
+    // The menu of an entry (right click, or the menu key on the current entry): its action, as
+    // its button does, and "Uninstall" when the hub can remove it. Opened without waiting.
+    void menuDuLogiciel(TListeLogiciels *pVue, const QPoint &pPoint);
     // "Réessayer", offered when no catalogue came: loads it again, the page busy meanwhile.
     void btReessayerClick();
 

@@ -122,6 +122,15 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     FIndicateur->setObjectName(QStringLiteral("indicateurInstallation"));
     FIndicateur->hide();
     vBoutons->addWidget(FBtView);
+    FBtDesinstaller = new QPushButton(QStringLiteral("Désinstaller"), vContenu);
+    FBtDesinstaller->setObjectName(QStringLiteral("btDesinstaller"));
+    FBtDesinstaller->setFixedSize(220, 40);
+    FBtDesinstaller->setFont(design::police(14, true));
+    FBtDesinstaller->setCursor(Qt::PointingHandCursor);
+    FBtDesinstaller->setStyleSheet(design::STYLE_BOUTON_SECONDAIRE);
+    FBtDesinstaller->setFocusPolicy(Qt::TabFocus);
+    FBtDesinstaller->hide();
+    vBoutons->addWidget(FBtDesinstaller);
     FBtTutoriels = new QPushButton(QStringLiteral("Accédez aux tutoriels"), vContenu);
     FBtTutoriels->setObjectName(QStringLiteral("btTutoriels"));
     FBtTutoriels->setFixedSize(220, 40);
@@ -159,6 +168,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
     connect(clics(imgVue), &TSurveillantClic::clicked, this, &TfrmApplicationsDesktop::backClick);
     nommeControle(imgVue, [] { return lb_retour; });
     connect(FBtView, &QPushButton::clicked, this, &TfrmApplicationsDesktop::btViewClick);
+    connect(FBtDesinstaller, &QPushButton::clicked, this, &TfrmApplicationsDesktop::btDesinstallerClick);
     connect(FBtTutoriels, &QPushButton::clicked, this, [this] {
         ZELVO_ASSERT(controleurPages(), return);
         controleurPages()->afficheTutorielsDuLogiciel(FBtTutoriels->property("TagString").toString());
@@ -166,7 +176,7 @@ TfrmApplicationsDesktop::TfrmApplicationsDesktop()
 }
 
 void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat,
-                                      const QString &pTexteBouton, bool pTutoriel)
+                                      const QString &pTexteBouton, bool pTutoriel, bool pDesinstallable)
 {
     FXiocd = pLogiciel.xiocd();
     FScrollBox->verticalScrollBar()->setValue(FScrollBox->verticalScrollBar()->value() - 1000);
@@ -205,6 +215,9 @@ void TfrmApplicationsDesktop::affiche(const TLogicielJson &pLogiciel, const TEta
         FIndicateur->demarre();
     else
         FIndicateur->arrete();
+
+    FBtDesinstaller->setText(lb_desinstaller);
+    FBtDesinstaller->setVisible(pDesinstallable && !vInstallation);
 
     FBtTutoriels->setVisible(pTutoriel);
     FBtTutoriels->setProperty("TagString", pLogiciel.xiocd());
@@ -272,4 +285,12 @@ void TfrmApplicationsDesktop::btViewClick()
     ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
     if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd))
         controleurPages()->actionDuLogiciel(*vLogiciel);
+}
+
+void TfrmApplicationsDesktop::btDesinstallerClick()
+{
+    TGlobaux &vGlobaux = globaux();
+    ZELVO_ASSERT(controleurPages() && vGlobaux.logicielsJson, return);
+    if (TLogicielJson *vLogiciel = vGlobaux.logicielsJson->getLogicielFromXiocd(FXiocd))
+        controleurPages()->desinstalleLogiciel(*vLogiciel);
 }

@@ -20,9 +20,10 @@ class TfrmApplicationsDesktop : public TFenetre
 public:
     TfrmApplicationsDesktop();
 
-    // Fills the page for pLogiciel in its state; pTutoriel: it has tutorials.
+    // Fills the page for pLogiciel in its state; pTutoriel: it has tutorials; pDesinstallable:
+    // the uninstall button is offered.
     void affiche(const TLogicielJson &pLogiciel, const TEtatLogiciel &pEtat, const QString &pTexteBouton,
-                 bool pTutoriel);
+                 bool pTutoriel, bool pDesinstallable = false);
     // Shows screenshot pIndex and marks its dot.
     void afficheImage(const TLogicielJson &pLogiciel, int pIndex);
     // Refreshes the state of the action button alone (an installation starts or ends).
@@ -33,6 +34,7 @@ public:
     void backClick();
     void selectImageApplication(int pIndex);
     void btViewClick();
+    void btDesinstallerClick();
 
 private:
     QScrollArea *FScrollBox = nullptr;
@@ -49,6 +51,7 @@ private:
     TCalque *FLyListeAvantages = nullptr;
     QPushButton *FBtView = nullptr;
     TIndicateurActivite *FIndicateur = nullptr;
+    QPushButton *FBtDesinstaller = nullptr;
     QPushButton *FBtTutoriels = nullptr;
     TImage *FImgApplicationDesktop = nullptr;
     TTexte *FLbLegendeImg = nullptr;

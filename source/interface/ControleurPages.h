@@ -77,6 +77,10 @@ public:
 
     // The actions the pages start.
     virtual void actionDuLogiciel(const TLogicielJson &pLogiciel) = 0;
+    // True when the pages offer to uninstall pLogiciel: installed, and the hub knows how to remove it.
+    virtual bool peutDesinstaller(const TLogicielJson &pLogiciel) const = 0;
+    // Asks the user to confirm, then removes pLogiciel; the pages follow its state.
+    virtual void desinstalleLogiciel(const TLogicielJson &pLogiciel) = 0;
     virtual void ouvreAdresse(const QString &pUrl) = 0;
     virtual void refresh() = 0;
     virtual void InstallerLaMiseAJour() = 0;

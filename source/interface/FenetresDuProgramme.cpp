@@ -56,10 +56,14 @@ TfrmDownload *relieDownload(TfrmDownload *pDownload)
         vInterface->closeDownload();
     });
     QObject::connect(pDownload, &TfrmDownload::installationDemandee, pDownload,
-                     [](const TLogicielATelecharger &pLogiciel, const QString &pChemin) {
+                     [pDownload](const TLogicielATelecharger &pLogiciel, const QString &pChemin) {
                          IControleurPages *vInterface = controleurPages();
                          ZELVO_ASSERT(vInterface, return);
-                         vInterface->closeDownload();
+                         // A package's installation is shown by the window, which stays until its end.
+                         if (pDownload->installeUnPaquet())
+                             pDownload->suisInstallation(&vInterface->installations());
+                         else
+                             vInterface->closeDownload();
                          // The pages show the spinner from the installation state, on every card of the program.
                          vInterface->installations().lance(pLogiciel, pChemin);
                      });

@@ -130,6 +130,7 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
             Qt::QueuedConnection);
     // The pages on screen show the spinner of a program as soon as its installer starts.
     connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
+    connect(FInstallations.get(), &TInstallations::desinstallationTerminee, this, &TInterface::desinstallationTerminee);
 }
 
 TInterface::~TInterface()
@@ -621,7 +622,8 @@ void TInterface::retraduitLesPages()
 
 bool TInterface::estEnCoursDInstallation(const QString &pXiocd) const
 {
-    return FInstallations->estEnCoursDInstallation(pXiocd);
+    // A removal under way shows as an installation does: the button turns and takes no click.
+    return FInstallations->estEnCoursDInstallation(pXiocd) || FInstallations->estEnCoursDeDesinstallation(pXiocd);
 }
 
 void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel)

@@ -106,6 +106,8 @@ public:
     void actionDuLogiciel(const TLogicielJson &pLogiciel) override;
     // Opens the installed program, the web tool's address or the store pop-up.
     void openLogiciel(const TLogicielJson *pLogiciel);
+    bool peutDesinstaller(const TLogicielJson &pLogiciel) const override;
+    void desinstalleLogiciel(const TLogicielJson &pLogiciel) override;
     // What a download needs of a catalogue entry, copied.
     static TLogicielATelecharger logicielATelecharger(const TLogicielJson &pLogiciel);
     // The tutorial page narrowed to one program's tutorials (the detail page's tutorials button).
@@ -270,6 +272,8 @@ private:
     // The end of a refresh: the news feed read again if it changed, what is installed at the
     // snapshot's folders read again, then the new events are collected and one is delivered.
     void termineRefresh();
+    // The end of a removal: told when it failed, then the installed versions are read again.
+    void desinstallationTerminee(const QString &pXiocd, bool pReussie);
     void relisLesVersionsDuSnapshot();
     void collecteEtAnnonce();
     // A feed read on a worker takes the place of the one the views read.

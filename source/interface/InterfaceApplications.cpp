@@ -15,10 +15,12 @@
 #include "Tutoriels.h"
 #include "Utilitaires.h"
 #include "BoiteMessage.h"
+#include "Installations.h"
 #include "platform/Processus.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -78,8 +80,10 @@ QString IControleurPages::texteDuBouton(const TEtatLogiciel &pEtat, const TLogic
 
 TLogicielATelecharger TInterface::logicielATelecharger(const TLogicielJson &pLogiciel)
 {
-    return {pLogiciel.xiocd(), pLogiciel.nom(), pLogiciel.urlDeTelechargement(), pLogiciel.sha256(),
-            pLogiciel.derniereVersion()};
+    // The icon picture, else the card's.
+    const QString vIcone = pLogiciel.icone().isEmpty() ? pLogiciel.jaquette() : pLogiciel.icone();
+    return {pLogiciel.xiocd(),           pLogiciel.nom(), pLogiciel.urlDeTelechargement(),   pLogiciel.sha256(),
+            pLogiciel.derniereVersion(), vIcone,          pLogiciel.repertoireProgramFiles()};
 }
 
 void TInterface::afficheFormEnfantApplications(QWidget *pParent, const QString &pFiltreApplications,
@@ -188,7 +192,7 @@ void TInterface::selectLayoutFromApplicationsDeskTop(const QString &pFiltreAppli
     FImageApplicationEnCours = 0;
     const TEtatLogiciel vEtat = etatDuLogiciel(*vLogiciel);
     vPage->affiche(*vLogiciel, vEtat, texteDuBouton(vEtat, *vLogiciel),
-                   vCatalogue->estCeQueLeLogicielAUnTutorial(*vLogiciel));
+                   vCatalogue->estCeQueLeLogicielAUnTutorial(*vLogiciel), peutDesinstaller(*vLogiciel));
     if (vPage->estPrete())
         FFenetrePrincipale->lyScaled()->appliqueEchelle(vPage->fond());
 }
@@ -238,6 +242,51 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
             ouvreAdresse(vUrl);
     } else if (pLogiciel->destinationMobile())
         afficheFormEnfantApplicationsSmartphone(pLogiciel);
+}
+
+bool TInterface::peutDesinstaller(const TLogicielJson &pLogiciel) const
+{
+    // Only a desktop program the pages show as installed and idle.
+    if (!pLogiciel.destinationDesktop())
+        return false;
+    const TEtatBoutonLogiciel vBouton = etatDuLogiciel(pLogiciel).bouton;
+    if (vBouton != TEtatBoutonLogiciel::Ouvrir && vBouton != TEtatBoutonLogiciel::MiseAJour)
+        return false;
+    return FInstallations->peutDesinstaller(logicielATelecharger(pLogiciel));
+}
+
+void TInterface::desinstalleLogiciel(const TLogicielJson &pLogiciel)
+{
+    if (!peutDesinstaller(pLogiciel))
+        return;
+    const QString vXiocd = pLogiciel.xiocd();
+    boiteMessage::question(
+        lb_desinstallerConfirmation.arg(pLogiciel.nom()), [vInterface = QPointer<TInterface>(this), vXiocd](bool pOui) {
+            if (!pOui || !vInterface)
+                return;
+            // The catalogue may have been read again while the box was open.
+            const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+            const TLogicielJson *vLogiciel = vCatalogue ? vCatalogue->getLogicielFromXiocd(vXiocd) : nullptr;
+            if (!vLogiciel || !vInterface->peutDesinstaller(*vLogiciel))
+                return;
+            vInterface->FInstallations->desinstalle(logicielATelecharger(*vLogiciel));
+            vInterface->redessineLesPagesLogiciels();
+        });
+}
+
+void TInterface::desinstallationTerminee(const QString &pXiocd, bool pReussie)
+{
+    if (!pReussie) {
+        const TLogicielsJson *vCatalogue = globaux().logicielsJson;
+        const TLogicielJson *vLogiciel = vCatalogue ? vCatalogue->getLogicielFromXiocd(pXiocd) : nullptr;
+        QString vTexte = lb_desinstallationEchouee.arg(vLogiciel ? vLogiciel->nom() : pXiocd);
+        // The package service's own reason, when it gave one (the password refused, the tool busy).
+        if (const QString vRaison = FInstallations->messageDeDesinstallation(pXiocd); !vRaison.isEmpty())
+            vTexte += QStringLiteral("\n\n") + vRaison;
+        boiteMessage::affiche(boiteMessage::TGenre::Erreur, vTexte);
+    }
+    // As after an installation: the installed versions are read again and the pages follow.
+    refresh();
 }
 
 void TInterface::afficheTutorielsDuLogiciel(const QString &pXiocd)

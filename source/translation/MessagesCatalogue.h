@@ -97,7 +97,11 @@
     X(lb_paquetEtatRetrait) \
     X(lb_paquetEtatAnnulation) \
     X(lb_paquetEtatFin) \
-    X(lb_paquetEtatEnCours)
+    X(lb_paquetEtatEnCours) \
+    X(lb_hubPaquetInstalle) \
+    X(lb_desinstaller) \
+    X(lb_desinstallerConfirmation) \
+    X(lb_desinstallationEchouee)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

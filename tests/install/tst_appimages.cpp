@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void copieEchoueeGardeLAncienne();
     void entreeValide_data();
     void entreeValide();
+    void iconeDuCatalogue_data();
+    void iconeDuCatalogue();
+    void miseAJourRemplaceLIcone();
     void codeQuiSortDuDossier_data();
     void codeQuiSortDuDossier();
 
@@ -40,6 +44,8 @@ private:
     // Places it through the installations, as the download window asks; the error shown, if any.
     std::optional<QString> installe(const QString &pSource, const TLogicielATelecharger &pLogiciel);
     static QByteArray contenu(const QString &pChemin);
+    // Puts a picture of pTaille in pCouleur where the hub keeps the copy of the picture at pUrl.
+    static void metEnCache(const QString &pUrl, QSize pTaille, QColor pCouleur);
 
     std::unique_ptr<QTemporaryDir> FDossier;
     QByteArray FHomeAvant;
@@ -49,6 +55,8 @@ private:
 namespace {
 
 const TLogicielATelecharger VIEWER{"ZVIEWER", "Zelvo Viewer", "http://127.0.0.1/v.AppImage", "", "1.2.0.0"};
+// Nothing listens there: a picture is had from the hub folder's copy, or not at all.
+const QString URL_ICONE = QStringLiteral("http://127.0.0.1:1/images/zviewer_icone.png");
 
 } // namespace
 
@@ -88,6 +96,13 @@ QByteArray TestAppImages::contenu(const QString &pChemin)
 {
     QFile vFichier(pChemin);
     return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}
+
+void TestAppImages::metEnCache(const QString &pUrl, QSize pTaille, QColor pCouleur)
+{
+    QImage vImage(pTaille, QImage::Format_RGB32);
+    vImage.fill(pCouleur);
+    QVERIFY(vImage.save(getCheminImageCache(getNomFichierCacheImage(pUrl)), "PNG"));
 }
 
 std::optional<QString> TestAppImages::installe(const QString &pSource, const TLogicielATelecharger &pLogiciel)
@@ -224,15 +239,102 @@ void TestAppImages::entreeValide()
     QVERIFY(QDir().mkpath(FDossier->filePath(dossier)));
     TLogicielATelecharger vLogiciel = VIEWER;
     vLogiciel.nom = nom;
+    vLogiciel.urlIcone = URL_ICONE;
+    metEnCache(URL_ICONE, QSize(48, 48), Qt::red);
     QCOMPARE(installe(ecritAppImage("setup.exe", 'a'), vLogiciel), std::nullopt);
 
     const QString vEntree = appImages::cheminEntreeBureau("ZVIEWER");
+    QVERIFY2(contenu(vEntree).contains("\nIcon=com.zelvo.ZVIEWER\n"), contenu(vEntree).constData());
     QProcess vValidation;
     vValidation.start(vValidateur, {vEntree});
     QVERIFY(vValidation.waitForFinished(20000));
     const QByteArray vSortie = vValidation.readAllStandardOutput() + vValidation.readAllStandardError();
     QVERIFY2(vValidation.exitCode() == 0 && vSortie.trimmed().isEmpty(), vSortie.constData());
     QVERIFY2(!contenu(vEntree).contains("\nName=\n"), contenu(vEntree).constData());
+}
+
+void TestAppImages::iconeDuCatalogue_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QSize>("taille"); // of the picture the hub folder keeps; empty: the copy is no picture
+    QTest::addColumn<bool>("icone");
+
+    QTest::newRow("square picture") << URL_ICONE << QSize(64, 64) << true;
+    QTest::newRow("wide picture") << URL_ICONE << QSize(400, 100) << true;
+    QTest::newRow("large picture") << URL_ICONE << QSize(1024, 1024) << true;
+    QTest::newRow("no picture in the catalogue") << QString() << QSize(64, 64) << false;
+    QTest::newRow("copy that is no picture, server unreachable") << URL_ICONE << QSize() << false;
+    QTest::newRow("not a web address") << "file:///etc/passwd" << QSize() << false;
+}
+
+void TestAppImages::iconeDuCatalogue()
+{
+    QFETCH(QString, url);
+    QFETCH(QSize, taille);
+    QFETCH(bool, icone);
+    if (!url.isEmpty() && taille.isValid())
+        metEnCache(url, taille, Qt::blue);
+    else if (!url.isEmpty()) {
+        QFile vCopie(getCheminImageCache(getNomFichierCacheImage(url)));
+        QVERIFY(vCopie.open(QIODevice::WriteOnly));
+        vCopie.write("pas une image");
+    }
+    TLogicielATelecharger vLogiciel = VIEWER;
+    vLogiciel.urlIcone = url;
+    QCOMPARE(installe(ecritAppImage("setup.exe", 'a'), vLogiciel), std::nullopt);
+
+    const QString vIcone = FDossier->filePath("home/.local/share/icons/hicolor/256x256/apps/com.zelvo.ZVIEWER.png");
+    QCOMPARE(appImages::cheminIcone("ZVIEWER"), vIcone);
+    const QByteArray vEntree = contenu(appImages::cheminEntreeBureau("ZVIEWER"));
+    QCOMPARE(vEntree.contains("\nIcon=com.zelvo.ZVIEWER\n"), icone);
+    QCOMPARE(QFileInfo::exists(vIcone), icone);
+    if (!icone) {
+        QVERIFY(!QFileInfo::exists(FDossier->filePath("home/.local/share/icons")));
+        return;
+    }
+    // A square PNG of the theme's size, the picture fitted and centred, the rest transparent.
+    QCOMPARE(contenu(vIcone).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    const QImage vImage(vIcone);
+    QCOMPARE(vImage.size(), QSize(256, 256));
+    QCOMPARE(vImage.pixelColor(128, 128), QColor(Qt::blue));
+    QCOMPARE(vImage.pixelColor(0, 0).alpha(), taille.width() == taille.height() ? 255 : 0);
+    QCOMPARE(vImage.pixelColor(128, 0).alpha(), taille.width() == taille.height() ? 255 : 0);
+    QVERIFY(QFileInfo(vIcone).permissions().testFlag(QFileDevice::ReadOther));
+}
+
+void TestAppImages::miseAJourRemplaceLIcone()
+{
+    TLogicielATelecharger vLogiciel = VIEWER;
+    vLogiciel.urlIcone = URL_ICONE;
+    metEnCache(URL_ICONE, QSize(64, 64), Qt::red);
+    QCOMPARE(installe(ecritAppImage("setup.exe", 'a'), vLogiciel), std::nullopt);
+    const QString vIcone = appImages::cheminIcone("ZVIEWER");
+    QFile vOuverte(vIcone);
+    QVERIFY(vOuverte.open(QIODevice::ReadOnly));
+    struct stat vAvant {
+    };
+    QCOMPARE(::stat(QFile::encodeName(vIcone).constData(), &vAvant), 0);
+
+    // The next release has another picture: the icon is a new file renamed over the old one.
+    vLogiciel.version = "1.3.0.0";
+    vLogiciel.urlIcone = "http://127.0.0.1:1/images/zviewer_icone_2.png";
+    metEnCache(vLogiciel.urlIcone, QSize(64, 64), Qt::green);
+    QCOMPARE(installe(ecritAppImage("setup.exe", 'b'), vLogiciel), std::nullopt);
+    struct stat vApres {
+    };
+    QCOMPARE(::stat(QFile::encodeName(vIcone).constData(), &vApres), 0);
+    QVERIFY(vApres.st_ino != vAvant.st_ino);
+    QCOMPARE(QImage(vIcone).pixelColor(128, 128), QColor(Qt::green));
+    QCOMPARE(QImage::fromData(vOuverte.readAll()).pixelColor(128, 128), QColor(Qt::red));
+    QCOMPARE(QDir(QFileInfo(vIcone).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"com.zelvo.ZVIEWER.png"}));
+
+    // A release whose picture cannot be had keeps the icon it has.
+    vLogiciel.version = "1.4.0.0";
+    vLogiciel.urlIcone = "http://127.0.0.1:1/images/absente.png";
+    QCOMPARE(installe(ecritAppImage("setup.exe", 'c'), vLogiciel), std::nullopt);
+    QCOMPARE(QImage(vIcone).pixelColor(128, 128), QColor(Qt::green));
+    QVERIFY(contenu(appImages::cheminEntreeBureau("ZVIEWER")).contains("\nIcon=com.zelvo.ZVIEWER\n"));
 }
 
 void TestAppImages::codeQuiSortDuDossier_data()

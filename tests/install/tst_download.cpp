@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +56,10 @@ private Q_SLOTS:
     void installateurQuiNePeutDemarrer();
     void installateurDuHub();
     void installateurDuHubQuiNePeutDemarrer();
+    void paquetSansPackageKit_data();
+    void paquetSansPackageKit();
+    void paquetSuiviJusquALaFin_data();
+    void paquetSuiviJusquALaFin();
     void fenetreSeuleDemandeSansAgir();
     void nomEtTailleDuLogiciel();
     void texteTaille_data();
@@ -84,6 +89,8 @@ private:
     // Serves pCorps at pChemin and downloads it as program pXiocd, up to the finished state.
     void telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd);
     void capture(const QString &pNom) const;
+    // A Debian package built by dpkg-deb, whose maintainer script would leave a mark if it ran.
+    QByteArray paquetDebian() const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServeurHttpTest> FServeur;
@@ -406,6 +413,143 @@ void TestDownload::installateurDuHubQuiNePeutDemarrer()
     QVERIFY(!termineAffiche());
     clique(btAnnuler());
     QVERIFY(!download()->estPrete());
+}
+
+QByteArray TestDownload::paquetDebian() const
+{
+    const QString vRacine = FDossier->filePath("racine-deb");
+    QDir().mkpath(vRacine + "/DEBIAN");
+    QFile vControle(vRacine + "/DEBIAN/control");
+    if (!vControle.open(QIODevice::WriteOnly))
+        return {};
+    vControle.write("Package: zelvo-essai\nVersion: 1.2.0.0-1\nArchitecture: all\nMaintainer: Zelvo <e@zelvo.test>\n"
+                    "Description: essai\n");
+    vControle.close();
+    QFile vScript(vRacine + "/DEBIAN/postinst");
+    if (!vScript.open(QIODevice::WriteOnly))
+        return {};
+    vScript.write("#!/bin/sh\ntouch " + QFile::encodeName(hub("execute.txt")) + "\n");
+    vScript.close();
+    vScript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                           QFileDevice::ExeOther);
+    QProcess vDpkgDeb;
+    vDpkgDeb.start("dpkg-deb", {"--root-owner-group", "--build", vRacine, FDossier->filePath("essai.deb")});
+    if (!vDpkgDeb.waitForFinished(60000) || vDpkgDeb.exitCode() != 0)
+        return {};
+    QFile vDeb(FDossier->filePath("essai.deb"));
+    return vDeb.open(QIODevice::ReadOnly) ? vDeb.readAll() : QByteArray();
+}
+
+void TestDownload::paquetSansPackageKit_data()
+{
+    QTest::addColumn<QString>("xiocd");
+    QTest::newRow("a program") << "SELECTOR";
+    // The hub's own release takes the same road, and the hub keeps running.
+    QTest::newRow("the hub") << XIOCD_HUB;
+}
+
+void TestDownload::paquetSansPackageKit()
+{
+    QFETCH(QString, xiocd);
+    const QByteArray vDeb = paquetDebian();
+    QVERIFY(!vDeb.isEmpty());
+    // No package service on this bus: nothing may be asked of the machine's.
+    globaux().interface->installations().utiliseBusPaquets(QDBusConnection(QStringLiteral("aucun-bus")));
+    telechargeJusquAuBout("/essai.deb", vDeb, xiocd);
+    QSignalSpy vTerminee(&globaux().interface->installations(), &TInstallations::installationTerminee);
+    clique(button2());
+
+    // The window stays, waiting for the package service.
+    QVERIFY(download()->estPrete());
+    QVERIFY(!termineAffiche());
+    QCOMPARE(status(), lb_paquetEtatAttente);
+    QCOMPARE(btAnnuler()->text(), lb_annuler);
+    QVERIFY(globaux().interface->estEnCoursDInstallation(xiocd));
+    capture("paquet-attente");
+
+    QVERIFY(vTerminee.wait(10000));
+    // Told with the file's path, in the window and whole in a box; the file is kept, never run.
+    const QString vMessage = lb_installateurPaquet.arg(QDir::toNativeSeparators(hub("setup.exe")));
+    QCOMPARE(status(), vMessage);
+    QCOMPARE(FBoites, QStringList{vMessage});
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    QVERIFY(download()->estPrete());
+    capture("paquet-sans-packagekit");
+    QVERIFY(QFile::exists(hub("setup.exe")));
+    QVERIFY(!(QFile::permissions(hub("setup.exe")) & QFileDevice::ExeOwner));
+    QVERIFY(!QFile::exists(hub("execute.txt")));
+    QVERIFY(!globaux().interface->estEnCoursDInstallation(xiocd));
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
+}
+
+void TestDownload::paquetSuiviJusquALaFin_data()
+{
+    QTest::addColumn<QString>("xiocd");
+    QTest::addColumn<bool>("reussi");
+    QTest::addColumn<QString>("message"); // as the window shows it
+    QTest::newRow("installed") << "SELECTOR" << true << "lb_paquetInstalle";
+    QTest::newRow("the hub installed") << XIOCD_HUB << true << "lb_hubPaquetInstalle";
+    QTest::newRow("refused") << "SELECTOR" << false << "lb_paquetNonAutorise";
+}
+
+void TestDownload::paquetSuiviJusquALaFin()
+{
+    QFETCH(QString, xiocd);
+    QFETCH(bool, reussi);
+    QFETCH(QString, message);
+    // The window alone, following installations that tell what the package service does.
+    TfrmDownload vFenetre;
+    QWidget vHote;
+    nouvelleGrille(&vHote)->addWidget(vFenetre.fond());
+    vHote.resize(800, 400);
+    vHote.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vHote));
+    const QByteArray vDeb = paquetDebian();
+    QVERIFY(!vDeb.isEmpty());
+    FServeur->ajoute("/essai.deb", TServeurHttpTest::reponse(200, vDeb));
+    const QString vDestination = FDossier->filePath("essai-telecharge.deb");
+    vFenetre.InitialisationDownload(FServeur->url("/essai.deb").toString(), vDestination,
+                                    {xiocd, "Essai", FServeur->url("/essai.deb").toString(), ""});
+    QVERIFY(vFenetre.DownloadFichier());
+    auto *vButton2 = vFenetre.fond()->findChild<QPushButton *>("Button2");
+    auto *vBtAnnuler = vFenetre.fond()->findChild<QPushButton *>("btAnnuler");
+    auto *vBarre = vFenetre.fond()->findChild<QProgressBar *>("ProgressBar");
+    const auto vStatus = [&vFenetre] { return vFenetre.fond()->findChild<TTexte *>("lbStatus")->text(); };
+    QTRY_VERIFY(vButton2->isVisible());
+    QSignalSpy vInstallation(&vFenetre, &TfrmDownload::installationDemandee);
+    TInstallations vInstallations;
+    vFenetre.suisInstallation(&vInstallations);
+    clique(vButton2);
+    QCOMPARE(vInstallation.size(), 1);
+    QVERIFY(vFenetre.installeUnPaquet());
+    QCOMPARE(vBarre->maximum(), 0);
+
+    Q_EMIT vInstallations.etatPaquet(xiocd, lb_paquetEtatInstallation);
+    Q_EMIT vInstallations.progressionPaquet(xiocd, 40);
+    // Another program's news are not this window's.
+    Q_EMIT vInstallations.progressionPaquet("AUTRE", 90);
+    Q_EMIT vInstallations.etatPaquet("AUTRE", lb_paquetEtatRetrait);
+    QCOMPARE(vStatus(), lb_paquetEtatInstallation);
+    QCOMPARE(vBarre->maximum(), 100);
+    QCOMPARE(vBarre->value(), 40);
+    Q_EMIT vInstallations.progressionPaquet(xiocd, -1);
+    QCOMPARE(vBarre->maximum(), 0);
+    QCOMPARE(vBtAnnuler->text(), lb_annuler);
+
+    const QString vTexteFin = reussi ? lb_paquetInstalle : lb_paquetNonAutorise;
+    Q_EMIT vInstallations.paquetTermine(xiocd, reussi, vTexteFin);
+    QVERIFY(!vFenetre.installeUnPaquet());
+    QCOMPARE(vStatus(), texteDuMessage(message));
+    QCOMPARE(vBtAnnuler->text(), lb_fermer);
+    QCOMPARE(vBarre->maximum(), 1);
+    QCOMPARE(vBarre->value(), reussi ? 1 : 0);
+    // A failure says what to do: shown whole too.
+    QCOMPARE(FBoites, reussi ? QStringList{} : QStringList{vTexteFin});
+    QSignalSpy vFermeture(&vFenetre, &TfrmDownload::fermeDemandee);
+    clique(vBtAnnuler);
+    QCOMPARE(vFermeture.size(), 1);
 }
 
 void TestDownload::fenetreSeuleDemandeSansAgir()

@@ -158,33 +158,24 @@ void TestInstallations::installateurRefuse_data()
 {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QByteArray>("contenu");
-    QTest::addColumn<bool>("paquet"); // kept and named to the user; else removed
-
-    // A package whose maintainer script would leave a mark if the hub ever ran it.
-    QByteArray vDeb("!<arch>\ndebian-binary   0           0     0     100644  4         `\n2.0\n");
-    QByteArray vRpm("\xed\xab\xee\xdb\x03\x00\x00\x01", 8);
-    vRpm += QByteArray(88, '\0');
+    // Packages go to the system's package service (tst_installationspaquets); anything else that
+    // is not a program or a script is removed.
     const QByteArray vTemoin("\n#!/bin/sh\ntouch execute.txt\n");
-    QTest::newRow("debian package") << "setup.exe" << vDeb + vTemoin << true;
-    QTest::newRow("debian package named .sh") << "setup.sh" << vDeb + vTemoin << true;
-    QTest::newRow("rpm package") << "setup.exe" << vRpm + vTemoin << true;
-    QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ\x90\x00", 4) + vTemoin << false;
-    QTest::newRow("error page") << "setup.exe" << QByteArray("<html>Not found</html>") + vTemoin << false;
-    QTest::newRow("empty") << "setup.exe" << QByteArray() << false;
+    QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ\x90\x00", 4) + vTemoin;
+    QTest::newRow("error page") << "setup.exe" << QByteArray("<html>Not found</html>") + vTemoin;
+    QTest::newRow("empty") << "setup.exe" << QByteArray();
 }
 
 void TestInstallations::installateurRefuse()
 {
     QFETCH(QString, nom);
     QFETCH(QByteArray, contenu);
-    QFETCH(bool, paquet);
     const QString vChemin = FDossier->filePath(nom);
     {
         QFile vFichier(vChemin);
         QVERIFY(vFichier.open(QIODevice::WriteOnly));
         vFichier.write(contenu);
     }
-    lb_installateurPaquet = QStringLiteral("paquet : %1");
     lb_installateurInconnu = QStringLiteral("inconnu");
     QList<std::pair<boiteMessage::TGenre, QString>> vMessages;
     const auto vAncien = boiteMessage::installe([&vMessages](boiteMessage::TGenre pGenre, const QString &pTexte) {
@@ -202,17 +193,9 @@ void TestInstallations::installateurRefuse()
     QCOMPARE(vInstallations.nombreEnCours(), 0);
     QVERIFY(!QFileInfo::exists(FDossier->filePath("execute.txt")));
     QCOMPARE(vMessages.size(), 1);
-    if (paquet) {
-        QCOMPARE(vMessages.first().first, boiteMessage::TGenre::Information);
-        QCOMPARE(vMessages.first().second, QStringLiteral("paquet : ") + vChemin);
-        // Left as it came, for the system's package tool: never made executable.
-        QVERIFY(QFileInfo::exists(vChemin));
-        QVERIFY(!(QFile::permissions(vChemin) & QFileDevice::ExeOwner));
-    } else {
-        QCOMPARE(vMessages.first().first, boiteMessage::TGenre::Erreur);
-        QCOMPARE(vMessages.first().second, QStringLiteral("inconnu"));
-        QVERIFY(!QFileInfo::exists(vChemin));
-    }
+    QCOMPARE(vMessages.first().first, boiteMessage::TGenre::Erreur);
+    QCOMPARE(vMessages.first().second, QStringLiteral("inconnu"));
+    QVERIFY(!QFileInfo::exists(vChemin));
 }
 
 void TestInstallations::deuxInstallationsDuMemeLogiciel()

@@ -1,7 +1,9 @@
 #include "Applications.h"
 #include "ApplicationsDesktop.h"
 #include "ApplicationsSmartphone.h"
+#include "AppImages.h"
 #include "BoiteMessage.h"
+#include "BoiteMessageQt.h"
 #include "Controles.h"
 #include "EnvironnementFenetres.h"
 #include "Download.h"
@@ -27,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -82,6 +86,8 @@ private Q_SLOTS:
     void liensDuCatalogueQuiNeSontPasDesPagesWeb_data();
     void liensDuCatalogueQuiNeSontPasDesPagesWeb();
     void couleurInvalide();
+    void desinstallationProposeeSeulementQuandPossible();
+    void desinstallationDUneAppImage();
 
 private:
     TfrmApplications *page() const { return lesFenetres().frmApplications; }
@@ -102,6 +108,15 @@ private:
     void installe(const QString &pRelatif, const QByteArray &pVersion) const;
     static void releveInstallations();
     void capture(QWidget *pWidget, const QString &pNom) const;
+    // Places pXiocd as an AppImage for the user of the folder "maison", as the hub does: the
+    // program, its version, its desktop entry and its icon. The files.
+    QStringList placeAppImage(const QString &pXiocd, const QByteArray &pVersion) const;
+    // Opens the detail page of pXiocd as a click on its card does.
+    void ouvreDetail(const QString &pXiocd) const;
+    // The menu of pXiocd's entry in the list, as a right click opens it; null when none opened.
+    QMenu *ouvreMenu(const QString &pXiocd) const;
+    // The confirmation box on screen, once it is shown.
+    static QMessageBox *boiteOuverte();
 
     TEnvironnementFenetres FEnvironnement;
     TBureauEspion FBureau;
@@ -651,6 +666,153 @@ void TestApplications::couleurInvalide()
     globaux().interface->selectLayoutFromApplications("ALL", "ALL");
     QCOMPARE(page()->modele().carte(ligne("ZDUCT")).couleur, QColor(0x1F, 0x53, 0xB7));
     QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).couleur, QColor(0xC0, 0x39, 0x2B));
+}
+
+QStringList TestApplications::placeAppImage(const QString &pXiocd, const QByteArray &pVersion) const
+{
+    const QString vAppImage = getCheminAppImage(pXiocd);
+    const QStringList vFichiers = {vAppImage, vAppImage + ".version", appImages::cheminEntreeBureau(pXiocd),
+                                   appImages::cheminIcone(pXiocd)};
+    const QList<QByteArray> vContenus = {"#!/bin/sh\n", pVersion + "\n",
+                                         appImages::contenuEntreeBureau(pXiocd, vAppImage, appImages::nomIcone(pXiocd)),
+                                         "\x89PNG\r\n\x1a\n"};
+    for (qsizetype vIndex = 0; vIndex < vFichiers.size(); ++vIndex) {
+        [&] {
+            QVERIFY(QDir().mkpath(QFileInfo(vFichiers[vIndex]).absolutePath()));
+            QFile vFichier(vFichiers[vIndex]);
+            QVERIFY(vFichier.open(QIODevice::WriteOnly));
+            vFichier.write(vContenus[vIndex]);
+        }();
+    }
+    return vFichiers;
+}
+
+void TestApplications::ouvreDetail(const QString &pXiocd) const
+{
+    if (!page()->estPrete())
+        detail()->backClick();
+    QVERIFY(page()->estPrete());
+    cliqueDansLaCellule(pXiocd, TDelegueLogiciels::rectPlus(TVueLogiciels::Cartes).center());
+    QVERIFY(detail()->estPrete());
+    QCOMPARE(detail()->xiocd(), pXiocd);
+}
+
+QMenu *TestApplications::ouvreMenu(const QString &pXiocd) const
+{
+    TListeLogiciels *vVue = vueVisible();
+    const QModelIndex vIndex = page()->modele().index(ligne(pXiocd));
+    vVue->scrollTo(vIndex);
+    const QPoint vPoint = vVue->visualRect(vIndex).center();
+    QContextMenuEvent vEvenement(QContextMenuEvent::Mouse, vPoint, vVue->viewport()->mapToGlobal(vPoint));
+    QApplication::sendEvent(vVue->viewport(), &vEvenement);
+    QMenu *vMenu = vVue->findChild<QMenu *>("menuLogiciel");
+    return vMenu && vMenu->isVisible() ? vMenu : nullptr;
+}
+
+QMessageBox *TestApplications::boiteOuverte()
+{
+    for (QWidget *vFenetre : QApplication::topLevelWidgets())
+        if (auto *vBoite = qobject_cast<QMessageBox *>(vFenetre); vBoite && vBoite->isVisible())
+            return vBoite;
+    return nullptr;
+}
+
+void TestApplications::desinstallationProposeeSeulementQuandPossible()
+{
+    const QByteArray vHome = qgetenv("HOME");
+    const auto vRetablit = qScopeGuard([vHome] { qputenv("HOME", vHome); });
+    qputenv("HOME", QFile::encodeName(FEnvironnement.dossier->filePath("maison")));
+    placeAppImage("ZTHERMI", "3.0.0.5");
+    // Installed by its script, without an uninstaller: the hub cannot remove it.
+    installe("Zelvo/Selector/Selector", "2.1.0.3");
+    // Installed by its script, with the uninstaller its folder holds.
+    installe("Zelvo/AcoustiCalc/AcoustiCalc", "1.0.0.0");
+    const QString vDesinstalleur = FEnvironnement.dossier->filePath("programmes/Zelvo/AcoustiCalc/uninstall");
+    QFile vScript(vDesinstalleur);
+    QVERIFY(vScript.open(QIODevice::WriteOnly));
+    vScript.write("#!/bin/sh\nexit 0\n");
+    vScript.close();
+    QVERIFY(vScript.setPermissions(vScript.permissions() | QFileDevice::ExeOwner));
+    releveInstallations();
+
+    const QList<std::pair<QString, bool>> vCas = {
+        {"ZTHERMI", true}, {"ZACOUSTI", true}, {"ZSELECTOR", false}, {"ZDUCT", false}, {"ZWEBCONF", false}};
+    for (const auto &[vXiocd, vPossible] : vCas) {
+        ouvreDetail(vXiocd);
+        const QPushButton *vBouton = detail()->fond()->findChild<QPushButton *>("btDesinstaller");
+        QVERIFY(vBouton);
+        QVERIFY2(vBouton->isVisible() == vPossible, qPrintable(vXiocd));
+        if (vPossible)
+            QCOMPARE(vBouton->text(), lb_desinstaller);
+        detail()->backClick();
+
+        // The list's menu offers the same.
+        QMenu *vMenu = ouvreMenu(vXiocd);
+        QVERIFY2(vMenu, qPrintable(vXiocd));
+        QVERIFY(vMenu->findChild<QAction *>("actionLogiciel"));
+        QCOMPARE(vMenu->findChild<QAction *>("actionLogiciel")->text(),
+                 page()->modele().carte(ligne(vXiocd)).texteBouton);
+        QVERIFY2(bool(vMenu->findChild<QAction *>("actionDesinstaller")) == vPossible, qPrintable(vXiocd));
+        vMenu->close();
+        QTRY_VERIFY(!vueVisible()->findChild<QMenu *>("menuLogiciel"));
+    }
+}
+
+void TestApplications::desinstallationDUneAppImage()
+{
+    const QByteArray vHome = qgetenv("HOME");
+    installeBoitesMessageQt();
+    const auto vRetablit = qScopeGuard([vHome] {
+        qputenv("HOME", vHome);
+        boiteMessage::installe(boiteMessage::TAfficheur());
+        boiteMessage::installeQuestion({});
+    });
+    qputenv("HOME", QFile::encodeName(FEnvironnement.dossier->filePath("maison")));
+    const QStringList vFichiers = placeAppImage("ZTHERMI", "3.0.0.5");
+    const QStringList vAutres = placeAppImage("ZDUCT", "1.0.0.0");
+    releveInstallations();
+    const QString vNom = globaux().logicielsJson->getLogicielFromXiocd("ZTHERMI")->nom();
+
+    ouvreDetail("ZTHERMI");
+    QPushButton *vDesinstaller = detail()->fond()->findChild<QPushButton *>("btDesinstaller");
+    QCOMPARE(detail()->fond()->findChild<QPushButton *>("btView")->text(), lb_ouvrir);
+    QVERIFY(vDesinstaller->isVisible());
+    capture(lesFenetres().frmMain, "desinstaller-detail");
+
+    // "No": nothing changes.
+    clique(vDesinstaller);
+    QTRY_VERIFY(boiteOuverte());
+    QMessageBox *vBoite = boiteOuverte();
+    QCOMPARE(vBoite->text(), lb_desinstallerConfirmation.arg(vNom));
+    capture(vBoite, "desinstaller-confirmation");
+    QSignalSpy vFin(&globaux().interface->installations(), &TInstallations::desinstallationTerminee);
+    clique(vBoite->button(QMessageBox::No));
+    QTRY_VERIFY(!boiteOuverte());
+    QTest::qWait(50);
+    QCOMPARE(vFin.size(), 0);
+    for (const QString &vFichier : vFichiers)
+        QVERIFY2(QFileInfo::exists(vFichier), qPrintable(vFichier));
+    QVERIFY(vDesinstaller->isVisible());
+
+    // "Yes": the program, its version, entry and icon go, and the page offers the installation.
+    QSignalSpy vRafraichi(globaux().interface, &TInterface::rafraichi);
+    clique(vDesinstaller);
+    QTRY_VERIFY(boiteOuverte());
+    clique(boiteOuverte()->button(QMessageBox::Yes));
+    QVERIFY(vFin.wait(10000));
+    QCOMPARE(vFin.takeFirst(), (QList<QVariant>{"ZTHERMI", true}));
+    for (const QString &vFichier : vFichiers)
+        QVERIFY2(!QFileInfo::exists(vFichier), qPrintable(vFichier));
+    for (const QString &vFichier : vAutres)
+        QVERIFY2(QFileInfo::exists(vFichier), qPrintable(vFichier));
+    QVERIFY(vRafraichi.wait(10000));
+    QTRY_COMPARE(detail()->fond()->findChild<QPushButton *>("btView")->text(), lb_installer);
+    QVERIFY(!vDesinstaller->isVisible());
+    QVERIFY(!boiteOuverte());
+    detail()->backClick();
+    QCOMPARE(page()->modele().carte(ligne("ZTHERMI")).texteBouton, lb_installer);
+    // The other AppImage stays installed.
+    QCOMPARE(page()->modele().carte(ligne("ZDUCT")).bouton, TEtatBoutonLogiciel::MiseAJour);
 }
 
 QTEST_MAIN(TestApplications)

@@ -1,6 +1,9 @@
 #include "Plateforme.h"
 
+#include "JournalCore.h"
+
 #include <QDesktopServices>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +11,12 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -264,6 +270,78 @@ QString urlEmbedVideo()
     if (vUrl.hasQuery() || vUrl.fileName().contains(QLatin1Char('.')))
         return vAdresse;
     return vAdresse + QLatin1Char('/');
+}
+
+std::optional<QByteArray> sortieDeLOutil(const QString &pOutil, const QStringList &pArguments, int pDelaiMs,
+                                         qint64 pTailleMax)
+{
+    // Looked for on PATH at each call, so that the tool of the moment answers.
+    const QString vProgramme = QStandardPaths::findExecutable(pOutil);
+    if (vProgramme.isEmpty())
+        return std::nullopt;
+    QProcess vProcessus;
+    // Words the tools print must not change with the user's language.
+    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
+    vEnvironnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    vProcessus.setProcessEnvironment(vEnvironnement);
+    vProcessus.setStandardInputFile(QProcess::nullDevice());
+    vProcessus.setStandardErrorFile(QProcess::nullDevice());
+    vProcessus.start(vProgramme, pArguments, QIODevice::ReadOnly);
+    const QDeadlineTimer vEcheance(pDelaiMs);
+    if (!vProcessus.waitForStarted(static_cast<int>(std::max<qint64>(vEcheance.remainingTime(), 0))))
+        return std::nullopt;
+    QByteArray vSortie;
+    bool vTropLong = false;
+    while (vProcessus.state() != QProcess::NotRunning) {
+        if (vEcheance.hasExpired() || vSortie.size() > pTailleMax) {
+            vTropLong = true;
+            break;
+        }
+        vProcessus.waitForReadyRead(static_cast<int>(std::max<qint64>(vEcheance.remainingTime(), 1)));
+        vSortie += vProcessus.readAllStandardOutput();
+    }
+    vSortie += vProcessus.readAllStandardOutput();
+    if (vTropLong || vSortie.size() > pTailleMax) {
+        qCWarning(lcCore) << pOutil << "took too long or said too much: stopped";
+        vProcessus.kill();
+        vProcessus.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (vProcessus.exitStatus() != QProcess::NormalExit || vProcessus.exitCode() != 0)
+        return std::nullopt;
+    return vSortie;
+}
+
+bool estUnNomDePaquet(const QString &pNom)
+{
+    // Debian's rule widened to RPM's: never a leading "-", which a tool would read as an option.
+    static const QRegularExpression NOM(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+~-]{0,127}$"));
+    return NOM.match(pNom).hasMatch();
+}
+
+QString versionPaquetInstalle(const QString &pPaquet)
+{
+    if (!estUnNomDePaquet(pPaquet))
+        return {};
+    constexpr int DELAI_MS = 10000;
+    // "install ok installed\t1.2.0-1": only an installed package counts, not one whose
+    // configuration files alone remain.
+    if (const auto vSortie =
+            sortieDeLOutil(QStringLiteral("dpkg-query"),
+                           {QStringLiteral("-W"), QStringLiteral("-f=${Status}\t${Version}"), pPaquet}, DELAI_MS)) {
+        const QList<QByteArray> vChamps = vSortie->trimmed().split('\t');
+        const QList<QByteArray> vEtat = vChamps.value(0).split(' ');
+        if (vChamps.size() == 2 && vEtat.size() == 3 && vEtat.at(2) == "installed")
+            return QString::fromUtf8(vChamps.at(1).trimmed());
+    }
+    if (const auto vSortie = sortieDeLOutil(
+            QStringLiteral("rpm"),
+            {QStringLiteral("-q"), QStringLiteral("--qf"), QStringLiteral("%{VERSION}-%{RELEASE}\\n"), pPaquet},
+            DELAI_MS)) {
+        // Several packages of one name (multilib) list one line each; they share the version.
+        return QString::fromUtf8(vSortie->split('\n').value(0).trimmed());
+    }
+    return {};
 }
 
 } // namespace plateforme

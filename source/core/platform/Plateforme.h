@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -38,6 +40,21 @@ QString nomAbregeLangue(const QLocale &pLocale);
 // Version text stored beside an installed program's main file ("<file>.version", first line);
 // empty when the file is absent or unreadable.
 QString versionFichier(const QString &pChemin);
+
+// Runs a system tool found on PATH with an argument list (no shell) and returns what it wrote
+// on its standard output when it ended well (exit status 0) within pDelaiMs; std::nullopt when it
+// is missing, failed, took longer (it is then killed) or wrote more than pTailleMax bytes.
+// Blocking: for a worker.
+std::optional<QByteArray> sortieDeLOutil(const QString &pOutil, const QStringList &pArguments, int pDelaiMs,
+                                         qint64 pTailleMax = 64 * 1024);
+
+// The version of the system package pPaquet as the package database records it ("1.2.0-1"), asked
+// of dpkg-query, else of rpm ("1.2.0-1" as version-release); empty when it is not installed, the
+// name is not a package name, or no database answers in time. Blocking: for a worker.
+QString versionPaquetInstalle(const QString &pPaquet);
+
+// True when pNom can be a package name of dpkg or rpm, and so be given to their tools as it is.
+bool estUnNomDePaquet(const QString &pNom);
 
 // Opens the file pChemin for reading and writing, owner-only, never through a symbolic link at
 // that name: with pNouveau it is created and nothing may be there yet; without, the file that is

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -154,6 +155,7 @@ void TfrmDownload::InitialisationDownload(const QString &pUrlFichierATelecharger
                                           const TLogicielATelecharger &pLogiciel)
 {
     FEnCoursDeTelechargement = false;
+    FInstallationPaquet = false;
     FTelechargementAnnule = false;
     FDestination = pDestination;
     FTailleTotale = 0;
@@ -236,18 +238,81 @@ void TfrmDownload::IdHTTPWorkEnd(TIssueTelechargement pIssue)
 
 void TfrmDownload::AnnulerTelechargementClick()
 {
-    if (FBtAnnuler->property("Tag").toInt() == TAG_ANNULER)
-        annuleLeTransfert();
-    else
-        Q_EMIT fermeDemandee();
+    switch (FBtAnnuler->property("Tag").toInt()) {
+    case TAG_ANNULER: annuleLeTransfert(); break;
+    case TAG_ANNULER_PAQUET:
+        if (FInstallations)
+            FInstallations->annuleInstallationPaquet(FLogiciel.xiocd);
+        break;
+    default: Q_EMIT fermeDemandee();
+    }
 }
 
 void TfrmDownload::imgCloseClick()
 {
     if (FTransfert.enCours())
         annuleLeTransfert();
+    else if (FInstallationPaquet && FInstallations)
+        FInstallations->annuleInstallationPaquet(FLogiciel.xiocd);
     else
         Q_EMIT fermeDemandee();
+}
+
+void TfrmDownload::suisInstallation(TInstallations *pInstallations)
+{
+    if (FInstallations == pInstallations)
+        return;
+    if (FInstallations)
+        FInstallations->disconnect(this);
+    FInstallations = pInstallations;
+    if (!pInstallations)
+        return;
+    connect(pInstallations, &TInstallations::progressionPaquet, this, &TfrmDownload::progressionPaquet);
+    connect(pInstallations, &TInstallations::etatPaquet, this, &TfrmDownload::etatPaquet);
+    connect(pInstallations, &TInstallations::paquetTermine, this, &TfrmDownload::paquetTermine);
+}
+
+void TfrmDownload::afficheInstallationPaquet()
+{
+    FInstallationPaquet = true;
+    const bool vFocusDedans = fond()->isAncestorOf(QApplication::focusWidget());
+    // Busy until the package service tells how far it is.
+    FProgressBar->setRange(0, 0);
+    FProgressBar->setValue(0);
+    FLyTermine->hide();
+    FLyDownload->show();
+    afficheEtat(lb_paquetEtatAttente, lb_annuler, TAG_ANNULER_PAQUET);
+    if (vFocusDedans)
+        FBtAnnuler->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmDownload::progressionPaquet(const QString &pXiocd, int pPourcent)
+{
+    if (!FInstallationPaquet || pXiocd != FLogiciel.xiocd)
+        return;
+    FProgressBar->setRange(0, pPourcent < 0 ? 0 : 100);
+    FProgressBar->setValue(std::clamp(pPourcent, 0, 100));
+}
+
+void TfrmDownload::etatPaquet(const QString &pXiocd, const QString &pTexte)
+{
+    if (FInstallationPaquet && pXiocd == FLogiciel.xiocd && !pTexte.isEmpty())
+        FLbStatus->setText(pTexte);
+}
+
+void TfrmDownload::paquetTermine(const QString &pXiocd, bool pReussi, const QString &pMessage)
+{
+    if (!FInstallationPaquet || pXiocd != FLogiciel.xiocd)
+        return;
+    FInstallationPaquet = false;
+    FProgressBar->setRange(0, 1);
+    FProgressBar->setValue(pReussi ? 1 : 0);
+    // The running hub is not the one installed: the new release starts next time.
+    const QString vMessage = pReussi && FLogiciel.estLeHub() ? lb_hubPaquetInstalle : pMessage;
+    afficheEtat(vMessage, lb_fermer, TAG_FERMER);
+    // The status line holds one line: a failure, which tells what to do, is shown whole.
+    if (!pReussi)
+        boiteMessage::affiche(boiteMessage::TGenre::Erreur, vMessage);
 }
 
 void TfrmDownload::annuleLeTransfert()
@@ -265,9 +330,17 @@ void TfrmDownload::LancerInstallationClick()
         return;
     }
     const QString vDossier = QFileInfo(FDestination).absolutePath();
+    const TGenreInstallateur vGenre = genreDuFichier(FDestination);
+    if (vGenre == TGenreInstallateur::PaquetDeb || vGenre == TGenreInstallateur::PaquetRpm) {
+        // The system's package service installs it, the hub's own release too; the window stays
+        // to show how it goes.
+        afficheInstallationPaquet();
+        Q_EMIT installationDemandee(FLogiciel, FDestination);
+        return;
+    }
     if (FLogiciel.estLeHub()) {
         // The hub's own release, too, is run only when it is a program.
-        if (const TGenreInstallateur vGenre = genreDuFichier(FDestination); !estExecutable(vGenre)) {
+        if (!estExecutable(vGenre)) {
             TInstallations::signaleRefus(vGenre, FDestination);
             afficheEchec();
             return;

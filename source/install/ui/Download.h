@@ -4,7 +4,10 @@
 #include "LogicielATelecharger.h"
 #include "Telechargement.h"
 
+#include <QPointer>
+
 class QProgressBar;
+class TInstallations;
 class QPushButton;
 class TCalque;
 class TImage;
@@ -20,7 +23,7 @@ class TfrmDownload : public TFenetre
 
 public:
     // What a click on btAnnuler does, as its tag says.
-    enum : int { TAG_ANNULER = 1, TAG_FERMER = 2 };
+    enum : int { TAG_ANNULER = 1, TAG_FERMER = 2, TAG_ANNULER_PAQUET = 3 };
 
     TfrmDownload();
 
@@ -40,6 +43,12 @@ public:
     qint64 TailleTotaleOctets() const { return FTailleTotale; }
     qint64 TailleTotaleMegaOctets() const { return TTelechargement::megaOctets(FTailleTotale); }
     bool enCoursDeTelechargement() const { return FEnCoursDeTelechargement; }
+    // From the click that hands a package to the system's package service until its end: the
+    // window then stays, showing that installation.
+    bool installeUnPaquet() const { return FInstallationPaquet; }
+    // Follows the installation of the window's package by pInstallations: its progress, what the
+    // package service does, its end; the cancel button asks pInstallations to cancel it.
+    void suisInstallation(TInstallations *pInstallations);
     const TLogicielATelecharger &logiciel() const { return FLogiciel; }
     TTelechargement &transfert() { return FTransfert; }
 
@@ -63,9 +72,15 @@ private:
     void afficheEtat(const QString &pStatut, const QString &pBouton, int pTag);
     void afficheEchec();
     void annuleLeTransfert();
+    void afficheInstallationPaquet();
+    void progressionPaquet(const QString &pXiocd, int pPourcent);
+    void etatPaquet(const QString &pXiocd, const QString &pTexte);
+    void paquetTermine(const QString &pXiocd, bool pReussi, const QString &pMessage);
 
     bool FEnCoursDeTelechargement = false;
     bool FTelechargementAnnule = false;
+    bool FInstallationPaquet = false;
+    QPointer<TInstallations> FInstallations;
     QString FUrlFichierATelecharger;
     QString FDestination;
     qint64 FTailleTotale = 0;

@@ -1,0 +1,210 @@
+#include "NomPaquet.h"
+
+#include "platform/Plateforme.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QtEndian>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+namespace {
+
+// Every read is bounded: a hostile file never makes the hub read or allocate much.
+constexpr int MEMBRES_AR_MAX = 16;
+constexpr qint64 TAILLE_DEBIAN_BINARY_MAX = 64;
+constexpr qint64 TAILLE_LEAD_RPM = 96;
+constexpr quint32 ENTREES_RPM_MAX = 65536;
+constexpr quint32 DONNEES_RPM_MAX = 256 * 1024 * 1024;
+constexpr qint64 TAILLE_TEXTE_RPM_MAX = 256;
+constexpr int DELAI_DPKG_DEB_MS = 15000;
+
+bool estUneVersion(const QString &pVersion)
+{
+    static const QRegularExpression VERSION(QStringLiteral("^[A-Za-z0-9.+~:_-]{1,128}$"));
+    return VERSION.match(pVersion).hasMatch();
+}
+
+std::optional<TPaquetLu> paquetValide(const QString &pNom, const QString &pVersion)
+{
+    if (!plateforme::estUnNomDePaquet(pNom) || !estUneVersion(pVersion))
+        return std::nullopt;
+    return TPaquetLu{pNom, pVersion};
+}
+
+// Reads exactly pTaille bytes at pPosition, or nothing.
+std::optional<QByteArray> litA(QFile &pFichier, qint64 pPosition, qint64 pTaille)
+{
+    if (pPosition < 0 || pTaille < 0 || pPosition > pFichier.size() || pTaille > pFichier.size() - pPosition ||
+        !pFichier.seek(pPosition))
+        return std::nullopt;
+    QByteArray vOctets = pFichier.read(pTaille);
+    if (vOctets.size() != pTaille)
+        return std::nullopt;
+    return vOctets;
+}
+
+// A decimal field of an ar member header: digits, then spaces.
+std::optional<qint64> nombreAr(const QByteArray &pChamp)
+{
+    const QByteArray vTexte = pChamp.trimmed();
+    if (vTexte.isEmpty() || vTexte.size() > 10)
+        return std::nullopt;
+    qint64 vNombre = 0;
+    for (const char vChiffre : vTexte) {
+        if (vChiffre < '0' || vChiffre > '9')
+            return std::nullopt;
+        vNombre = vNombre * 10 + (vChiffre - '0');
+    }
+    return vNombre;
+}
+
+// "!<arch>\n", "debian-binary" saying 2.x first, then a complete "control.tar[.gz|.xz|.zst]": only
+// then is the package handed to dpkg-deb, which reads its control fields without running anything.
+bool estUneArchiveDebian(QFile &pFichier)
+{
+    if (litA(pFichier, 0, 8) != QByteArray("!<arch>\n"))
+        return false;
+    qint64 vPosition = 8;
+    for (int vIndex = 0; vIndex < MEMBRES_AR_MAX; ++vIndex) {
+        const auto vEntete = litA(pFichier, vPosition, 60);
+        if (!vEntete || vEntete->mid(58, 2) != "`\n")
+            return false;
+        QByteArray vNom = vEntete->left(16).trimmed();
+        if (vNom.endsWith('/'))
+            vNom.chop(1);
+        const auto vTaille = nombreAr(vEntete->mid(48, 10));
+        if (!vTaille)
+            return false;
+        const qint64 vDonnees = vPosition + 60;
+        if (vIndex == 0) {
+            if (vNom != "debian-binary" || *vTaille > TAILLE_DEBIAN_BINARY_MAX)
+                return false;
+            const auto vFormat = litA(pFichier, vDonnees, *vTaille);
+            if (!vFormat || !vFormat->startsWith("2."))
+                return false;
+        } else if (vNom.startsWith("control.tar")) {
+            // Complete in the file: a truncated download is not worth a tool's start.
+            return *vTaille > 0 && *vTaille <= pFichier.size() - vDonnees;
+        }
+        // Members are aligned on even offsets.
+        vPosition = vDonnees + *vTaille + (*vTaille % 2);
+        if (vPosition > pFichier.size())
+            return false;
+    }
+    return false;
+}
+
+std::optional<TPaquetLu> lisPaquetDebian(QFile &pFichier)
+{
+    if (!estUneArchiveDebian(pFichier))
+        return std::nullopt;
+    const auto vSortie = plateforme::sortieDeLOutil(
+        QStringLiteral("dpkg-deb"),
+        {QStringLiteral("--field"), pFichier.fileName(), QStringLiteral("Package"), QStringLiteral("Version")},
+        DELAI_DPKG_DEB_MS);
+    if (!vSortie) {
+        qCWarning(lcInstall) << "dpkg-deb could not read the control fields of" << pFichier.fileName();
+        return std::nullopt;
+    }
+    QString vNom;
+    QString vVersion;
+    for (const QByteArray &vLigne : vSortie->split('\n')) {
+        if (vLigne.startsWith("Package:"))
+            vNom = QString::fromUtf8(vLigne.mid(8).trimmed());
+        else if (vLigne.startsWith("Version:"))
+            vVersion = QString::fromUtf8(vLigne.mid(8).trimmed());
+    }
+    return paquetValide(vNom, vVersion);
+}
+
+// One header structure of an RPM package: magic, reserved word, entry count, data size.
+struct TEnteteRpm {
+    qint64 index = 0;   // where the entries start
+    qint64 donnees = 0; // where the data store starts
+    quint32 entrees = 0;
+    quint32 tailleDonnees = 0;
+    qint64 fin() const { return donnees + tailleDonnees; }
+};
+
+std::optional<TEnteteRpm> enteteRpm(QFile &pFichier, qint64 pPosition)
+{
+    const auto vOctets = litA(pFichier, pPosition, 16);
+    if (!vOctets || !vOctets->startsWith(QByteArray("\x8e\xad\xe8\x01", 4)))
+        return std::nullopt;
+    TEnteteRpm vEntete;
+    vEntete.entrees = qFromBigEndian<quint32>(vOctets->constData() + 8);
+    vEntete.tailleDonnees = qFromBigEndian<quint32>(vOctets->constData() + 12);
+    if (vEntete.entrees == 0 || vEntete.entrees > ENTREES_RPM_MAX || vEntete.tailleDonnees > DONNEES_RPM_MAX)
+        return std::nullopt;
+    vEntete.index = pPosition + 16;
+    vEntete.donnees = vEntete.index + 16 * static_cast<qint64>(vEntete.entrees);
+    // The whole structure lies in the file, or the package is truncated.
+    if (vEntete.fin() > pFichier.size())
+        return std::nullopt;
+    return vEntete;
+}
+
+// The string tags of the main header: the name (1000), version (1001) and release (1002).
+std::optional<TPaquetLu> lisPaquetRpm(QFile &pFichier)
+{
+    const auto vLead = litA(pFichier, 0, TAILLE_LEAD_RPM);
+    if (!vLead || !vLead->startsWith(QByteArray("\xed\xab\xee\xdb", 4)))
+        return std::nullopt;
+    const auto vSignature = enteteRpm(pFichier, TAILLE_LEAD_RPM);
+    if (!vSignature)
+        return std::nullopt;
+    // The signature is padded to a multiple of eight bytes.
+    const auto vEntete = enteteRpm(pFichier, (vSignature->fin() + 7) / 8 * 8);
+    if (!vEntete)
+        return std::nullopt;
+    const auto vIndex = litA(pFichier, vEntete->index, vEntete->donnees - vEntete->index);
+    if (!vIndex)
+        return std::nullopt;
+    constexpr quint32 TYPE_CHAINE = 6;
+    QString vTextes[3];
+    for (quint32 vEntree = 0; vEntree < vEntete->entrees; ++vEntree) {
+        const char *vOctets = vIndex->constData() + 16 * static_cast<qsizetype>(vEntree);
+        const quint32 vTag = qFromBigEndian<quint32>(vOctets);
+        if (vTag < 1000 || vTag > 1002)
+            continue;
+        const quint32 vType = qFromBigEndian<quint32>(vOctets + 4);
+        const quint32 vDecalage = qFromBigEndian<quint32>(vOctets + 8);
+        if (vType != TYPE_CHAINE || vDecalage >= vEntete->tailleDonnees)
+            return std::nullopt;
+        const qint64 vTaille = std::min<qint64>(TAILLE_TEXTE_RPM_MAX, vEntete->tailleDonnees - vDecalage);
+        const auto vTexte = litA(pFichier, vEntete->donnees + vDecalage, vTaille);
+        const qsizetype vFin = vTexte ? vTexte->indexOf('\0') : -1;
+        if (vFin < 0)
+            return std::nullopt;
+        vTextes[vTag - 1000] = QString::fromUtf8(vTexte->left(vFin));
+    }
+    QString vVersion = vTextes[1];
+    if (!vTextes[2].isEmpty())
+        vVersion += QLatin1Char('-') + vTextes[2];
+    return paquetValide(vTextes[0], vVersion);
+}
+
+} // namespace
+
+std::optional<TPaquetLu> lisPaquet(const QString &pFichier)
+{
+    QFile vFichier(pFichier);
+    if (!vFichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray vDebut = vFichier.peek(4);
+    if (vDebut.startsWith("!<ar"))
+        return lisPaquetDebian(vFichier);
+    if (vDebut.startsWith(QByteArray("\xed\xab\xee\xdb", 4)))
+        return lisPaquetRpm(vFichier);
+    return std::nullopt;
+}
+
+std::optional<QString> nomDuPaquet(const QString &pFichier)
+{
+    if (auto vPaquet = lisPaquet(pFichier))
+        return vPaquet->nom;
+    return std::nullopt;
+}

@@ -1,0 +1,253 @@
+#include "NomPaquet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+// The name and version of a downloaded package, read from its metadata alone: Debian packages
+// built here by dpkg-deb with each compression, RPM headers laid out by hand, and what a
+// truncated download or a hostile server may send instead.
+class TestNomPaquet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void lecture_data();
+    void lecture();
+    void fichierAbsent();
+    void rienNEstExecute();
+
+private:
+    // A Debian package of pNom at pVersion, built by dpkg-deb with the compression pCompression;
+    // its maintainer script would leave a mark if anything ever ran it.
+    QByteArray construitDeb(const QString &pNom, const QString &pVersion, const QString &pCompression);
+
+    std::unique_ptr<QTemporaryDir> FDossier;
+    QByteArray FDebGzip;
+    QByteArray FDebXz;
+    QByteArray FDebZstd;
+    QByteArray FDebEpoque;
+};
+
+namespace {
+
+QByteArray be32(quint32 pValeur)
+{
+    QByteArray vOctets(4, '\0');
+    qToBigEndian(pValeur, vOctets.data());
+    return vOctets;
+}
+
+struct TEntreeRpm {
+    quint32 tag;
+    quint32 type;
+    QByteArray valeur;    // with its NUL for a string
+    qint64 decalage = -1; // forced offset; -1: where the value is placed
+};
+
+// One header structure: magic, reserved word, entry count, data size, entries, data.
+QByteArray structureRpm(const QList<TEntreeRpm> &pEntrees, qint64 pTailleDonnees = -1)
+{
+    QByteArray vIndex;
+    QByteArray vDonnees;
+    for (const TEntreeRpm &vEntree : pEntrees) {
+        vIndex += be32(vEntree.tag) + be32(vEntree.type) +
+                  be32(static_cast<quint32>(vEntree.decalage >= 0 ? vEntree.decalage : vDonnees.size())) + be32(1);
+        vDonnees += vEntree.valeur;
+    }
+    const quint32 vTaille = static_cast<quint32>(pTailleDonnees >= 0 ? pTailleDonnees : vDonnees.size());
+    return QByteArray("\x8e\xad\xe8\x01\0\0\0\0", 8) + be32(static_cast<quint32>(pEntrees.size())) + be32(vTaille) +
+           vIndex + vDonnees;
+}
+
+// An RPM package: lead, a signature header padded to eight bytes, the main header, a payload.
+QByteArray rpm(const QList<TEntreeRpm> &pEntrees, qint64 pTailleDonnees = -1)
+{
+    QByteArray vLead("\xed\xab\xee\xdb\x03\x00\x00\x01", 8);
+    vLead += QByteArray("zelvo-essai-1.2.3-4").leftJustified(88, '\0');
+    QByteArray vSignature = structureRpm({{1000, 7, QByteArray(16, 'x')}, {1004, 4, be32(1234)}});
+    vSignature += QByteArray((8 - vSignature.size() % 8) % 8, '\0');
+    return vLead + vSignature + structureRpm(pEntrees, pTailleDonnees) + QByteArray("payload", 7);
+}
+
+QList<TEntreeRpm> entreesRpm(const QByteArray &pNom, const QByteArray &pVersion, const QByteArray &pRelease)
+{
+    // Other tags around the three read, as in a real header.
+    return {{100, 8, QByteArray("C\0", 2)},
+            {1000, 6, pNom + '\0'},
+            {1001, 6, pVersion + '\0'},
+            {1002, 6, pRelease + '\0'},
+            {1004, 9, QByteArray("Essai\0", 6)}};
+}
+
+} // namespace
+
+QByteArray TestNomPaquet::construitDeb(const QString &pNom, const QString &pVersion, const QString &pCompression)
+{
+    const QString vRacine = FDossier->filePath(pNom + pCompression);
+    if (!QDir().mkpath(vRacine + "/DEBIAN") || !QDir().mkpath(vRacine + "/opt/zelvo"))
+        return {};
+    QFile vControle(vRacine + "/DEBIAN/control");
+    if (!vControle.open(QIODevice::WriteOnly))
+        return {};
+    vControle.write(QStringLiteral("Package: %1\nVersion: %2\nArchitecture: all\nMaintainer: Zelvo <essai@zelvo.test>\n"
+                                   "Description: essai\n")
+                        .arg(pNom, pVersion)
+                        .toUtf8());
+    vControle.close();
+    QFile vScript(vRacine + "/DEBIAN/postinst");
+    if (!vScript.open(QIODevice::WriteOnly))
+        return {};
+    vScript.write(QStringLiteral("#!/bin/sh\ntouch %1\n").arg(FDossier->filePath("execute.txt")).toUtf8());
+    vScript.close();
+    vScript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                           QFileDevice::ExeOther);
+    const QString vDeb = vRacine + ".deb";
+    QProcess vDpkgDeb;
+    vDpkgDeb.start("dpkg-deb", {"--root-owner-group", "-Z" + pCompression, "--build", vRacine, vDeb});
+    if (!vDpkgDeb.waitForFinished(60000) || vDpkgDeb.exitCode() != 0) {
+        qWarning() << vDpkgDeb.readAllStandardError();
+        return {};
+    }
+    QFile vFichier(vDeb);
+    return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}
+
+void TestNomPaquet::initTestCase()
+{
+    FDossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDossier->isValid());
+    if (QStandardPaths::findExecutable("dpkg-deb").isEmpty())
+        QSKIP("dpkg-deb is needed to build the packages");
+    FDebGzip = construitDeb("zelvo-essai", "1.2.3.0-1", "gzip");
+    FDebXz = construitDeb("zelvo-essai", "1.2.3.0-1", "xz");
+    FDebZstd = construitDeb("zelvo-essai", "1.2.3.0-1", "zstd");
+    FDebEpoque = construitDeb("zelvo.autre+plus", "2:4.5~rc1-0zelvo1", "xz");
+    QVERIFY(!FDebGzip.isEmpty() && !FDebXz.isEmpty() && !FDebEpoque.isEmpty());
+}
+
+void TestNomPaquet::lecture_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("nom"); // empty: nothing read
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("deb, control.tar.gz") << FDebGzip << "zelvo-essai"
+                                         << "1.2.3.0-1";
+    QTest::newRow("deb, control.tar.xz") << FDebXz << "zelvo-essai"
+                                         << "1.2.3.0-1";
+    if (!FDebZstd.isEmpty())
+        QTest::newRow("deb, control.tar.zst") << FDebZstd << "zelvo-essai"
+                                              << "1.2.3.0-1";
+    QTest::newRow("deb, epoch and tilde") << FDebEpoque << "zelvo.autre+plus"
+                                          << "2:4.5~rc1-0zelvo1";
+    QTest::newRow("deb cut in its control member") << FDebXz.left(200) << ""
+                                                   << "";
+    QTest::newRow("deb cut after its format") << FDebXz.left(68) << ""
+                                              << "";
+    QTest::newRow("deb cut in the first header") << FDebXz.left(30) << ""
+                                                 << "";
+    QByteArray vDebEnorme = FDebXz;
+    vDebEnorme.replace(68 + 48, 10, "9999999999");
+    QTest::newRow("deb member beyond the file") << vDebEnorme << ""
+                                                << "";
+    QByteArray vDebFormat = FDebXz;
+    vDebFormat.replace(68, 4, "3.0\n");
+    QTest::newRow("deb of an unknown format") << vDebFormat << ""
+                                              << "";
+    QByteArray vDebSansControle = FDebXz;
+    vDebSansControle.replace(vDebSansControle.indexOf("control.tar"), 11, "controlXtar");
+    QTest::newRow("deb without control member") << vDebSansControle << ""
+                                                << "";
+    QTest::newRow("ar archive of another kind")
+        << QByteArray("!<arch>\nlibfoo.o/       0           0     0     644     4         `\nELF!") << ""
+        << "";
+
+    QTest::newRow("rpm") << rpm(entreesRpm("zelvo-essai", "1.2.3.0", "4.fc39")) << "zelvo-essai"
+                         << "1.2.3.0-4.fc39";
+    QTest::newRow("rpm without release") << rpm(entreesRpm("zelvo-essai", "1.2.3.0", "")) << "zelvo-essai"
+                                         << "1.2.3.0";
+    const QByteArray vRpm = rpm(entreesRpm("zelvo-essai", "1.2.3.0", "4"));
+    QTest::newRow("rpm lead only") << vRpm.left(96) << ""
+                                   << "";
+    QTest::newRow("rpm cut in its signature") << vRpm.left(130) << ""
+                                              << "";
+    QTest::newRow("rpm cut in its header") << vRpm.left(vRpm.indexOf("zelvo-essai\0", 100) - 3) << ""
+                                           << "";
+    QTest::newRow("rpm name with option dash") << rpm(entreesRpm("--force", "1.0", "1")) << ""
+                                               << "";
+    QTest::newRow("rpm name with a slash") << rpm(entreesRpm("../zelvo", "1.0", "1")) << ""
+                                           << "";
+    QTest::newRow("rpm empty name") << rpm(entreesRpm("", "1.0", "1")) << ""
+                                    << "";
+    QTest::newRow("rpm name without end") << rpm({{1000, 6, QByteArray(300, 'a')}, {1001, 6, "1.0\0"}}) << ""
+                                          << "";
+    QTest::newRow("rpm offset beyond its data")
+        << rpm({{1000, 6, QByteArray("zelvo\0", 6), 4096}, {1001, 6, QByteArray("1.0\0", 4)}}) << ""
+        << "";
+    QTest::newRow("rpm name of another type") << rpm({{1000, 4, be32(7)}, {1001, 6, QByteArray("1.0\0", 4)}}) << ""
+                                              << "";
+    QTest::newRow("rpm data size beyond the file") << rpm(entreesRpm("zelvo-essai", "1.0", "1"), 0x7fffffff) << ""
+                                                   << "";
+    QByteArray vRpmEntrees = vRpm;
+    vRpmEntrees.replace(vRpm.indexOf(QByteArray("\x8e\xad\xe8\x01", 4), 100) + 8, 4, be32(0xffffffff));
+    QTest::newRow("rpm with four billion entries") << vRpmEntrees << ""
+                                                   << "";
+
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "";
+    QTest::newRow("html error page") << QByteArray("<html><body>404</body></html>") << ""
+                                     << "";
+    QTest::newRow("shell script") << QByteArray("#!/bin/sh\necho Package: zelvo\n") << ""
+                                  << "";
+    QByteArray vBruit(4096, '\0');
+    for (int vIndex = 0; vIndex < vBruit.size(); ++vIndex)
+        vBruit[vIndex] = static_cast<char>((vIndex * 7919 + 13) % 251);
+    QTest::newRow("noise") << vBruit << ""
+                           << "";
+}
+
+void TestNomPaquet::lecture()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, nom);
+    QFETCH(QString, version);
+    // The name the server gave says nothing.
+    const QString vChemin = FDossier->filePath("setup.exe");
+    QFile vFichier(vChemin);
+    QVERIFY(vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(vFichier.write(contenu), contenu.size());
+    vFichier.close();
+
+    const std::optional<TPaquetLu> vPaquet = lisPaquet(vChemin);
+    QCOMPARE(vPaquet.has_value(), !nom.isEmpty());
+    QCOMPARE(nomDuPaquet(vChemin).value_or(QString()), nom);
+    if (vPaquet) {
+        QCOMPARE(vPaquet->nom, nom);
+        QCOMPARE(vPaquet->version, version);
+    }
+}
+
+void TestNomPaquet::fichierAbsent()
+{
+    QVERIFY(!nomDuPaquet(FDossier->filePath("absent.deb")));
+    QVERIFY(!nomDuPaquet(FDossier->path()));
+}
+
+void TestNomPaquet::rienNEstExecute()
+{
+    // Every package above was read: none of its scripts ran, and the files were not made runnable.
+    QVERIFY(!QFileInfo::exists(FDossier->filePath("execute.txt")));
+    QVERIFY(!(QFile::permissions(FDossier->filePath("setup.exe")) & QFileDevice::ExeOwner));
+}
+
+QTEST_GUILESS_MAIN(TestNomPaquet)
+#include "tst_nompaquet.moc"
