@@ -139,8 +139,6 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     demarrage::marque("frmApplicationsSmartphone");
     v.frmProjets = ajoute(fenetres, new TfrmProjets);
     demarrage::marque("frmProjets");
-    v.Frm_Translation = ajoute(fenetres, new TFrm_Translation);
-    demarrage::marque("Frm_Translation");
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
     demarrage::marque("frmQuitter");
     v.frmActualites = ajoute(fenetres, new TfrmActualites);
@@ -167,6 +165,15 @@ TLecteurVideo *TFenetresDuProgramme::lecteurVideo()
     });
     v.frmTutorielsVideo = vLecteur;
     return vLecteur;
+}
+
+TFrm_Translation *TFenetresDuProgramme::editeurTraductions()
+{
+    TFenetres &v = lesFenetres();
+    if (v.Frm_Translation || !gFenetres)
+        return v.Frm_Translation;
+    v.Frm_Translation = ajoute(gFenetres->fenetres, new TFrm_Translation);
+    return v.Frm_Translation;
 }
 
 TFenetresDuProgramme::~TFenetresDuProgramme()

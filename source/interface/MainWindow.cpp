@@ -7,6 +7,7 @@
 #include "Design.h"
 #include "DiagnosticDemarrage.h"
 #include "Fenetres.h"
+#include "FenetresDuProgramme.h"
 #include "FenetresLoginUser.h"
 #include "Frm_Translation.h"
 #include "Globaux.h"
@@ -238,7 +239,7 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     FBtTrads = new QPushButton(QStringLiteral("Traductions"), lyTitre);
     FBtTrads->setObjectName(QStringLiteral("btTrads"));
     connect(FBtTrads, &QPushButton::clicked, this, [this] {
-        if (TFrm_Translation *vEditeur = lesFenetres().Frm_Translation)
+        if (TFrm_Translation *vEditeur = TFenetresDuProgramme::editeurTraductions())
             vEditeur->affiche(*FTranslation);
     });
     vLigneTitre->addWidget(FBtTrads);
