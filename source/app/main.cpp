@@ -3,6 +3,7 @@
 #include "FenetresDuProgramme.h"
 #include "IdentifiantsProxy.h"
 #include "JournalCore.h"
+#include "JournalDemarrage.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
 #include "Proxy.h"
@@ -36,6 +37,7 @@ QStringList argumentsSansProgramme(int pArgc, char **pArgv)
 int main(int argc, char **argv)
 {
     // A full disk or a file-size limit makes a write fail, which its writer reports.
+    demarrage::marque("main");
     ignoreLeDepassementDeTailleDeFichier();
     const QStringList vArguments = argumentsSansProgramme(argc, argv);
 
@@ -55,6 +57,7 @@ int main(int argc, char **argv)
             vInstance.demandeLePremierPlan(TDemandePremierPlan::depuisEnvironnement());
         return 0;
     }
+    demarrage::marque("single instance");
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
     // Interrupted installer downloads too old, or too broken, to be continued go as well.
@@ -65,7 +68,9 @@ int main(int argc, char **argv)
 
     // No web engine here: the tutorial player is a program of its own (zelvo-video), started when
     // a video first opens, so the hub loads neither a GL driver nor the engine at start.
+    demarrage::marque("before application");
     QApplication vApplication(argc, argv);
+    demarrage::marque("application");
     // No display name: the platform would append it to every window title, and the main window's
     // caption already starts with the hub's name.
     QApplication::setDesktopFileName(QStringLiteral("zelvo-hub"));
@@ -90,7 +95,9 @@ int main(int argc, char **argv)
 
     // The video window is made the first time a tutorial plays, not before; it starts the player.
     TFenetresDuProgramme::declareLecteurVideo([] { return new TfrmTutorielsVideo; });
+    demarrage::marque("before windows");
     TFenetresDuProgramme vFenetres(vArguments);
+    demarrage::marque("windows");
     TAppelsInstance vAppels(vInstance.cheminAppel());
     QObject::connect(&vAppels, &TAppelsInstance::premierPlanDemande, vFenetres.frmMain,
                      [vMain = vFenetres.frmMain](const TDemandePremierPlan &pDemande) {
@@ -108,5 +115,6 @@ int main(int argc, char **argv)
                      });
     vAppels.ecoute();
     vFenetres.frmMain->show();
+    demarrage::marque("shown");
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "DiagnosticDemarrage.h"
 
+#include "JournalDemarrage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -30,6 +32,7 @@ bool TDiagnosticDemarrage::eventFilter(QObject *pObjet, QEvent *pEvent)
 {
     if (pObjet == FFenetre && pEvent->type() == QEvent::Paint) {
         FFenetre->removeEventFilter(this);
+        demarrage::marque("first paint");
         if (FQuitter) {
             std::fputs("premier-affichage\n", stdout);
             std::fflush(stdout);

@@ -34,6 +34,7 @@ struct TFenetres {
     TfrmPopupBurger *frmPopupBurger = nullptr;
     TfrmApplicationsSmartphone *frmApplicationsSmartphone = nullptr;
     TfrmProjets *frmProjets = nullptr;
+    // Made the first time the translators open it (TFenetresDuProgramme::editeurTraductions).
     TFrm_Translation *Frm_Translation = nullptr;
     TfrmQuitter *frmQuitter = nullptr;
     TfrmActualites *frmActualites = nullptr;

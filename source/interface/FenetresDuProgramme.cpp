@@ -12,6 +12,7 @@
 #include "Frm_Translation.h"
 #include "Globaux.h"
 #include "Installations.h"
+#include "JournalDemarrage.h"
 #include "LecteurVideo.h"
 #include "MainWindow.h"
 #include "News.h"
@@ -121,19 +122,31 @@ TFenetresDuProgramme::TFenetresDuProgramme(const QStringList &pArguments)
     TFenetres &v = lesFenetres();
     v = TFenetres{};
     v.frmMain = frmMain = ajoute(fenetres, new TfrmMain(pArguments));
+    demarrage::marque("frmMain");
     v.frmApplications = ajoute(fenetres, new TfrmApplications);
+    demarrage::marque("frmApplications");
     v.frmApplicationsDesktop = ajoute(fenetres, new TfrmApplicationsDesktop);
+    demarrage::marque("frmApplicationsDesktop");
     v.frmTutoriels = ajoute(fenetres, new TfrmTutoriels);
+    demarrage::marque("frmTutoriels");
     v.frmNews = ajoute(fenetres, new TfrmNews);
+    demarrage::marque("frmNews");
     v.frmDownload = ajoute(fenetres, relieDownload(new TfrmDownload));
+    demarrage::marque("frmDownload");
     v.frmSettings = ajoute(fenetres, relieSettings(new TfrmSettings));
+    demarrage::marque("frmSettings");
     v.frmPopupUser = ajoute(fenetres, new TfrmPopupUser);
+    demarrage::marque("frmPopupUser");
     v.frmPopupBurger = ajoute(fenetres, new TfrmPopupBurger);
+    demarrage::marque("frmPopupBurger");
     v.frmApplicationsSmartphone = ajoute(fenetres, new TfrmApplicationsSmartphone);
+    demarrage::marque("frmApplicationsSmartphone");
     v.frmProjets = ajoute(fenetres, new TfrmProjets);
-    v.Frm_Translation = ajoute(fenetres, new TFrm_Translation);
+    demarrage::marque("frmProjets");
     v.frmQuitter = ajoute(fenetres, new TfrmQuitter);
+    demarrage::marque("frmQuitter");
     v.frmActualites = ajoute(fenetres, new TfrmActualites);
+    demarrage::marque("frmActualites");
     masqueLesEntreesSansPage(v);
     gFenetres = this;
 }
@@ -156,6 +169,15 @@ TLecteurVideo *TFenetresDuProgramme::lecteurVideo()
     });
     v.frmTutorielsVideo = vLecteur;
     return vLecteur;
+}
+
+TFrm_Translation *TFenetresDuProgramme::editeurTraductions()
+{
+    TFenetres &v = lesFenetres();
+    if (v.Frm_Translation || !gFenetres)
+        return v.Frm_Translation;
+    v.Frm_Translation = ajoute(gFenetres->fenetres, new TFrm_Translation);
+    return v.Frm_Translation;
 }
 
 TFenetresDuProgramme::~TFenetresDuProgramme()

@@ -9,10 +9,11 @@
 
 class TfrmMain;
 class TLecteurVideo;
+class TFrm_Translation;
 
 // The fifteen windows of the program, created in their fixed order, registered in it (the
-// translation walks visit them in that order) and named in lesFenetres(). The video window alone
-// is made later, the first time a video opens, and goes last.
+// translation walks visit them in that order) and named in lesFenetres(). Two are made later, when
+// first needed, and go last: the video window, and the translators' editor (which the walks skip).
 struct TFenetresDuProgramme {
     // Destroyed in reverse order, so the main window, created first, goes last.
     std::vector<std::unique_ptr<QWidget>> fenetres;
@@ -28,6 +29,9 @@ struct TFenetresDuProgramme {
     // The video window, made the first time a video opens (never at start-up) and then kept with
     // the other windows; null when no maker was declared.
     static TLecteurVideo *lecteurVideo();
+    // The translators' editor, made the first time it opens: a big window of grids that only
+    // translators use, kept out of the start-up. Null outside the windows' lifetime.
+    static TFrm_Translation *editeurTraductions();
     TFenetresDuProgramme(const TFenetresDuProgramme &) = delete;
     TFenetresDuProgramme &operator=(const TFenetresDuProgramme &) = delete;
 };

@@ -7,12 +7,14 @@
 #include "Design.h"
 #include "DiagnosticDemarrage.h"
 #include "Fenetres.h"
+#include "FenetresDuProgramme.h"
 #include "FenetresLoginUser.h"
 #include "Frm_Translation.h"
 #include "Globaux.h"
 #include "IconeZoneNotification.h"
 #include "ImageDistante.h"
 #include "JournalInterface.h"
+#include "JournalDemarrage.h"
 #include "Langues.h"
 #include "LanguesDesFlux.h"
 #include "LibelleMultilangue.h"
@@ -79,7 +81,9 @@ TfrmMain::TfrmMain(const QStringList &pArguments, QWidget *pParent) : QWidget(pP
 {
     setObjectName(QStringLiteral("frmMain"));
     construitFenetre();
+    demarrage::marque("main window built");
     FormCreate();
+    demarrage::marque("FormCreate");
     TDiagnosticDemarrage::installeSiDemande(this);
 }
 
@@ -235,7 +239,7 @@ QWidget *TfrmMain::construitEntete(QWidget *pParent)
     FBtTrads = new QPushButton(QStringLiteral("Traductions"), lyTitre);
     FBtTrads->setObjectName(QStringLiteral("btTrads"));
     connect(FBtTrads, &QPushButton::clicked, this, [this] {
-        if (TFrm_Translation *vEditeur = lesFenetres().Frm_Translation)
+        if (TFrm_Translation *vEditeur = TFenetresDuProgramme::editeurTraductions())
             vEditeur->affiche(*FTranslation);
     });
     vLigneTitre->addWidget(FBtTrads);
@@ -360,6 +364,7 @@ void TfrmMain::FormCreate()
 
     TGlobaux &vGlobaux = globaux();
     vGlobaux.connexionInternet = testConnexionInternet();
+    demarrage::marque("connection tested");
     // The sign-in controller reads the stored account before anything else needs it.
     FLoginUser = std::make_unique<TLoginUser>(CODE_LOGICIEL, LIBELLE_LOGICIEL, effectiveWinId(), COULEUR_PRINCIPALE,
                                               COULEUR_SECONDAIRE, ICONES_BLEUES, QString(), LANGUE_FR,
@@ -394,6 +399,7 @@ void TfrmMain::FormCreate()
     // The catalogue's texts show in the settings' language, or in the one the feeds fall back to.
     definitSourceCodeLangue([this] { return codeDesTextes(FParametres->langue()); });
 
+    demarrage::marque("FormCreate objects");
     FInterface->chargeAuDemarrage();
     FInterface->rechargeNews();
     FTimerRefresh->start();
@@ -417,13 +423,16 @@ void TfrmMain::setVisible(bool pVisible)
 void TfrmMain::FormShow()
 {
     FTranslation->rechargeLesTables(getRepertoireApplication() + QStringLiteral("res/traductions/"));
+    demarrage::marque("translation tables");
     if (!FInterface->backAppToLife()) {
         FParametres->readParametres();
         for (const QString &vArgument : std::as_const(FArguments)) {
             if (estArgumentMini(vArgument))
                 FInterface->fermePourMinimiser();
         }
+        demarrage::marque("settings read");
         appliqueLaLangue(FParametres->langue());
+        demarrage::marque("language applied");
         // Never waits: a sign-in window opens modal over this one, which fills meanwhile.
         FLoginUser->protect();
         if (FLoginUser->vue() && FLoginUser->vue()->estOuverte()) {
@@ -435,7 +444,9 @@ void TfrmMain::FormShow()
         } else {
             preInitForm();
         }
+        demarrage::marque("protect + first page");
         initForm();
+        demarrage::marque("initForm");
     }
     FInterface->setBackAppToLife(false);
 }

@@ -1,4 +1,5 @@
 #include "Controles.h"
+#include "Design.h"
 #include "GardeFenetres.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void lAnneauSuitLeFocusDuClavier();
     void leNomVientDuTexte();
     void unePressionAccessibleClique();
+    void uneImageSeDessineQuandElleSAffiche();
 };
 
 void TTestControles::unControleEcouteEstFocalisable()
@@ -156,6 +158,47 @@ void TTestControles::unePressionAccessibleClique()
     QVERIFY(vActions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     vActions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(vClics.count(), 1);
+}
+
+namespace {
+
+// Whether a picture has a single pixel that is not clear.
+bool aDesPixels(const QImage &pImage)
+{
+    for (int vY = 0; vY < pImage.height(); ++vY) {
+        for (int vX = 0; vX < pImage.width(); ++vX) {
+            if (qAlpha(pImage.pixel(vX, vY)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TTestControles::uneImageSeDessineQuandElleSAffiche()
+{
+    QWidget vFenetre;
+    auto *vImage = new TImage(&vFenetre);
+    vImage->setFixedSize(32, 32);
+    vImage->setSource(design::icone(QStringLiteral("zelvo")));
+    // Hidden, it is a clear picture of its size: no drawing yet, and still no text.
+    QVERIFY(!vImage->pixmap().isNull());
+    QCOMPARE(vImage->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+    QVERIFY(!aDesPixels(vImage->pixmap().toImage()));
+    // A picture of the hidden window shows it all the same.
+    QVERIFY(aDesPixels(vImage->grab().toImage()));
+
+    auto *vAutre = new TImage(&vFenetre);
+    vAutre->setFixedSize(24, 24);
+    vAutre->setSource(design::icone(QStringLiteral("zelvo")));
+    vFenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
+    QVERIFY(aDesPixels(vAutre->pixmap().toImage()));
+    // Resized on screen, it is drawn again at its new size.
+    vAutre->setFixedSize(48, 48);
+    QCOMPARE(vAutre->pixmap().deviceIndependentSize().toSize(), QSize(48, 48));
+    QVERIFY(aDesPixels(vAutre->pixmap().toImage()));
 }
 
 QTEST_MAIN(TTestControles)

@@ -406,9 +406,10 @@ void TestTranslation::controleSansTraductionSignale()
 void TestTranslation::tablesLivreesCouvrentLesFenetres()
 {
     TFenetresDuProgramme vFenetres({});
-    // Fifteen windows, the video window made only the first time a video opens.
-    QCOMPARE(fenetres::liste().size(), 14);
+    // Fifteen windows, the video window and the translators' editor made only the first time they open.
+    QCOMPARE(fenetres::liste().size(), 13);
     QVERIFY(!lesFenetres().frmTutorielsVideo);
+    QVERIFY(!lesFenetres().Frm_Translation);
     QCOMPARE(fenetres::liste().constFirst(), vFenetres.frmMain);
     QCOMPARE(fenetres::liste().constLast()->objectName(), QString("frmActualites"));
 

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QMetaMethod>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -292,27 +294,74 @@ TImage::TImage(QWidget *pParent) : QLabel(pParent)
     setAlignment(Qt::AlignCenter);
 }
 
+namespace {
+
+// One icon per source for the whole program: its file is read and parsed once, and the pictures it
+// draws at a given size are kept, for the many controls that show the same one.
+const QIcon &iconeDeLaSource(const QString &pSource)
+{
+    // Never destroyed: the icons may outlive the application object at the program's end.
+    static auto *vIcones = new QHash<QString, QIcon>;
+    auto vIcone = vIcones->find(pSource);
+    if (vIcone == vIcones->end())
+        vIcone = vIcones->insert(pSource, QIcon(pSource));
+    return *vIcone;
+}
+
+} // namespace
+
 void TImage::setSource(const QString &pChemin)
 {
     FSource = pChemin;
-    redessine();
+    aRedessiner();
 }
 
 void TImage::resizeEvent(QResizeEvent *pEvent)
 {
     QLabel::resizeEvent(pEvent);
-    redessine();
+    aRedessiner();
+}
+
+void TImage::showEvent(QShowEvent *pEvent)
+{
+    if (FADessiner)
+        redessine();
+    QLabel::showEvent(pEvent);
+}
+
+void TImage::paintEvent(QPaintEvent *pEvent)
+{
+    // A control drawn without being shown (a window's picture taken while it is hidden).
+    if (FADessiner)
+        redessine();
+    QLabel::paintEvent(pEvent);
+}
+
+void TImage::aRedessiner()
+{
+    if (FSource.isEmpty() || size().isEmpty())
+        return;
+    if (isVisible()) {
+        redessine();
+        return;
+    }
+    FADessiner = true;
+    // Until it shows, a clear picture of its size: the control is a picture, not a text, for the
+    // translation walks, and weighs the same in its layout.
+    const qreal vRatio = devicePixelRatioF();
+    QPixmap vVide(size() * vRatio);
+    vVide.setDevicePixelRatio(vRatio);
+    vVide.fill(Qt::transparent);
+    setPixmap(vVide);
 }
 
 void TImage::redessine()
 {
+    FADessiner = false;
     if (FSource.isEmpty() || size().isEmpty())
         return;
     // Drawn from the vector source at the control's real size, so it stays sharp at any scale.
-    const qreal vRatio = devicePixelRatioF();
-    QIcon vIcone(FSource);
-    QPixmap vImage = vIcone.pixmap(size(), vRatio);
-    setPixmap(vImage);
+    setPixmap(iconeDeLaSource(FSource).pixmap(size(), devicePixelRatioF()));
 }
 
 TRectangle::TRectangle(QWidget *pParent) : QWidget(pParent)

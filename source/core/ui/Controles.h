@@ -98,7 +98,8 @@ private:
     bool FElision = false;
 };
 
-// A picture, scaled to the control's size with its proportions kept.
+// A picture, scaled to the control's size with its proportions kept. Drawn from its source when it
+// shows: the many pictures of the windows and pages not on screen cost nothing until they are.
 class TImage : public QLabel, public TAvecTag
 {
     Q_OBJECT
@@ -110,10 +111,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
+    void paintEvent(QPaintEvent *pEvent) override;
 
 private:
+    void aRedessiner();
     void redessine();
     QString FSource;
+    bool FADessiner = false;
 };
 
 // A filled rectangle, with an optional outline on chosen sides and rounded corners.
