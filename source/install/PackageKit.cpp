@@ -11,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <QDBusServiceWatcher>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -25,6 +24,8 @@ const QString SERVICE = QStringLiteral("org.freedesktop.PackageKit");
 const QString CHEMIN_SERVICE = QStringLiteral("/org/freedesktop/PackageKit");
 const QString INTERFACE_TRANSACTION = QStringLiteral("org.freedesktop.PackageKit.Transaction");
 const QString INTERFACE_PROPRIETES = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString SERVICE_BUS = QStringLiteral("org.freedesktop.DBus");
+const QString CHEMIN_BUS = QStringLiteral("/org/freedesktop/DBus");
 
 // PackageKit's bit fields hold 1 << the enum's value. Local files are installed with no flag:
 // "only trusted" (1 << 1) would refuse a package that no repository key signs.
@@ -325,9 +326,6 @@ void TTransactionPaquets::transactionCreee(const QDBusMessage &pReponse)
         termine(vFin);
         return;
     }
-    delete FVeilleur;
-    FVeilleur = new QDBusServiceWatcher(FServiceUnique, FBus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(FVeilleur, &QDBusServiceWatcher::serviceUnregistered, this, &TTransactionPaquets::surServiceParti);
     relieSignaux();
 
     const QStringList vIndices = {QStringLiteral("interactive=true"), QStringLiteral("locale=") + localeDuHub()};
@@ -344,6 +342,7 @@ void TTransactionPaquets::envoieAction()
         termine(vFin);
         return;
     }
+    FActionEnvoyee = true;
     const auto vRien = [](const QDBusMessage &) {};
     switch (FOperation) {
     case TOperation::Installation:
@@ -378,8 +377,10 @@ void TTransactionPaquets::appelle(const QString &pMethode, const QList<QVariant>
                 if (vReponse.type() == QDBusMessage::ErrorMessage) {
                     qCWarning(lcInstall) << "PackageKit:" << pMethode << "failed:" << vReponse.errorName()
                                          << vReponse.errorMessage();
-                    // A hint the daemon does not know is no reason to give up the transaction.
-                    if (pMethode == QLatin1String("SetHints") && !serviceInjoignable(vReponse.errorName())) {
+                    // A hint the daemon does not know is no reason to give up the transaction, and
+                    // a refused cancellation leaves it running to its real end.
+                    if ((pMethode == QLatin1String("SetHints") || pMethode == QLatin1String("Cancel")) &&
+                        !serviceInjoignable(vReponse.errorName())) {
                         vSuite(vReponse);
                         return;
                     }
@@ -408,19 +409,36 @@ void TTransactionPaquets::appelEchoue(const QDBusMessage &pErreur)
     termine(vFin);
 }
 
+QList<TTransactionPaquets::TEcoute> TTransactionPaquets::ecoutes() const
+{
+    // No sender in the match rules: Qt would ask the bus daemon for the sender's owner while the
+    // window's thread waits. The slots check the sender themselves (signalCourant).
+    return {
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), {}, SLOT(surErrorCode(uint, QString))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Finished"), {}, SLOT(surFinished(uint, uint))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Package"), {}, SLOT(surPackage(uint, QString, QString))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Packages"), {}, SLOT(surPackages(QDBusMessage))},
+        {FChemin, INTERFACE_TRANSACTION, QStringLiteral("Destroy"), {}, SLOT(surDestroy())},
+        {FChemin,
+         INTERFACE_PROPRIETES,
+         QStringLiteral("PropertiesChanged"),
+         {},
+         SLOT(surProprietes(QString, QVariantMap, QStringList))},
+        // The daemon's process ending: its unique name loses its owner.
+        {CHEMIN_BUS,
+         SERVICE_BUS,
+         QStringLiteral("NameOwnerChanged"),
+         {FServiceUnique},
+         SLOT(surNomChange(QString, QString, QString))},
+    };
+}
+
 void TTransactionPaquets::relieSignaux()
 {
-    const auto vRelie = [this](const QString &pInterface, const QString &pSignal, const char *pSlot) {
-        if (!FBus.connect(FServiceUnique, FChemin, pInterface, pSignal, this, pSlot))
-            qCWarning(lcInstall) << "PackageKit: cannot listen to" << pSignal << FBus.lastError().message();
-    };
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), SLOT(surErrorCode(uint, QString)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Finished"), SLOT(surFinished(uint, uint)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Package"), SLOT(surPackage(uint, QString, QString)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Packages"), SLOT(surPackages(QDBusMessage)));
-    vRelie(INTERFACE_TRANSACTION, QStringLiteral("Destroy"), SLOT(surDestroy()));
-    vRelie(INTERFACE_PROPRIETES, QStringLiteral("PropertiesChanged"),
-           SLOT(surProprietes(QString, QVariantMap, QStringList)));
+    for (const TEcoute &vEcoute : ecoutes())
+        if (!FBus.connect(QString(), vEcoute.chemin, vEcoute.interface, vEcoute.nom, vEcoute.arguments, QString(), this,
+                          vEcoute.slot))
+            qCWarning(lcInstall) << "PackageKit: cannot listen to" << vEcoute.nom << FBus.lastError().message();
     FSignauxRelies = true;
 }
 
@@ -429,18 +447,9 @@ void TTransactionPaquets::delieSignaux()
     if (!FSignauxRelies)
         return;
     FSignauxRelies = false;
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("ErrorCode"), this,
-                    SLOT(surErrorCode(uint, QString)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Finished"), this,
-                    SLOT(surFinished(uint, uint)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Package"), this,
-                    SLOT(surPackage(uint, QString, QString)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Packages"), this,
-                    SLOT(surPackages(QDBusMessage)));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_TRANSACTION, QStringLiteral("Destroy"), this,
-                    SLOT(surDestroy()));
-    FBus.disconnect(FServiceUnique, FChemin, INTERFACE_PROPRIETES, QStringLiteral("PropertiesChanged"), this,
-                    SLOT(surProprietes(QString, QVariantMap, QStringList)));
+    for (const TEcoute &vEcoute : ecoutes())
+        FBus.disconnect(QString(), vEcoute.chemin, vEcoute.interface, vEcoute.nom, vEcoute.arguments, QString(), this,
+                        vEcoute.slot);
 }
 
 void TTransactionPaquets::annule()
@@ -448,8 +457,20 @@ void TTransactionPaquets::annule()
     if (FTerminee || FAnnulationDemandee)
         return;
     FAnnulationDemandee = true;
-    if (FChemin.isEmpty())
-        return; // ends as cancelled as soon as the transaction exists, nothing started by then
+    if (!FActionEnvoyee) {
+        // Nothing started on the daemon's side: the transaction ends here, once the caller is back
+        // in the event loop; replies still on their way are dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                TFin vFin;
+                vFin.annulee = true;
+                vFin.message = lb_paquetAnnule;
+                termine(vFin);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     qCInfo(lcInstall) << "PackageKit: cancelling" << FChemin;
     // The daemon refuses when it is too late (the package tool is writing): the transaction then
     // ends as it really did.
@@ -524,12 +545,11 @@ void TTransactionPaquets::surProprietes(const QString &pInterface, const QVarian
     }
     const auto vStatut = pChangees.constFind(QStringLiteral("Status"));
     if (vStatut != pChangees.constEnd()) {
-        const uint vValeur = vStatut->toUInt();
-        if (vValeur != FDernierStatut) {
-            FDernierStatut = vValeur;
-            const QString vTexte = texteDuStatut(vValeur);
-            if (!vTexte.isEmpty())
-                Q_EMIT etat(vTexte);
+        // Several of the daemon's steps read the same to the user: told once.
+        const QString vTexte = texteDuStatut(vStatut->toUInt());
+        if (!vTexte.isEmpty() && vTexte != FDernierEtat) {
+            FDernierEtat = vTexte;
+            Q_EMIT etat(vTexte);
         }
     }
 }
@@ -585,14 +605,12 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
         }
         // A transaction does one thing: the removal gets a transaction of its own.
         delieSignaux();
-        delete FVeilleur;
-        FVeilleur = nullptr;
         FChemin.clear();
         FServiceUnique.clear();
         FCodeErreur = 0;
         FDetailsErreur.clear();
-        FDernierStatut = 0;
         FOperation = TOperation::Retrait;
+        FActionEnvoyee = false;
         creeTransaction();
         return;
     }
@@ -617,6 +635,15 @@ void TTransactionPaquets::surDestroy()
     if (!signalCourant())
         return;
     termine(finEchec(QStringLiteral("transaction-error"), FDetailsErreur));
+}
+
+void TTransactionPaquets::surNomChange(const QString &pNom, const QString &pAncien, const QString &pNouveau)
+{
+    Q_UNUSED(pAncien);
+    if (FTerminee || !calledFromDBus() || message().service() != SERVICE_BUS)
+        return;
+    if (pNom == FServiceUnique && pNouveau.isEmpty())
+        surServiceParti();
 }
 
 void TTransactionPaquets::surServiceParti()
@@ -664,8 +691,6 @@ void TTransactionPaquets::termine(TFin pFin)
         return;
     FTerminee = true;
     delieSignaux();
-    delete FVeilleur;
-    FVeilleur = nullptr;
     qCInfo(lcInstall) << "PackageKit: ended" << (pFin.reussie ? "successfully" : "without success") << pFin.codeErreur;
     Q_EMIT terminee(pFin);
     deleteLater();

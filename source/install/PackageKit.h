@@ -9,7 +9,6 @@
 #include <functional>
 
 class QDBusMessage;
-class QDBusServiceWatcher;
 
 // One PackageKit transaction, asynchronous, on the system bus (or the bus given for tests).
 //
@@ -57,7 +56,8 @@ public:
                                              const QDBusConnection &pBus = QDBusConnection::systemBus());
 
     // Asks PackageKit to cancel; the transaction then ends as cancelled (or as it really ended
-    // when it was too late to cancel). Before the transaction exists, it ends cancelled at once.
+    // when it was too late to cancel). Before anything was sent to the daemon to do, it ends
+    // cancelled as soon as the caller is back in the event loop.
     void annule();
 
     ~TTransactionPaquets() override;
@@ -80,6 +80,15 @@ private:
     void appelle(const QString &pMethode, const QList<QVariant> &pArguments,
                  std::function<void(const QDBusMessage &)> pSuite, int pDelai = -1);
     void appelEchoue(const QDBusMessage &pErreur);
+    // A signal the transaction listens to, with the slot that takes it.
+    struct TEcoute {
+        QString chemin;
+        QString interface;
+        QString nom;
+        QStringList arguments;
+        const char *slot;
+    };
+    QList<TEcoute> ecoutes() const;
     void relieSignaux();
     void delieSignaux();
     void termine(TFin pFin);
@@ -96,6 +105,7 @@ private Q_SLOTS:
     void surPackages(const QDBusMessage &pSignal);
     void surDestroy();
     void surProprietes(const QString &pInterface, const QVariantMap &pChangees, const QStringList &pInvalidees);
+    void surNomChange(const QString &pNom, const QString &pAncien, const QString &pNouveau);
     void surServiceParti();
 
 private:
@@ -107,14 +117,15 @@ private:
     // The daemon's unique name and the transaction's path once CreateTransaction answered.
     QString FServiceUnique;
     QString FChemin;
-    QDBusServiceWatcher *FVeilleur = nullptr;
     bool FSignauxRelies = false;
     bool FAnnulationDemandee = false;
+    // The transaction's action (InstallFiles, Resolve, RemovePackages) has been sent.
+    bool FActionEnvoyee = false;
     bool FTerminee = false;
     uint FCodeErreur = 0;
     QString FDetailsErreur;
     int FDernierPourcent = -2;
-    uint FDernierStatut = 0;
+    QString FDernierEtat;
 };
 
 Q_DECLARE_METATYPE(TTransactionPaquets::TFin)

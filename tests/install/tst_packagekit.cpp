@@ -5,6 +5,7 @@
 #include "Parametres.h"
 #include "TranslationDonnees.h"
 
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void retraitPaquetAbsent();
     void annulationEnvoieCancel();
     void annulationAvantLaTransaction();
+    void annulationRefusee();
     void serviceDisparuEnCours();
     void serviceAbsent();
     void disponibleAvecLeService();
@@ -113,10 +115,11 @@ void TestPackageKit::installationAppelsExacts()
 
 void TestPackageKit::progressionEtEtats()
 {
-    FService->scenarioAction = {
-        TPackageKitFactice::statut(31),       TPackageKitFactice::pourcentage(101), TPackageKitFactice::statut(9),
-        TPackageKitFactice::pourcentage(10),  TPackageKitFactice::pourcentage(10),  TPackageKitFactice::pourcentage(55),
-        TPackageKitFactice::pourcentage(100), TPackageKitFactice::statut(18),       TPackageKitFactice::fin(1)};
+    using F = TPackageKitFactice;
+    // Query and loading the cache read the same to the user; 101 is PackageKit's "unknown".
+    FService->scenarioAction = {F::statut(31),       F::statut(4),       F::statut(27),      F::pourcentage(101),
+                                F::statut(9),        F::pourcentage(10), F::pourcentage(10), F::pourcentage(55),
+                                F::pourcentage(100), F::statut(18),      F::fin(1)};
     auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
     QSignalSpy vProgression(vTransaction, &TTransactionPaquets::progression);
     QSignalSpy vEtats(vTransaction, &TTransactionPaquets::etat);
@@ -131,7 +134,8 @@ void TestPackageKit::progressionEtEtats()
     QStringList vTextes;
     for (const auto &vSignal : vEtats)
         vTextes.append(vSignal.constFirst().toString());
-    QCOMPARE(vTextes, QStringList({lb_paquetEtatAutorisation, lb_paquetEtatInstallation, lb_paquetEtatFin}));
+    QCOMPARE(vTextes, QStringList({lb_paquetEtatAutorisation, lb_paquetEtatVerification, lb_paquetEtatInstallation,
+                                   lb_paquetEtatFin}));
 }
 
 void TestPackageKit::fins_data()
@@ -244,11 +248,32 @@ void TestPackageKit::annulationAvantLaTransaction()
 {
     FService->scenarioAction = {TPackageKitFactice::fin(1)};
     auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
+    QSignalSpy vFin(vTransaction, &TTransactionPaquets::terminee);
     vTransaction->annule();
+    // Not from within annule(): the caller is back in the event loop first.
+    QCOMPARE(vFin.count(), 0);
+    const auto vAnnulee = attendFin(vTransaction);
+    QVERIFY(vAnnulee);
+    QVERIFY(vAnnulee->annulee);
+    QCOMPARE(vAnnulee->message, lb_paquetAnnule);
+    QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+}
+
+void TestPackageKit::annulationRefusee()
+{
+    FService->annulationRefusee = true;
+    FService->scenarioAction = {TPackageKitFactice::statut(16), TPackageKitFactice::pourcentage(90)};
+    auto *vTransaction = TTransactionPaquets::installeFichiers({FICHIER}, this, FBus);
+    QSignalSpy vProgression(vTransaction, &TTransactionPaquets::progression);
+    QVERIFY(vProgression.wait(5000));
+    vTransaction->annule();
+    QTRY_VERIFY_WITH_TIMEOUT(FService->methodes().contains("1:Cancel"), 5000);
+    // Too late to cancel: the package is installed, and the user is told so.
+    FService->emet("/transaction1", TPackageKitFactice::fin(1));
     const auto vFin = attendFin(vTransaction);
     QVERIFY(vFin);
-    QVERIFY(vFin->annulee);
-    QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+    QVERIFY(vFin->reussie);
+    QVERIFY(!vFin->annulee);
 }
 
 void TestPackageKit::serviceDisparuEnCours()
@@ -318,8 +343,21 @@ void TestPackageKit::signauxDUneAutreTransactionIgnores()
     FService->emet("/transaction99", TPackageKitFactice::erreur(48, "someone else"));
     FService->emet("/transaction99", TPackageKitFactice::fin(2));
     FService->emet("/transaction1", TPackageKitFactice::pourcentage(60));
+    // Another program of the bus sends the daemon's signals on our transaction's path, and says the
+    // daemon is gone: only the daemon, and the bus daemon, are heard.
+    QDBusConnection vIntrus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "intrus");
+    QDBusMessage vFaux =
+        QDBusMessage::createSignal("/transaction1", "org.freedesktop.PackageKit.Transaction", "Finished");
+    vFaux << 2u << 1u;
+    QVERIFY(vIntrus.send(vFaux));
+    QDBusMessage vFausseFin =
+        QDBusMessage::createSignal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged");
+    vFausseFin << FService->connexion().baseService() << FService->connexion().baseService() << QString();
+    QVERIFY(vIntrus.send(vFausseFin));
+    FService->emet("/transaction1", TPackageKitFactice::pourcentage(60));
     QTRY_COMPARE_WITH_TIMEOUT(vProgression.count(), 2, 5000);
     QCOMPARE(vFinie.count(), 0);
+    QDBusConnection::disconnectFromBus("intrus");
     FService->emet("/transaction1", TPackageKitFactice::fin(1));
     QVERIFY(vFinie.wait(5000));
     QVERIFY(vFinie.constFirst().constFirst().value<TTransactionPaquets::TFin>().reussie);

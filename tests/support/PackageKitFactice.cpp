@@ -50,6 +50,11 @@ void TTransactionFactice::RemovePackages(qulonglong transaction_flags, const QSt
 void TTransactionFactice::Cancel()
 {
     enregistre(QStringLiteral("Cancel"), {});
+    if (FService->annulationRefusee) {
+        sendErrorReply(QStringLiteral("org.freedesktop.PackageKit.Transaction.CannotCancel"),
+                       QStringLiteral("The transaction cannot be cancelled now"));
+        return;
+    }
     if (!FEnAttente)
         return;
     FEnAttente = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QObject>
@@ -10,7 +11,7 @@
 class TPackageKitFactice;
 
 // One transaction of the fake service: records its calls, then plays the scenario the test set.
-class TTransactionFactice : public QObject
+class TTransactionFactice : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PackageKit.Transaction")
@@ -80,6 +81,8 @@ public:
     // leaves the transaction running: Cancel then ends it as cancelled.
     QList<TEtape> scenarioAction;
     QList<TEtape> scenarioResolution;
+    // Cancel answers an error, as the daemon does when the package tool is already writing.
+    bool annulationRefusee = false;
 
     QList<TAppel> appels;
     // The methods called, in order, as "Method" (the service's) or "N:Method" (transaction N, from 1).
