@@ -53,7 +53,8 @@ public:
     TEchec echec() const { return FEchec; }
     int statutEchec() const { return FStatutEchec; }
 
-    // Reads the installed version of every desktop program (worker: it opens a file per program).
+    // Reads the installed version of every desktop program (worker: it opens a file per program,
+    // and asks the package database about those installed as system packages).
     void releveVersionsInstallees();
     // The programs whose installed version is read: software code and folder, copied for a worker.
     std::vector<std::pair<QString, QString>> repertoiresInstalles() const;

@@ -488,17 +488,26 @@ void TestDownload::paquetSuiviJusquALaFin_data()
 {
     QTest::addColumn<QString>("xiocd");
     QTest::addColumn<bool>("reussi");
+    QTest::addColumn<QString>("fin");     // the end told by the installations
     QTest::addColumn<QString>("message"); // as the window shows it
-    QTest::newRow("installed") << "SELECTOR" << true << "lb_paquetInstalle";
-    QTest::newRow("the hub installed") << XIOCD_HUB << true << "lb_hubPaquetInstalle";
-    QTest::newRow("refused") << "SELECTOR" << false << "lb_paquetNonAutorise";
+    QTest::addColumn<bool>("boite");      // shown whole in a box too
+    QTest::newRow("installed") << "SELECTOR" << true << "lb_paquetInstalle"
+                               << "lb_paquetInstalle" << false;
+    QTest::newRow("the hub installed") << XIOCD_HUB << true << "lb_paquetInstalle"
+                                       << "lb_hubPaquetInstalle" << false;
+    QTest::newRow("refused") << "SELECTOR" << false << "lb_paquetNonAutorise"
+                             << "lb_paquetNonAutorise" << true;
+    QTest::newRow("cancelled") << "SELECTOR" << false << "lb_paquetAnnule"
+                               << "lb_paquetAnnule" << false;
 }
 
 void TestDownload::paquetSuiviJusquALaFin()
 {
     QFETCH(QString, xiocd);
     QFETCH(bool, reussi);
+    QFETCH(QString, fin);
     QFETCH(QString, message);
+    QFETCH(bool, boite);
     // The window alone, following installations that tell what the package service does.
     TfrmDownload vFenetre;
     QWidget vHote;
@@ -538,7 +547,7 @@ void TestDownload::paquetSuiviJusquALaFin()
     QCOMPARE(vBarre->maximum(), 0);
     QCOMPARE(vBtAnnuler->text(), lb_annuler);
 
-    const QString vTexteFin = reussi ? lb_paquetInstalle : lb_paquetNonAutorise;
+    const QString vTexteFin = texteDuMessage(fin);
     Q_EMIT vInstallations.paquetTermine(xiocd, reussi, vTexteFin);
     QVERIFY(!vFenetre.installeUnPaquet());
     QCOMPARE(vStatus(), texteDuMessage(message));
@@ -546,7 +555,7 @@ void TestDownload::paquetSuiviJusquALaFin()
     QCOMPARE(vBarre->maximum(), 1);
     QCOMPARE(vBarre->value(), reussi ? 1 : 0);
     // A failure says what to do: shown whole too.
-    QCOMPARE(FBoites, reussi ? QStringList{} : QStringList{vTexteFin});
+    QCOMPARE(FBoites, boite ? QStringList{vTexteFin} : QStringList{});
     QSignalSpy vFermeture(&vFenetre, &TfrmDownload::fermeDemandee);
     clique(vBtAnnuler);
     QCOMPARE(vFermeture.size(), 1);

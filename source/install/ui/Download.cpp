@@ -310,8 +310,9 @@ void TfrmDownload::paquetTermine(const QString &pXiocd, bool pReussi, const QStr
     // The running hub is not the one installed: the new release starts next time.
     const QString vMessage = pReussi && FLogiciel.estLeHub() ? lb_hubPaquetInstalle : pMessage;
     afficheEtat(vMessage, lb_fermer, TAG_FERMER);
-    // The status line holds one line: a failure, which tells what to do, is shown whole.
-    if (!pReussi)
+    // The status line holds one line: a failure, which tells what to do, is shown whole; a
+    // cancellation the user asked for needs no box.
+    if (!pReussi && pMessage != lb_paquetAnnule)
         boiteMessage::affiche(boiteMessage::TGenre::Erreur, vMessage);
 }
 
