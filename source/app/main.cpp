@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     installeArretSurSignal(&vApplication);
 
-    installeBoitesMessageQt();
+    installeBoitesMessageQt([] { return TTextesBoutonsBoite{lb_oui, lb_non, lb_ok}; });
     // Addresses go to the desktop's opener, whose end tells when no program took one.
     plateforme::installeOuvreur(plateforme::ouvreurXdgOpen());
     // Firms often reach the Internet only through a proxy: every request follows the system's.

@@ -101,7 +101,10 @@
     X(lb_hubPaquetInstalle) \
     X(lb_desinstaller) \
     X(lb_desinstallerConfirmation) \
-    X(lb_desinstallationEchouee)
+    X(lb_desinstallationEchouee) \
+    X(lb_oui) \
+    X(lb_non) \
+    X(lb_ok)
 
 // The country names, by country number (0 Afghanistan ... 61 Espagne, 69 France, 76 GrandeBretagne).
 #define ZELVO_MESSAGES_PAYS(X) \

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void questionRepondueALaFermeture_data();
     void questionRepondueALaFermeture();
     void questionSansFenetreRepondNon();
+    void boutonsDansLaLangueDuHub();
 };
 
 void TestBoiteMessage::laSuiteAttendLaFermeture()
@@ -97,6 +98,30 @@ void TestBoiteMessage::questionSansFenetreRepondNon()
     QList<bool> vReponses;
     boiteMessage::question(QStringLiteral("Importer la colonne DE ?"), [&vReponses](bool pOui) { vReponses << pOui; });
     QCOMPARE(vReponses, QList<bool>{false});
+}
+
+// The buttons speak the hub's language, the one of the moment each box opens: Qt alone would say
+// "Yes" and "No" to a French user.
+void TestBoiteMessage::boutonsDansLaLangueDuHub()
+{
+    TTextesBoutonsBoite vTextes{QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("OK")};
+    installeBoitesMessageQt([&vTextes] { return vTextes; });
+    bool vRepondu = false;
+    boiteMessage::question(QStringLiteral("Désinstaller ?"), [&vRepondu](bool) { vRepondu = true; });
+    QMessageBox *vBoite = nullptr;
+    QTRY_VERIFY((vBoite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    QCOMPARE(vBoite->button(QMessageBox::Yes)->text(), QStringLiteral("Oui"));
+    QCOMPARE(vBoite->button(QMessageBox::No)->text(), QStringLiteral("Non"));
+    QTest::mouseClick(vBoite->button(QMessageBox::No), Qt::LeftButton);
+    QTRY_VERIFY(vRepondu);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    vTextes = {QStringLiteral("Sí"), QStringLiteral("No"), QStringLiteral("Aceptar")};
+    boiteMessage::affiche(boiteMessage::TGenre::Information, QStringLiteral("Listo"));
+    QTRY_VERIFY((vBoite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    QCOMPARE(vBoite->button(QMessageBox::Ok)->text(), QStringLiteral("Aceptar"));
+    QTest::mouseClick(vBoite->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestBoiteMessage)

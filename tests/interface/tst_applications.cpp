@@ -761,7 +761,8 @@ void TestApplications::desinstallationProposeeSeulementQuandPossible()
 void TestApplications::desinstallationDUneAppImage()
 {
     const QByteArray vHome = qgetenv("HOME");
-    installeBoitesMessageQt();
+    // As the program installs them: buttons named from the tables.
+    installeBoitesMessageQt([] { return TTextesBoutonsBoite{lb_oui, lb_non, lb_ok}; });
     const auto vRetablit = qScopeGuard([vHome] {
         qputenv("HOME", vHome);
         boiteMessage::installe(boiteMessage::TAfficheur());
@@ -784,6 +785,8 @@ void TestApplications::desinstallationDUneAppImage()
     QTRY_VERIFY(boiteOuverte());
     QMessageBox *vBoite = boiteOuverte();
     QCOMPARE(vBoite->text(), lb_desinstallerConfirmation.arg(vNom));
+    QCOMPARE(vBoite->button(QMessageBox::Yes)->text(), QStringLiteral("Oui"));
+    QCOMPARE(vBoite->button(QMessageBox::No)->text(), QStringLiteral("Non"));
     capture(vBoite, "desinstaller-confirmation");
     QSignalSpy vFin(&globaux().interface->installations(), &TInstallations::desinstallationTerminee);
     clique(vBoite->button(QMessageBox::No));
