@@ -9,7 +9,24 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
+
+// Background work gives way to the window: a worker of the feeds or the pictures runs a little
+// below the window's thread (and the display server), so that reading 10,000 programs never
+// delays a frame on a small machine. Downloads keep their priority. Raising the niceness needs no
+// right; each worker's thread does it once.
+void cedeALaFenetre()
+{
+    thread_local bool tCede = false;
+    if (tCede)
+        return;
+    tCede = true;
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5) != 0)
+        qCDebug(lcCore) << "a worker keeps its priority";
+}
 
 std::atomic_bool gArretGeneral{false};
 thread_local const TArret *tArretCourant = nullptr;
@@ -137,7 +154,12 @@ bool TTachesDeFond::demarreSiLibre(TFile pFile, std::function<void()> pTravail)
     TTachesDeFond *vInstance = gInstance;
     if (!vInstance || gArretGeneral)
         return false;
-    return vInstance->pool(pFile)->tryStart(std::move(pTravail));
+    if (pFile == TFile::Transferts)
+        return vInstance->pool(pFile)->tryStart(std::move(pTravail));
+    return vInstance->pool(pFile)->tryStart([vTravail = std::move(pTravail)] {
+        cedeALaFenetre();
+        vTravail();
+    });
 }
 
 TTachesDeFond::TCanal TTachesDeFond::canal() const
@@ -150,7 +172,9 @@ void TTachesDeFond::demarre(TFile pFile, std::function<std::function<void()>()> 
     Q_ASSERT(QThread::currentThread() == thread());
     if (gArretGeneral)
         return;
-    pool(pFile)->start([vBoite = FBoite, vTravail = std::move(pTravail)] {
+    pool(pFile)->start([vBoite = FBoite, vTravail = std::move(pTravail), vCede = pFile != TFile::Transferts] {
+        if (vCede)
+            cedeALaFenetre();
         std::function<void()> vSuite;
         try {
             vSuite = vTravail();
