@@ -320,10 +320,7 @@ void TTransactionPaquets::transactionCreee(const QDBusMessage &pReponse)
         return;
     }
     if (FAnnulationDemandee) {
-        TFin vFin;
-        vFin.annulee = true;
-        vFin.message = lb_paquetAnnule;
-        termine(vFin);
+        termine(finAnnulee());
         return;
     }
     relieSignaux();
@@ -336,10 +333,7 @@ void TTransactionPaquets::envoieAction()
 {
     if (FAnnulationDemandee) {
         // Nothing was started: the transaction object is left to the daemon, which drops it.
-        TFin vFin;
-        vFin.annulee = true;
-        vFin.message = lb_paquetAnnule;
-        termine(vFin);
+        termine(finAnnulee());
         return;
     }
     FActionEnvoyee = true;
@@ -461,14 +455,7 @@ void TTransactionPaquets::annule()
         // Nothing started on the daemon's side: the transaction ends here, once the caller is back
         // in the event loop; replies still on their way are dropped.
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                TFin vFin;
-                vFin.annulee = true;
-                vFin.message = lb_paquetAnnule;
-                termine(vFin);
-            },
-            Qt::QueuedConnection);
+            this, [this] { termine(finAnnulee()); }, Qt::QueuedConnection);
         return;
     }
     qCInfo(lcInstall) << "PackageKit: cancelling" << FChemin;
@@ -597,10 +584,7 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
             return;
         }
         if (FAnnulationDemandee) {
-            TFin vFin;
-            vFin.annulee = true;
-            vFin.message = lb_paquetAnnule;
-            termine(vFin);
+            termine(finAnnulee());
             return;
         }
         // A transaction does one thing: the removal gets a transaction of its own.
@@ -621,8 +605,7 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
         vFin.message = FOperation == TOperation::Installation ? lb_paquetInstalle : lb_paquetRetire;
     } else if (pSortie == SORTIE_ANNULEE || pSortie == SORTIE_ANNULEE_PRIORITE ||
                FCodeErreur == ERREUR_TRANSACTION_ANNULEE) {
-        vFin.annulee = true;
-        vFin.message = lb_paquetAnnule;
+        vFin = finAnnulee();
     } else {
         vFin = finEchec(FCodeErreur != 0 ? nomErreur(FCodeErreur) : QStringLiteral("failed"), FDetailsErreur);
     }
@@ -652,6 +635,14 @@ void TTransactionPaquets::surServiceParti()
         return;
     qCWarning(lcInstall) << "PackageKit: the service left the bus during transaction" << FChemin;
     termine(finEchec(QStringLiteral("service-vanished"), {}));
+}
+
+TTransactionPaquets::TFin TTransactionPaquets::finAnnulee()
+{
+    TFin vFin;
+    vFin.annulee = true;
+    vFin.message = lb_paquetAnnule;
+    return vFin;
 }
 
 TTransactionPaquets::TFin TTransactionPaquets::finEchec(const QString &pCode, const QString &pDetails) const

@@ -92,6 +92,7 @@ private:
     void relieSignaux();
     void delieSignaux();
     void termine(TFin pFin);
+    static TFin finAnnulee();
     TFin finEchec(const QString &pCode, const QString &pDetails) const;
     QString texteDuStatut(uint pStatut) const;
     // True for a signal of the current transaction: one still queued from the previous transaction
