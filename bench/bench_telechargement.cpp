@@ -522,7 +522,8 @@ void compare(const QString &pProtocole, const QString &pServeur, const QString &
                     vSerie.pointeKo / 1024.0);
     }
     if (!vSeries[0].ok || !vSeries[1].ok) {
-        std::printf("  MISSED: no comparison, a download failed\n");
+        std::printf("  MISSED %s from %s: no comparison, a download failed\n", qPrintable(pProtocole.toUpper()),
+                    qPrintable(pServeur));
         std::fflush(stdout);
         return;
     }
@@ -539,8 +540,10 @@ void compare(const QString &pProtocole, const QString &pServeur, const QString &
     std::printf("  limit %.2f s: the slower of curl alone (%.2f s) and SHA-256 of the file at openssl's 8 KiB "
                 "rate (%.2f s)\n",
                 vLimite, vCurlSeul, vHachage);
-    const auto vObjectif = [](bool pAtteint, const char *pTexte, double pValeur) {
-        std::printf("  %-6s %s: %.2f\n", pAtteint ? "ok" : "MISSED", pTexte, pValeur);
+    // Each goal names its protocol and server: the summary of scripts/bench lists the line alone.
+    const QByteArray vOu = (pProtocole.toUpper() + QStringLiteral(" from ") + pServeur).toUtf8();
+    const auto vObjectif = [&vOu](bool pAtteint, const char *pTexte, double pValeur) {
+        std::printf("  %-6s %s, %s: %.2f\n", pAtteint ? "ok" : "MISSED", vOu.constData(), pTexte, pValeur);
     };
     const bool vTls = !pCertificat.isEmpty();
     vObjectif(vCurlSeul / vHub >= (vTls ? 0.8 : 0.9),
