@@ -40,6 +40,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -131,6 +132,42 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     // The pages on screen show the spinner of a program as soon as its installer starts.
     connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
     connect(FInstallations.get(), &TInstallations::desinstallationTerminee, this, &TInterface::desinstallationTerminee);
+    if (!FFenetrePrincipale) {
+        FPremierAffichageFait = true;
+        return;
+    }
+    FFenetrePrincipale->installEventFilter(this);
+    QTimer::singleShot(APRES_SANS_AFFICHAGE_MS, this, &TInterface::premierAffichageFait);
+}
+
+bool TInterface::eventFilter(QObject *pObjet, QEvent *pEvent)
+{
+    if (pObjet == FFenetrePrincipale && pEvent->type() == QEvent::Paint && !FPremierAffichageFait) {
+        // Queued: the frame is finished and sent to the display before anything else starts.
+        QMetaObject::invokeMethod(this, &TInterface::premierAffichageFait, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(pObjet, pEvent);
+}
+
+void TInterface::apresLePremierAffichage(std::function<void()> pTravail)
+{
+    if (FPremierAffichageFait)
+        pTravail();
+    else
+        FApresPremierAffichage.push_back(std::move(pTravail));
+}
+
+void TInterface::premierAffichageFait()
+{
+    if (FPremierAffichageFait)
+        return;
+    FPremierAffichageFait = true;
+    if (FFenetrePrincipale)
+        FFenetrePrincipale->removeEventFilter(this);
+    const auto vTravaux = std::move(FApresPremierAffichage);
+    FApresPremierAffichage.clear();
+    for (const auto &vTravail : vTravaux)
+        vTravail();
 }
 
 TInterface::~TInterface()
@@ -409,9 +446,18 @@ void TInterface::chargeAuDemarrage()
             FDateCopieCatalogue = pCharge.dateCopie;
             appliqueCatalogue(pCharge, [this] { termineChargementDemarrage(false); });
         });
-    if (globaux().connexionInternet)
-        chargeFlux(vFichier, [this] { termineChargementDemarrage(true); });
-    else
+    if (globaux().connexionInternet) {
+        FFluxDemarrageEnAttente = true;
+        apresLePremierAffichage([this] {
+            FFluxDemarrageEnAttente = false;
+            const auto vFin = [this] { termineChargementDemarrage(true); };
+            // A load asked meanwhile (for the account, once known) is the fresh one.
+            if (FChargement)
+                FSuitesChargement.push_back(vFin);
+            else
+                chargeFlux(FFichierCatalogue, vFin);
+        });
+    } else
         FEchecCatalogue = TLogicielsJson::TEchec::HorsLigne;
     afficheChargement();
 }
@@ -509,7 +555,8 @@ void TInterface::appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void
 bool TInterface::chargementEnCours() const
 {
     // Until the page shows what arrived.
-    return static_cast<bool>(FChargement) || static_cast<bool>(FCopiesEnCours) || FRedessinsEnCours > 0;
+    return static_cast<bool>(FChargement) || static_cast<bool>(FCopiesEnCours) || FFluxDemarrageEnAttente ||
+           FRedessinsEnCours > 0;
 }
 
 void TInterface::afficheChargement()
@@ -531,7 +578,7 @@ void TInterface::refresh()
     if (TfrmTutoriels *vPage = lesFenetres().frmTutoriels)
         vPage->images().vide();
     // A tick during a load is answered by that load.
-    if (FChargement) {
+    if (FChargement || FFluxDemarrageEnAttente) {
         FSuitesChargement.push_back([this] { termineRefresh(); });
         return;
     }

@@ -195,6 +195,8 @@ public:
     bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite) override;
     // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
     bool chargementEnCours() const override;
+    // The main window painted its first frame (or stayed hidden too long): the network may start.
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
     // Why the last load of the catalogue brought none (Aucun once one came), and the status the
     // server answered with when it answered with an error.
     TLogicielsJson::TEchec echecCatalogue() const override { return FEchecCatalogue; }
@@ -251,6 +253,9 @@ private:
     void chargeFlux(const QString &pFichier, std::function<void()> pSuite);
     void appliqueCatalogue(TCatalogueCharge &pCharge, std::function<void()> pSuite);
     void termineChargementDemarrage(bool pFrais);
+    // pTravail runs now when the first frame is drawn, else once it is.
+    void apresLePremierAffichage(std::function<void()> pTravail);
+    void premierAffichageFait();
     // Reads again what is installed (after an installer, when no catalogue comes), then redraws.
     void releveVersionsPuisRedessine(std::function<void()> pSuite);
     void afficheChargement();
@@ -313,4 +318,12 @@ private:
     QDateTime FDateCopieCatalogue;
     bool FFluxDemarrageTermine = false;
     bool FSnapshotPris = false;
+    // The start-up's requests to the network wait for the main window's first frame, so that its
+    // reading and the answers' use never delay that frame; a window that stays hidden (a start in
+    // the notification area) lets them go after APRES_SANS_AFFICHAGE_MS.
+    static constexpr int APRES_SANS_AFFICHAGE_MS = 300;
+    bool FPremierAffichageFait = false;
+    std::vector<std::function<void()>> FApresPremierAffichage;
+    bool FFluxDemarrageEnAttente = false;
+    bool FNewsEnAttente = false;
 };

@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 
+#include <utility>
+
 void TInterface::afficheFormEnfantActualites(QWidget *pParent)
 {
     if (TfrmActualites *vPage = lesFenetres().frmActualites) {
@@ -122,6 +124,14 @@ void TInterface::rechargeNews()
         // Without a network, no news: an empty feed takes the place of the one held.
         TPushNewsJson vVide(false);
         prendsLeFlux(vVide);
+        return;
+    }
+    if (!FPremierAffichageFait) {
+        if (!std::exchange(FNewsEnAttente, true))
+            apresLePremierAffichage([this] {
+                FNewsEnAttente = false;
+                rechargeNews();
+            });
         return;
     }
     FChargementNews = lanceEnFond(

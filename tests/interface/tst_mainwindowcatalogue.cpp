@@ -19,7 +19,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // The catalogue, its release list and its snapshot as the main window creates, refreshes and
 // frees them, against the demo distribution server.
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
 
     void creeAuDemarrageLibereALaFin();
+    void reseauApresLePremierAffichage();
     void refreshRechargeCatalogueEtListe();
     void refreshSansFigerLaFenetre();
     void horsConnexionCatalogueVide();
@@ -103,6 +106,45 @@ void TestMainWindowCatalogue::creeAuDemarrageLibereALaFin()
     QVERIFY(!globaux().logicielsJson);
     QVERIFY(!globaux().logicielsXml);
     QVERIFY(!globaux().logicielsJsonSnapshot);
+}
+
+namespace {
+
+// Calls pAction at the first paint of the window it watches.
+class TPremierePeinture : public QObject
+{
+public:
+    explicit TPremierePeinture(std::function<void()> pAction) : FAction(std::move(pAction)) {}
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint && FAction)
+            std::exchange(FAction, {})();
+        return QObject::eventFilter(pObjet, pEvent);
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+} // namespace
+
+void TestMainWindowCatalogue::reseauApresLePremierAffichage()
+{
+    // A window shown at once: its first frame is drawn before the feeds are asked for, so neither
+    // their reading nor their use on this thread delays it; they come right after.
+    TfrmMain vFenetre({});
+    QStringList vAuPremierAffichage{QStringLiteral("not painted")};
+    TPremierePeinture vEspion([&] { vAuPremierAffichage = FServeur->requetes(); });
+    vFenetre.installEventFilter(&vEspion);
+    QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
+    vFenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vFenetre));
+    QVERIFY(attendDemarrage(vDemarrage));
+    QCOMPARE(vAuPremierAffichage, QStringList());
+    QCOMPARE(globaux().logicielsJson->listeLogicielsJson.size(), std::size_t(13));
+    QVERIFY(!FServeur->requetes().filter(QStringLiteral("live")).isEmpty());
 }
 
 void TestMainWindowCatalogue::refreshRechargeCatalogueEtListe()
