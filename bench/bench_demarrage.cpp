@@ -7,6 +7,8 @@
 // dropped, when the kernel lets us) in the X server. A goal not met prints a line with MISSED.
 //
 // bench_demarrage [warm starts (20)] [cold starts (5)]
+// ZELVO_BENCH_HUB_AVANT=<another zelvo-hub> starts that build in turns with this one's warm starts, to
+// compare two versions under the same conditions (it must lie beside its res/ folder).
 // bench_demarrage --ecrit-flux FOLDER PROGRAMS     writes the generated feeds a server can serve
 #include "OutilsBanc.h"
 #include "GenerateurCatalogue.h"
@@ -32,14 +34,15 @@ namespace {
 constexpr double BUT_A_CHAUD_MS = 100.0;
 constexpr double BUT_A_FROID_MS = 300.0;
 
-double demarreUneFois(const QProcessEnvironment &pEnvironnement)
+double demarreUneFois(const QProcessEnvironment &pEnvironnement,
+                      const QString &pProgramme = QStringLiteral(ZELVO_HUB_EXE))
 {
     QProcess vHub;
     vHub.setProcessEnvironment(pEnvironnement);
     vHub.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer vChrono;
     vChrono.start();
-    vHub.start(QStringLiteral(ZELVO_HUB_EXE), {});
+    vHub.start(pProgramme, {});
     double vMs = -1;
     while (vHub.waitForReadyRead(20000)) {
         if (vHub.readAllStandardOutput().contains("premier-affichage")) {
@@ -167,14 +170,24 @@ TResultat mesure(const QString &pTitre, QProcessEnvironment pEnvironnement, cons
     };
     if (demarreUneFois(pEnvironnement) < 0)
         return vEchec();
+    // Another build of the hub, started in turns with this one under the same conditions.
+    const QString vAvant = qEnvironmentVariable("ZELVO_BENCH_HUB_AVANT");
     std::vector<double> vMesures;
+    std::vector<double> vMesuresAvant;
     for (int vIndex = 0; vIndex < pRepetitions; ++vIndex) {
         const double vMs = demarreUneFois(pEnvironnement);
         if (vMs < 0)
             return vEchec();
         vMesures.push_back(vMs);
+        if (!vAvant.isEmpty())
+            vMesuresAvant.push_back(demarreUneFois(pEnvironnement, vAvant));
     }
     std::sort(vMesures.begin(), vMesures.end());
+    std::sort(vMesuresAvant.begin(), vMesuresAvant.end());
+    if (!vMesuresAvant.empty() && vMesuresAvant.front() >= 0)
+        std::printf("%-48s warm (%d), the build before: median %6.1f ms, quartiles %6.1f-%6.1f\n", qPrintable(pTitre),
+                    pRepetitions, quantile(vMesuresAvant, 0.5), quantile(vMesuresAvant, 0.25),
+                    quantile(vMesuresAvant, 0.75));
     vResultat.chaud = quantile(vMesures, 0.5);
     std::vector<double> vFroids;
     for (int vIndex = 0; vIndex < pFroids && videLeCacheDesFichiers(); ++vIndex) {
