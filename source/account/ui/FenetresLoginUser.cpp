@@ -32,7 +32,7 @@ void TFenetresLoginUser::libereLesFenetres()
     }
     // Every page takes its root layout back before the host that borrows it goes.
     for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
-        if (TPageLoginUser *vFenetre = page(TPageLogin(vPage)))
+        if (TPageLoginUser *vFenetre = pageConstruite(TPageLogin(vPage)))
             vFenetre->reprend();
     }
     FChoixDesDonnees.reset();
@@ -52,14 +52,14 @@ void TFenetresLoginUser::creationDesForms()
     FHote = std::make_unique<TfrmLoginUser>(FLogin);
     FHote->setSurFermeture([this] { FLogin.fermetureDemandee(); });
     FHote->setSurEchap([this] { echap(); });
-    FConnexion = std::make_unique<TfrmLoginUserConnexion>(FLogin);
-    FMotDePasseOublie = std::make_unique<TfrmMotDePasseOublie>(FLogin);
-    FEtape1 = std::make_unique<TfrmInscriptionEtape1>(FLogin);
-    FEtape2 = std::make_unique<TfrmInscriptionEtape2>(FLogin);
-    FEtape3 = std::make_unique<TfrmInscriptionEtape3>(FLogin);
-    FEtapeFinale = std::make_unique<TfrmInscriptionEtapeFinale>(FLogin);
-    FSaisieSiren = std::make_unique<TfrmSaisieSiren>(FLogin);
-    FChoixDesDonnees = std::make_unique<TfrmChoixDesDonnees>(FLogin);
+}
+
+template <typename TPage> TPage *TFenetresLoginUser::construit(std::unique_ptr<TPage> &pPage) const
+{
+    // Pages belong to a host: none is built before it or after it is freed.
+    if (!pPage && FHote)
+        pPage = std::make_unique<TPage>(FLogin);
+    return pPage.get();
 }
 
 void TFenetresLoginUser::echap()
@@ -82,6 +82,21 @@ void TFenetresLoginUser::echap()
 TPageLoginUser *TFenetresLoginUser::page(TPageLogin pPage) const
 {
     switch (pPage) {
+    case TPageLogin::Connexion: return construit(FConnexion);
+    case TPageLogin::MotDePasseOublie: return construit(FMotDePasseOublie);
+    case TPageLogin::InscriptionEtape1: return construit(FEtape1);
+    case TPageLogin::InscriptionEtape2: return construit(FEtape2);
+    case TPageLogin::InscriptionEtape3: return construit(FEtape3);
+    case TPageLogin::InscriptionEtapeFinale: return construit(FEtapeFinale);
+    case TPageLogin::SaisieSiren: return construit(FSaisieSiren);
+    case TPageLogin::ChoixDesDonnees: return construit(FChoixDesDonnees);
+    }
+    return nullptr;
+}
+
+TPageLoginUser *TFenetresLoginUser::pageConstruite(TPageLogin pPage) const
+{
+    switch (pPage) {
     case TPageLogin::Connexion: return FConnexion.get();
     case TPageLogin::MotDePasseOublie: return FMotDePasseOublie.get();
     case TPageLogin::InscriptionEtape1: return FEtape1.get();
@@ -97,7 +112,7 @@ TPageLoginUser *TFenetresLoginUser::page(TPageLogin pPage) const
 TPageLoginUser *TFenetresLoginUser::pageAffichee() const
 {
     for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
-        TPageLoginUser *vFenetre = page(TPageLogin(vPage));
+        TPageLoginUser *vFenetre = pageConstruite(TPageLogin(vPage));
         if (vFenetre && vFenetre->estPrete())
             return vFenetre;
     }
@@ -110,7 +125,7 @@ void TFenetresLoginUser::montrePage(TPageLogin pPage)
     if (!FHote || !vCible)
         return;
     for (int vPage = 0; vPage <= int(TPageLogin::ChoixDesDonnees); ++vPage) {
-        if (TPageLoginUser *vFenetre = page(TPageLogin(vPage)))
+        if (TPageLoginUser *vFenetre = pageConstruite(TPageLogin(vPage)))
             vFenetre->reprend();
     }
     // The information panel goes with the sign-in page only.
@@ -212,18 +227,19 @@ TSaisieInscription TFenetresLoginUser::saisieInscription() const
 
 void TFenetresLoginUser::afficheResultatInscription(bool pSucces)
 {
-    if (!FEtapeFinale)
+    TfrmInscriptionEtapeFinale *vFinale = construit(FEtapeFinale);
+    if (!vFinale)
         return;
     if (pSucces)
-        FEtapeFinale->succes();
+        vFinale->succes();
     else
-        FEtapeFinale->echec();
+        vFinale->echec();
 }
 
 void TFenetresLoginUser::preRemplitConnexion(const QString &pMail, const QString &pMotDePasse)
 {
-    if (FConnexion)
-        FConnexion->preRemplit(pMail, pMotDePasse);
+    if (TfrmLoginUserConnexion *vConnexion = construit(FConnexion))
+        vConnexion->preRemplit(pMail, pMotDePasse);
 }
 
 QString TFenetresLoginUser::sirenSaisi() const

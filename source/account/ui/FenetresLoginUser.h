@@ -19,8 +19,9 @@ class TfrmLoginUserConnexion;
 class TfrmMotDePasseOublie;
 class TfrmSaisieSiren;
 
-// The sign-in controller's windows: the host window and its eight pages, built again at each
-// creationDesForms. The host opens modal over the program without waiting for it to close.
+// The sign-in controller's windows: the host window, built again at each creationDesForms, and its
+// eight pages, each built the first time it is asked for: opening the window builds only the one it
+// shows. The host opens modal over the program without waiting for it to close.
 class TFenetresLoginUser : public IVueLoginUser
 {
 public:
@@ -45,7 +46,8 @@ public:
     void preRemplitConnexion(const QString &pMail, const QString &pMotDePasse) override;
     QString sirenSaisi() const override;
 
-    // The current windows (none before the first creationDesForms).
+    // The current windows (none before the first creationDesForms); a page is built when first
+    // asked for.
     TfrmLoginUser *frmLoginUser() const { return FHote.get(); }
     TPageLoginUser *page(TPageLogin pPage) const;
     // The page whose root layout the body holds, if any.
@@ -56,16 +58,19 @@ private:
     // Escape: the page's cancel or back button, as if clicked.
     void echap();
     void placeAuDessus();
+    // The page if it was built, without building it.
+    TPageLoginUser *pageConstruite(TPageLogin pPage) const;
+    template <typename TPage> TPage *construit(std::unique_ptr<TPage> &pPage) const;
 
     TLoginUser &FLogin;
     QPointer<QWidget> FFenetrePrincipale;
     std::unique_ptr<TfrmLoginUser> FHote;
-    std::unique_ptr<TfrmLoginUserConnexion> FConnexion;
-    std::unique_ptr<TfrmMotDePasseOublie> FMotDePasseOublie;
-    std::unique_ptr<TfrmInscriptionEtape1> FEtape1;
-    std::unique_ptr<TfrmInscriptionEtape2> FEtape2;
-    std::unique_ptr<TfrmInscriptionEtape3> FEtape3;
-    std::unique_ptr<TfrmInscriptionEtapeFinale> FEtapeFinale;
-    std::unique_ptr<TfrmSaisieSiren> FSaisieSiren;
-    std::unique_ptr<TfrmChoixDesDonnees> FChoixDesDonnees;
+    mutable std::unique_ptr<TfrmLoginUserConnexion> FConnexion;
+    mutable std::unique_ptr<TfrmMotDePasseOublie> FMotDePasseOublie;
+    mutable std::unique_ptr<TfrmInscriptionEtape1> FEtape1;
+    mutable std::unique_ptr<TfrmInscriptionEtape2> FEtape2;
+    mutable std::unique_ptr<TfrmInscriptionEtape3> FEtape3;
+    mutable std::unique_ptr<TfrmInscriptionEtapeFinale> FEtapeFinale;
+    mutable std::unique_ptr<TfrmSaisieSiren> FSaisieSiren;
+    mutable std::unique_ptr<TfrmChoixDesDonnees> FChoixDesDonnees;
 };
