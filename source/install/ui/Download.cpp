@@ -100,7 +100,9 @@ TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLi
     connect(&FTransfert, &TTelechargement::debut, this, &TfrmDownload::IdHTTPWorkBegin);
     connect(&FTransfert, &TTelechargement::progression, this, &TfrmDownload::IdHTTPWork);
     connect(&FTransfert, &TTelechargement::termine, this, &TfrmDownload::IdHTTPWorkEnd);
-    initForm();
+    // Nothing shown yet: a layer shown now would be laid out, and its fonts loaded, while the window
+    // is hidden, at the hub's start.
+    remetAZero();
 }
 
 void TfrmDownload::afficheEtat(const QString &pStatut, const QString &pBouton, int pTag)
@@ -121,10 +123,15 @@ void TfrmDownload::afficheEchec()
 
 void TfrmDownload::initForm()
 {
+    FLyDownload->show();
+    remetAZero();
+}
+
+void TfrmDownload::remetAZero()
+{
     // An empty bar: a range of 0..0 would be drawn by Qt as "busy".
     FProgressBar->setRange(0, 1);
     FProgressBar->setValue(0);
-    FLyDownload->show();
     FLyTermine->hide();
     FLbLogiciel->clear();
     FLbTaille->clear();

@@ -65,6 +65,8 @@ Q_SIGNALS:
     void installationDemandee(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
 
 private:
+    // The waiting state, every text and the bar emptied, without showing anything.
+    void remetAZero();
     void IdHTTPWorkBegin(qint64 pTailleTotale, qint64 pDejaRecus);
     void IdHTTPWork(qint64 pTailleEnCours);
     void IdHTTPWorkEnd(TIssueTelechargement pIssue);
