@@ -4,12 +4,14 @@
 #include "NotificationsZelvo.h"
 #include "PaquetsDesLogiciels.h"
 #include "PushNewsJson.h"
+#include "SurUnFil.h"
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -179,7 +181,7 @@ void TestPaquetsDesLogiciels::nomRefuse()
     QFETCH(QString, paquet);
     QVERIFY(paquetsDesLogiciels::enregistre(xiocd, paquet).has_value());
     QVERIFY(paquetsDesLogiciels::tous().isEmpty());
-    QVERIFY(plateforme::versionPaquetInstalle(paquet).isEmpty());
+    QVERIFY(surUnFil([&] { return plateforme::versionPaquetInstalle(paquet); }).isEmpty());
 }
 
 void TestPaquetsDesLogiciels::versionAmont_data()
@@ -266,13 +268,15 @@ void TestPaquetsDesLogiciels::versionInstallee()
     if (!rpm.isEmpty())
         ecritOutil("rpm", rpm);
     if (!paquet.isEmpty()) {
-        QCOMPARE(plateforme::versionPaquetInstalle(paquet), versionPaquet);
+        QCOMPARE(surUnFil([&] { return plateforme::versionPaquetInstalle(paquet); }), versionPaquet);
         QCOMPARE(paquetsDesLogiciels::enregistre("ZVIEWER", paquet), std::nullopt);
     }
     // The catalogue's worker: the recorded program is installed at the package's version, the
     // others are read from the files beside them as before.
-    const QHash<QString, QString> vVersions =
-        TLogicielsJson::releveVersions({{"ZVIEWER", "Zelvo\\Viewer\\Viewer.exe"}, {"ZAUTRE", "Zelvo\\Autre.exe"}});
+    const QHash<QString, QString> vVersions = surUnFil([] {
+        return TLogicielsJson::releveVersions(
+            {{"ZVIEWER", "Zelvo\\Viewer\\Viewer.exe"}, {"ZAUTRE", "Zelvo\\Autre.exe"}});
+    });
     QCOMPARE(vVersions.value("ZVIEWER"), versionLogiciel);
     QCOMPARE(vVersions.value("ZAUTRE"), QString());
     QVERIFY(vVersions.contains("ZAUTRE"));
@@ -284,14 +288,17 @@ void TestPaquetsDesLogiciels::outilLentArrete()
     ecritOutil("outil-lent", "echo partiel\nexec /bin/sleep 30\n");
     QElapsedTimer vChrono;
     vChrono.start();
-    QCOMPARE(plateforme::sortieDeLOutil("outil-lent", {}, 300), std::nullopt);
+    QCOMPARE(surUnFil([] { return plateforme::sortieDeLOutil("outil-lent", {}, 300); }), std::nullopt);
     QVERIFY2(vChrono.elapsed() < 5000, qPrintable(QString::number(vChrono.elapsed())));
     // One that says too much too.
     ecritOutil("outil-bavard", "exec /usr/bin/yes\n");
-    QCOMPARE(plateforme::sortieDeLOutil("outil-bavard", {}, 10000, 4096), std::nullopt);
+    QCOMPARE(surUnFil([] { return plateforme::sortieDeLOutil("outil-bavard", {}, 10000, 4096); }), std::nullopt);
     ecritOutil("outil-court", "printf 'a b'\n");
-    QCOMPARE(plateforme::sortieDeLOutil("outil-court", {}, 10000), QByteArray("a b"));
-    QCOMPARE(plateforme::sortieDeLOutil("outil-absent", {}, 10000), std::nullopt);
+    QCOMPARE(surUnFil([] { return plateforme::sortieDeLOutil("outil-court", {}, 10000); }), QByteArray("a b"));
+    // On the window's thread the tool is not even started.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("window's thread; refused"));
+    QCOMPARE(plateforme::sortieDeLOutil("outil-court", {}, 10000), std::nullopt);
+    QCOMPARE(surUnFil([] { return plateforme::sortieDeLOutil("outil-absent", {}, 10000); }), std::nullopt);
 }
 
 void TestPaquetsDesLogiciels::etatEtNotification_data()
@@ -326,7 +333,8 @@ void TestPaquetsDesLogiciels::etatEtNotification()
         vLogiciel->setDestination("desktop");
         vLogiciel->setRepertoireProgramFiles("Zelvo\\Viewer\\Viewer.exe");
         vListe->ajouteLogicielJson(std::move(vLogiciel));
-        vListe->appliqueVersionsInstallees(TLogicielsJson::releveVersions(vListe->repertoiresInstalles()));
+        vListe->appliqueVersionsInstallees(
+            surUnFil([vListe] { return TLogicielsJson::releveVersions(vListe->repertoiresInstalles()); }));
     }
     const TLogicielJson &vEntree = *vCatalogue.getLogicielFromXiocd("ZVIEWER");
     const TEtatLogiciel vEtat = etatDuLogiciel(vEntree, false);

@@ -1,4 +1,5 @@
 #include "NomPaquet.h"
+#include "SurUnFil.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,9 +228,10 @@ void TestNomPaquet::lecture()
     QCOMPARE(vFichier.write(contenu), contenu.size());
     vFichier.close();
 
-    const std::optional<TPaquetLu> vPaquet = lisPaquet(vChemin);
+    // Read as the hub reads it: on a worker.
+    const std::optional<TPaquetLu> vPaquet = surUnFil([&] { return lisPaquet(vChemin); });
     QCOMPARE(vPaquet.has_value(), !nom.isEmpty());
-    QCOMPARE(nomDuPaquet(vChemin).value_or(QString()), nom);
+    QCOMPARE(surUnFil([&] { return nomDuPaquet(vChemin); }).value_or(QString()), nom);
     if (vPaquet) {
         QCOMPARE(vPaquet->nom, nom);
         QCOMPARE(vPaquet->version, version);

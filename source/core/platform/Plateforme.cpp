@@ -1,6 +1,7 @@
 #include "Plateforme.h"
 
 #include "JournalCore.h"
+#include "TachesDeFond.h"
 
 #include <QDesktopServices>
 #include <QDeadlineTimer>
@@ -275,6 +276,11 @@ QString urlEmbedVideo()
 std::optional<QByteArray> sortieDeLOutil(const QString &pOutil, const QStringList &pArguments, int pDelaiMs,
                                          qint64 pTailleMax)
 {
+    // A tool that takes its time would freeze the hub meanwhile.
+    if (surLeFilDeFenetre()) {
+        qCCritical(lcCore) << "a system tool asked for on the window's thread; refused:" << pOutil;
+        return std::nullopt;
+    }
     // Looked for on PATH at each call, so that the tool of the moment answers.
     const QString vProgramme = QStandardPaths::findExecutable(pOutil);
     if (vProgramme.isEmpty())

@@ -44,7 +44,7 @@ QString versionFichier(const QString &pChemin);
 // Runs a system tool found on PATH with an argument list (no shell) and returns what it wrote
 // on its standard output when it ended well (exit status 0) within pDelaiMs; std::nullopt when it
 // is missing, failed, took longer (it is then killed) or wrote more than pTailleMax bytes.
-// Blocking: for a worker.
+// Blocking: for a worker; refused (std::nullopt) on the window's thread.
 std::optional<QByteArray> sortieDeLOutil(const QString &pOutil, const QStringList &pArguments, int pDelaiMs,
                                          qint64 pTailleMax = 64 * 1024);
 
