@@ -40,7 +40,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -132,21 +131,10 @@ TInterface::TInterface(TfrmMain *pFenetrePrincipale)
     // The pages on screen show the spinner of a program as soon as its installer starts.
     connect(FInstallations.get(), &TInstallations::installationDemarree, this, &TInterface::redessineLesPagesLogiciels);
     connect(FInstallations.get(), &TInstallations::desinstallationTerminee, this, &TInterface::desinstallationTerminee);
-    if (!FFenetrePrincipale) {
+    if (FFenetrePrincipale)
+        apresLaPremierePeinture(FFenetrePrincipale, this, APRES_SANS_AFFICHAGE_MS, [this] { premierAffichageFait(); });
+    else
         FPremierAffichageFait = true;
-        return;
-    }
-    FFenetrePrincipale->installEventFilter(this);
-    QTimer::singleShot(APRES_SANS_AFFICHAGE_MS, this, &TInterface::premierAffichageFait);
-}
-
-bool TInterface::eventFilter(QObject *pObjet, QEvent *pEvent)
-{
-    if (pObjet == FFenetrePrincipale && pEvent->type() == QEvent::Paint && !FPremierAffichageFait) {
-        // Queued: the frame is finished and sent to the display before anything else starts.
-        QMetaObject::invokeMethod(this, &TInterface::premierAffichageFait, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(pObjet, pEvent);
 }
 
 void TInterface::apresLePremierAffichage(std::function<void()> pTravail)
@@ -162,8 +150,6 @@ void TInterface::premierAffichageFait()
     if (FPremierAffichageFait)
         return;
     FPremierAffichageFait = true;
-    if (FFenetrePrincipale)
-        FFenetrePrincipale->removeEventFilter(this);
     const auto vTravaux = std::move(FApresPremierAffichage);
     FApresPremierAffichage.clear();
     for (const auto &vTravail : vTravaux)

@@ -195,8 +195,6 @@ public:
     bool rechargeCatalogueSiLeCompteEnLitUnAutre(std::function<void()> pSuite) override;
     // A load of the feeds is under way (the page shows a busy indicator while it has nothing).
     bool chargementEnCours() const override;
-    // The main window painted its first frame (or stayed hidden too long): the network may start.
-    bool eventFilter(QObject *pObjet, QEvent *pEvent) override;
     // Why the last load of the catalogue brought none (Aucun once one came), and the status the
     // server answered with when it answered with an error.
     TLogicielsJson::TEchec echecCatalogue() const override { return FEchecCatalogue; }

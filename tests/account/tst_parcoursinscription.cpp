@@ -241,7 +241,12 @@ void TestParcoursInscription::inscriptionJusquAuBout()
     TLoginUser &vLogin = demarre(&vPrincipale);
     QSignalSpy vFlux(&vLogin, &TLoginUser::fluxTermine);
     vLogin.protect();
+    // Open, but shown only once the main window has drawn its first frame: that frame never
+    // waits for this window.
+    QVERIFY(FVue->estOuverte());
+    QVERIFY(!hote()->isVisible());
     ouvrePrincipale(vPrincipale);
+    QTRY_VERIFY(hote()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(hote()));
     QVERIFY(QTest::qWaitForWindowActive(hote()));
     ETAPE(attendPage(TPageLogin::Connexion));
@@ -332,6 +337,7 @@ void TestParcoursInscription::fenetreDansLEcran()
         ouvrePrincipale(vPrincipale);
     }
     QVERIFY(FVue->estOuverte());
+    QTRY_VERIFY(hote()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(hote()));
     QVERIFY(QTest::qWaitForWindowActive(hote()));
     QScreen *vEcran = vPrincipale.screen();

@@ -133,6 +133,8 @@ void TestPremiereConnexion::compteCompletSurUneMachineVide()
     auto *vVue = static_cast<TFenetresLoginUser *>(vLogin->vue());
     // No account here: the sign-in window waits for the user.
     QVERIFY(vVue->estOuverte());
+    // It shows once the main window has drawn its first frame.
+    QTRY_VERIFY(vVue->frmLoginUser()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(vVue->frmLoginUser()));
     QCOMPARE(vVue->pageAffichee(), vVue->page(TPageLogin::Connexion));
 

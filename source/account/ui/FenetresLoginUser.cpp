@@ -10,8 +10,9 @@
 #include "FrmSaisieSiren.h"
 #include "LoginUser.h"
 
-#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 TFenetresLoginUser::TFenetresLoginUser(TLoginUser &pLogin, QWidget *pFenetrePrincipale)
     : FLogin(pLogin), FFenetrePrincipale(pFenetrePrincipale)
@@ -25,6 +26,7 @@ TFenetresLoginUser::~TFenetresLoginUser()
 
 void TFenetresLoginUser::libereLesFenetres()
 {
+    FOuvertureEnAttente = false;
     if (FHote) {
         // Freed, not closed by the user: the controller is not told.
         FHote->setSurFermeture(nullptr);
@@ -148,15 +150,26 @@ void TFenetresLoginUser::ouvre()
     // Modal over the whole program, without a loop of its own: ouvre returns at once and the
     // program goes on when the controller calls the host back.
     FHote->setWindowModality(Qt::ApplicationModal);
+    if (FFenetrePrincipale && !FFenetrePrincipale->isVisible()) {
+        // At the program's start the gate runs before the main window shows: the host shows once
+        // the main window has drawn its first frame, so that frame does not wait for this one, and
+        // it is then centred on it, tied to it and brought over it, never left hidden behind it.
+        // A main window that stays hidden (a start in the notification area) does not hold it back.
+        FOuvertureEnAttente = true;
+        apresLaPremierePeinture(FFenetrePrincipale, FHote.get(), DELAI_SANS_FENETRE_PRINCIPALE_MS, [this] {
+            if (std::exchange(FOuvertureEnAttente, false))
+                montreLHote();
+        });
+        return;
+    }
+    montreLHote();
+}
+
+void TFenetresLoginUser::montreLHote()
+{
     FHote->placeSur(FFenetrePrincipale);
     FHote->show();
     placeAuDessus();
-    // At the program's start the main window is shown only after the gate has run: once it is,
-    // the host is centred on it, tied to it and brought over it, never left hidden behind it.
-    QTimer::singleShot(0, FHote.get(), [this] {
-        FHote->placeSur(FFenetrePrincipale);
-        placeAuDessus();
-    });
 }
 
 void TFenetresLoginUser::placeAuDessus()
@@ -171,13 +184,14 @@ void TFenetresLoginUser::placeAuDessus()
 
 void TFenetresLoginUser::ferme()
 {
+    FOuvertureEnAttente = false;
     if (FHote)
         FHote->close();
 }
 
 bool TFenetresLoginUser::estOuverte() const
 {
-    return FHote && FHote->isVisible();
+    return FHote && (FHote->isVisible() || FOuvertureEnAttente);
 }
 
 void TFenetresLoginUser::afficheLoading()

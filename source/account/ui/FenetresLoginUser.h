@@ -58,13 +58,18 @@ private:
     // Escape: the page's cancel or back button, as if clicked.
     void echap();
     void placeAuDessus();
+    void montreLHote();
     // The page if it was built, without building it.
     TPageLoginUser *pageConstruite(TPageLogin pPage) const;
     template <typename TPage> TPage *construit(std::unique_ptr<TPage> &pPage) const;
 
+    // How long the host waits for a hidden main window's first frame before showing anyway.
+    static constexpr int DELAI_SANS_FENETRE_PRINCIPALE_MS = 300;
     TLoginUser &FLogin;
     QPointer<QWidget> FFenetrePrincipale;
     std::unique_ptr<TfrmLoginUser> FHote;
+    // ouvre() was called and the host waits for the main window's first frame to show.
+    bool FOuvertureEnAttente = false;
     mutable std::unique_ptr<TfrmLoginUserConnexion> FConnexion;
     mutable std::unique_ptr<TfrmMotDePasseOublie> FMotDePasseOublie;
     mutable std::unique_ptr<TfrmInscriptionEtape1> FEtape1;

@@ -15,6 +15,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <utility>
 #include <QVBoxLayout>
 
 namespace {
@@ -604,4 +607,47 @@ TRectangle *nouveauBandeau(QWidget *pParent, const QString &pNomBandeau, const Q
     if (pTitre)
         *pTitre = vTitre;
     return vBandeau;
+}
+
+namespace {
+
+// Watches one window for its first paint, then runs its action once and goes.
+class TPremierePeinture : public QObject
+{
+public:
+    TPremierePeinture(QWidget *pFenetre, QObject *pContexte, std::function<void()> pAction)
+        : QObject(pContexte), FAction(std::move(pAction))
+    {
+        if (pFenetre)
+            pFenetre->installEventFilter(this);
+    }
+
+    void declenche()
+    {
+        const std::function<void()> vAction = std::exchange(FAction, {});
+        deleteLater();
+        if (vAction)
+            vAction();
+    }
+
+protected:
+    bool eventFilter(QObject *pObjet, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint && FAction) {
+            pObjet->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &TPremierePeinture::declenche, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(pObjet, pEvent);
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+} // namespace
+
+void apresLaPremierePeinture(QWidget *pFenetre, QObject *pContexte, int pDelaiMs, std::function<void()> pAction)
+{
+    auto *vGuet = new TPremierePeinture(pFenetre, pContexte, std::move(pAction));
+    QTimer::singleShot(pDelaiMs, vGuet, &TPremierePeinture::declenche);
 }

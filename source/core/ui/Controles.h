@@ -64,6 +64,10 @@ private:
 
 // The click and hover signals of a widget (created on first use, owned by the widget).
 TSurveillantClic *clics(QWidget *pControle);
+// pAction runs once pFenetre has drawn its first frame (queued, so that the frame is finished and
+// sent first), or after pDelaiMs if it has drawn none by then (a window that stays hidden); never
+// after pContexte is gone, and once only.
+void apresLaPremierePeinture(QWidget *pFenetre, QObject *pContexte, int pDelaiMs, std::function<void()> pAction);
 // Names a clickable control that shows no text (a picture), from a translated text read when asked.
 void nommeControle(QWidget *pControle, std::function<QString()> pNom);
 // Names any other control (a list, a button whose text comes and goes) for assistive tools, from a
