@@ -154,17 +154,17 @@ bool TLogicielsXml::verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray 
     }
     // Nothing of a list that is not signed by the publisher reaches the catalogue: no release to
     // offer, no installer address, no digest.
-    const signatureliste::TVerification vVerification =
+    const TResultat<quint64> vCompteur =
         signatureliste::verifie(pXml, pSignature, vCle, signatureliste::dernierCompteur());
-    if (!vVerification.ok) {
-        FErreur = QStringLiteral("release list refused: %1").arg(vVerification.erreur);
+    if (!vCompteur) {
+        FErreur = QStringLiteral("release list refused: %1").arg(vCompteur.message());
         FSignatureRefusee = true;
         return false;
     }
     if (!parseXml(pCatalogue, pXml))
         return false;
     FSignature = pSignature;
-    (void)signatureliste::retientCompteur(vVerification.compteur);
+    (void)signatureliste::retientCompteur(vCompteur.valeur());
     return true;
 }
 
