@@ -99,10 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
                 if (vTete.delimitation == TLecteurHttp::TDelimitation::Morceaux) {
                     TDecodeurMorceaux vDecodeur(TAILLE_MAX);
                     QByteArray vCorps = vTete.corps;
-                    QString vErreur;
-                    const qint64 vUtiles = vDecodeur.decode(vCorps.data(), vCorps.size(), vErreur);
-                    EXIGE(vUtiles >= 0 && vDecodeur.termine());
-                    EXIGE(vCorps.left(vUtiles) == vEntier.corps);
+                    const TResultat<qint64> vUtiles = vDecodeur.decode(vCorps.data(), vCorps.size());
+                    EXIGE(vUtiles.ok() && vDecodeur.termine());
+                    EXIGE(vCorps.left(vUtiles.valeur()) == vEntier.corps);
                 }
             }
         } else {

@@ -74,31 +74,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
                 signatureliste::litSignature(signatureliste::ecritSignature(*vLue));
             EXIGE(vRelue && vRelue->compteur == vLue->compteur && vRelue->signature == vLue->signature);
         }
-        const signatureliste::TVerification vVerification = signatureliste::verifie(vListe, vReste, vCle, 5);
-        if (vVerification.ok) {
-            EXIGE(vLue && vVerification.compteur == vLue->compteur && vLue->compteur >= 5);
+        const TResultat<quint64> vCompteur = signatureliste::verifie(vListe, vReste, vCle, 5);
+        if (vCompteur) {
+            EXIGE(vLue && vCompteur.valeur() == vLue->compteur && vLue->compteur >= 5);
             EXIGE(vLue->signature == signe(signatureliste::messageSigne(vLue->compteur, vListe)));
         } else {
-            EXIGE(!vVerification.erreur.isEmpty());
+            EXIGE(!vCompteur.message().isEmpty());
         }
         // No other key accepts it.
         QByteArray vAutreCle = vCle;
         vAutreCle[0] = static_cast<char>(vAutreCle.at(0) ^ 1);
-        EXIGE(!signatureliste::verifie(vListe, vReste, vAutreCle, 0).ok);
+        EXIGE(!signatureliste::verifie(vListe, vReste, vAutreCle, 0).ok());
         return 0;
     }
     if (pDonnees[0] == '1') {
         const quint64 vCompteur = 7;
         const QByteArray vTexte =
             signatureliste::ecritSignature({vCompteur, signe(signatureliste::messageSigne(vCompteur, vReste))});
-        const signatureliste::TVerification vVerification = signatureliste::verifie(vReste, vTexte, vCle, vCompteur);
-        EXIGE(vVerification.ok && vVerification.compteur == vCompteur && vVerification.erreur.isEmpty());
-        EXIGE(!signatureliste::verifie(vReste, vTexte, vCle, vCompteur + 1).ok);
-        EXIGE(!signatureliste::verifie(vReste + ' ', vTexte, vCle, 0).ok);
+        const TResultat<quint64> vVerifie = signatureliste::verifie(vReste, vTexte, vCle, vCompteur);
+        EXIGE(vVerifie.ok() && vVerifie.valeur() == vCompteur);
+        EXIGE(!signatureliste::verifie(vReste, vTexte, vCle, vCompteur + 1).ok());
+        EXIGE(!signatureliste::verifie(vReste + ' ', vTexte, vCle, 0).ok());
         if (!vReste.isEmpty()) {
             QByteArray vAutre = vReste;
             vAutre[vAutre.size() / 2] = static_cast<char>(vAutre.at(vAutre.size() / 2) ^ 0x20);
-            EXIGE(!signatureliste::verifie(vAutre, vTexte, vCle, 0).ok);
+            EXIGE(!signatureliste::verifie(vAutre, vTexte, vCle, 0).ok());
         }
     }
     return 0;

@@ -56,23 +56,25 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
     }
     const QUrl vUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/zelvoSoftwareHub/json/") +
                     pNomFichier);
-    http::TReponse vReponse = http::get(vUrl);
-    if (!vReponse.ok()) {
-        qCWarning(lcCatalogue) << "catalogue not received:" << vReponse.erreur;
-        switch (vReponse.echec) {
-        case http::TEchec::Tls: FEchec = TEchec::Tls; break;
-        case http::TEchec::Delai: FEchec = TEchec::Delai; break;
-        case http::TEchec::Statut:
+    const TResultat<http::TReponse> vReponse = http::get(vUrl);
+    if (!vReponse) {
+        const TErreur &vErreur = vReponse.erreur();
+        qCWarning(lcCatalogue) << "catalogue not received:" << vErreur.message;
+        switch (vErreur.genre) {
+        case TGenreEchec::Tls: FEchec = TEchec::Tls; break;
+        case TGenreEchec::Delai: FEchec = TEchec::Delai; break;
+        case TGenreEchec::Statut:
             FEchec = TEchec::Serveur;
-            FStatutEchec = vReponse.statut;
+            FStatutEchec = vErreur.statut;
             break;
-        default: FEchec = TEchec::Connexion;
+        case TGenreEchec::Connexion:
+        case TGenreEchec::Autre: FEchec = TEchec::Connexion; break;
         }
         FJson.clear();
         clearListes();
         return false;
     }
-    const bool vLu = chargeDepuisJson(vReponse.corps);
+    const bool vLu = chargeDepuisJson(vReponse->corps);
     FEchec = vLu ? TEchec::Aucun : TEchec::Illisible;
     qCInfo(lcCatalogue).nospace() << "catalogue " << pNomFichier << ": " << listeLogicielsJson.size() << " programs, "
                                   << listeTutorielsJson.size() << " tutorials";

@@ -105,14 +105,14 @@ bool TLogicielsXml::loadAndParse(TLogicielsJson &pCatalogue, bool pConnected)
     FErreur.clear();
     if (!pConnected)
         return true;
-    const http::TReponse vListe = http::get(urlListe());
-    if (!vListe.ok() || !signatureliste::active())
+    const TResultat<http::TReponse> vListe = http::get(urlListe());
+    if (!vListe || !signatureliste::active())
         return applique(pCatalogue, vListe);
     // The signature file is a few lines: anything larger is not one.
     http::TOptions vOptions;
     vOptions.tailleMax = 4096;
-    const http::TReponse vSignature = http::get(urlSignature(), vOptions);
-    return applique(pCatalogue, vListe, vSignature.ok() ? vSignature.corps : QByteArray());
+    const TResultat<http::TReponse> vSignature = http::get(urlSignature(), vOptions);
+    return applique(pCatalogue, vListe, vSignature ? vSignature->corps : QByteArray());
 }
 
 QUrl TLogicielsXml::urlSignature()
@@ -126,14 +126,15 @@ QUrl TLogicielsXml::urlListe()
     return QUrl(plateforme::urlServeurDistribution() + QStringLiteral("/logiciel/live.xml"));
 }
 
-bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse, const QByteArray &pSignature)
+bool TLogicielsXml::applique(TLogicielsJson &pCatalogue, const TResultat<http::TReponse> &pReponse,
+                             const QByteArray &pSignature)
 {
     FErreur.clear();
-    if (!pReponse.ok()) {
-        FErreur = QStringLiteral("release list not received: %1").arg(pReponse.erreur);
+    if (!pReponse) {
+        FErreur = QStringLiteral("release list not received: %1").arg(pReponse.message());
         return false;
     }
-    return verifieEtParse(pCatalogue, pReponse.corps, pSignature);
+    return verifieEtParse(pCatalogue, pReponse->corps, pSignature);
 }
 
 bool TLogicielsXml::chargeDepuisXml(TLogicielsJson &pCatalogue, const QByteArray &pXml, const QByteArray &pSignature)
@@ -154,17 +155,17 @@ bool TLogicielsXml::verifieEtParse(TLogicielsJson &pCatalogue, const QByteArray 
     }
     // Nothing of a list that is not signed by the publisher reaches the catalogue: no release to
     // offer, no installer address, no digest.
-    const signatureliste::TVerification vVerification =
+    const TResultat<quint64> vCompteur =
         signatureliste::verifie(pXml, pSignature, vCle, signatureliste::dernierCompteur());
-    if (!vVerification.ok) {
-        FErreur = QStringLiteral("release list refused: %1").arg(vVerification.erreur);
+    if (!vCompteur) {
+        FErreur = QStringLiteral("release list refused: %1").arg(vCompteur.message());
         FSignatureRefusee = true;
         return false;
     }
     if (!parseXml(pCatalogue, pXml))
         return false;
     FSignature = pSignature;
-    (void)signatureliste::retientCompteur(vVerification.compteur);
+    (void)signatureliste::retientCompteur(vCompteur.valeur());
     return true;
 }
 

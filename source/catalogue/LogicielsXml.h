@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -44,7 +46,7 @@ public:
     static QUrl urlListe();
     static QUrl urlSignature();
     // pSignature is the text of the signature file; it counts only when the build names a key.
-    [[nodiscard]] bool applique(TLogicielsJson &pCatalogue, const http::TReponse &pReponse,
+    [[nodiscard]] bool applique(TLogicielsJson &pCatalogue, const TResultat<http::TReponse> &pReponse,
                                 const QByteArray &pSignature = {});
     // Takes over what another load found (its outcome, its text): the list a worker loaded.
     void reprend(const TLogicielsXml &pAutre) { *this = pAutre; }

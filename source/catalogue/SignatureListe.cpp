@@ -132,36 +132,23 @@ QByteArray ecritSignature(const TSignature &pSignature)
            pSignature.signature.toBase64() + '\n';
 }
 
-TVerification verifie(const QByteArray &pListe, const QByteArray &pSignatureTexte, const QByteArray &pCle,
-                      quint64 pDernierCompteur)
+TResultat<quint64> verifie(const QByteArray &pListe, const QByteArray &pSignatureTexte, const QByteArray &pCle,
+                           quint64 pDernierCompteur)
 {
-    TVerification vResultat;
-    if (pCle.size() != TAILLE_CLE) {
-        vResultat.erreur = QStringLiteral("no valid public key");
-        return vResultat;
-    }
-    if (pSignatureTexte.isEmpty()) {
-        vResultat.erreur = QStringLiteral("no signature");
-        return vResultat;
-    }
+    if (pCle.size() != TAILLE_CLE)
+        return echec(QStringLiteral("no valid public key"));
+    if (pSignatureTexte.isEmpty())
+        return echec(QStringLiteral("no signature"));
     const std::optional<TSignature> vSignature = litSignature(pSignatureTexte);
-    if (!vSignature) {
-        vResultat.erreur = QStringLiteral("signature file unreadable");
-        return vResultat;
-    }
-    vResultat.compteur = vSignature->compteur;
-    if (!signatureValide(messageSigne(vSignature->compteur, pListe), vSignature->signature, pCle)) {
-        vResultat.erreur = QStringLiteral("bad signature");
-        return vResultat;
-    }
-    if (vSignature->compteur < pDernierCompteur) {
-        vResultat.erreur = QStringLiteral("publication %1 is older than the one accepted last (%2)")
-                               .arg(vSignature->compteur)
-                               .arg(pDernierCompteur);
-        return vResultat;
-    }
-    vResultat.ok = true;
-    return vResultat;
+    if (!vSignature)
+        return echec(QStringLiteral("signature file unreadable"));
+    if (!signatureValide(messageSigne(vSignature->compteur, pListe), vSignature->signature, pCle))
+        return echec(QStringLiteral("bad signature"));
+    if (vSignature->compteur < pDernierCompteur)
+        return echec(QStringLiteral("publication %1 is older than the one accepted last (%2)")
+                         .arg(vSignature->compteur)
+                         .arg(pDernierCompteur));
+    return vSignature->compteur;
 }
 
 QString fichierCompteur()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,12 +21,6 @@ namespace signatureliste {
 struct TSignature {
     quint64 compteur = 0;
     QByteArray signature; // 64 bytes
-};
-
-struct TVerification {
-    bool ok = false;
-    quint64 compteur = 0;
-    QString erreur; // why it was refused; empty when ok
 };
 
 // The raw 32-byte public key the build names (ZELVO_CLE_PUBLIQUE_LISTE), or the one set by
@@ -48,9 +44,10 @@ QByteArray ecritSignature(const TSignature &pSignature);
 
 // Checks pSignatureTexte for pListe against pCle (raw 32 bytes), and the counter against
 // pDernierCompteur (the last one accepted): a lower counter is refused, the same one accepted
-// (the kept copy of the list accepted last is read again at every start).
-TVerification verifie(const QByteArray &pListe, const QByteArray &pSignatureTexte, const QByteArray &pCle,
-                      quint64 pDernierCompteur);
+// (the kept copy of the list accepted last is read again at every start). The accepted list's
+// counter, or why it was refused.
+TResultat<quint64> verifie(const QByteArray &pListe, const QByteArray &pSignatureTexte, const QByteArray &pCle,
+                           quint64 pDernierCompteur);
 
 // The last accepted counter, kept in the hub folder; 0 when none was kept yet (or, logged, when
 // the file does not read: it is written whole, so only a hand edit can break it).

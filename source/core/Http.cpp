@@ -101,32 +101,25 @@ QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions)
     return vRequete;
 }
 
-TReponse get(const QUrl &pUrl, const TOptions &pOptions)
+TResultat<TReponse> get(const QUrl &pUrl, const TOptions &pOptions)
 {
-    TReponse vReponse;
-    vReponse.echec = TEchec::Autre;
-    if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https"))) {
-        vReponse.erreur = QStringLiteral("invalid address");
-        return vReponse;
-    }
+    if (!pUrl.isValid() || (pUrl.scheme() != QLatin1String("http") && pUrl.scheme() != QLatin1String("https")))
+        return echec(QStringLiteral("invalid address"));
 
     // A blocked window's thread would freeze the hub for as long as the server takes.
     if (surLeFilDeFenetre()) {
         qCCritical(lcCore) << "http::get called on the window's thread; refused:"
                            << pUrl.toDisplayString(QUrl::RemoveQuery);
-        vReponse.erreur = QStringLiteral("called on the window's thread");
-        return vReponse;
+        return echec(QStringLiteral("called on the window's thread"));
     }
-    if (arretDemande()) {
-        vReponse.erreur = QStringLiteral("cancelled");
-        return vReponse;
-    }
+    if (arretDemande())
+        return echec(QStringLiteral("cancelled"));
 
-    const auto vEchoue = [&pUrl, &vReponse](const QString &pErreur, TEchec pEchec) {
-        vReponse.erreur = pErreur;
-        vReponse.echec = pEchec;
+    // The status of the last answer that arrived, which a failure reports too.
+    int vStatut = 0;
+    const auto vEchoue = [&pUrl, &vStatut](const QString &pErreur, TGenreEchec pGenre) {
         qCDebug(lcCore) << "GET failed:" << pUrl.toDisplayString(QUrl::RemoveQuery) << pErreur;
-        return vReponse;
+        return echec(pErreur, pGenre, vStatut);
     };
     // The stall time-out alone lets a server that trickles a byte now and then hold a worker: one
     // deadline bounds the whole call, redirects included, and every wait within it.
@@ -142,18 +135,18 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
     };
     const auto vEchecDeConnexion = [&](const TConnexionHttp &pConnexion) {
         switch (pConnexion.panne()) {
-        case TConnexionHttp::TPanne::Arret: return vEchoue(pConnexion.erreur(), TEchec::Autre);
-        case TConnexionHttp::TPanne::Tls: return vEchoue(pConnexion.erreur(), TEchec::Tls);
+        case TConnexionHttp::TPanne::Arret: return vEchoue(pConnexion.erreur(), TGenreEchec::Autre);
+        case TConnexionHttp::TPanne::Tls: return vEchoue(pConnexion.erreur(), TGenreEchec::Tls);
         case TConnexionHttp::TPanne::Delai:
-            return vEchu() ? vEchoue(vHorsDelai, TEchec::Delai) : vEchoue(pConnexion.erreur(), TEchec::Delai);
-        default: return vEchoue(pConnexion.erreur(), TEchec::Connexion);
+            return vEchu() ? vEchoue(vHorsDelai, TGenreEchec::Delai) : vEchoue(pConnexion.erreur(), TGenreEchec::Delai);
+        default: return vEchoue(pConnexion.erreur(), TGenreEchec::Connexion);
         }
     };
 
     QUrl vUrl = pUrl;
     for (int vRedirections = 0;; ++vRedirections) {
         if (vEchu())
-            return vEchoue(vHorsDelai, TEchec::Delai);
+            return vEchoue(vHorsDelai, TGenreEchec::Delai);
         // https goes through a tunnel (CONNECT) of the proxy; plain http is handed to it to forward.
         const QNetworkProxy vProxy = proxy::pour(vUrl);
         const bool vRelayee = vProxy.type() == QNetworkProxy::HttpProxy && vUrl.scheme() == QLatin1String("http");
@@ -171,66 +164,68 @@ TReponse get(const QUrl &pUrl, const TOptions &pOptions)
         qint64 vSignales = -1;
         while (vLecteur.etat() != TLecteurHttp::TEtat::Termine) {
             if (vEchu())
-                return vEchoue(vHorsDelai, TEchec::Delai);
+                return vEchoue(vHorsDelai, TGenreEchec::Delai);
             const qint64 vLus = vConnexion.lis(vTampon, sizeof vTampon, vAttenteMs());
             if (vLus == TConnexionHttp::DELAI) {
                 if (vEchu())
-                    return vEchoue(vHorsDelai, TEchec::Delai);
-                return vEchoue(QStringLiteral("the server did not answer in time"), TEchec::Delai);
+                    return vEchoue(vHorsDelai, TGenreEchec::Delai);
+                return vEchoue(QStringLiteral("the server did not answer in time"), TGenreEchec::Delai);
             }
             if (vLus == TConnexionHttp::ECHEC)
                 return vEchecDeConnexion(vConnexion);
             const TLecteurHttp::TEtat vEtat =
                 vLus == TConnexionHttp::FIN ? vLecteur.fin() : vLecteur.ajoute(QByteArrayView(vTampon, vLus));
             if (vEtat == TLecteurHttp::TEtat::Erreur) {
-                vReponse.statut = vLecteur.tete().statut;
+                vStatut = vLecteur.tete().statut;
                 const bool vCoupee = vLus == TConnexionHttp::FIN;
-                return vEchoue(vLecteur.erreur(), vCoupee ? TEchec::Connexion : TEchec::Autre);
+                return vEchoue(vLecteur.erreur(), vCoupee ? TGenreEchec::Connexion : TGenreEchec::Autre);
             }
             // An answer that only the end of the connection delimits is whole only if the TLS
             // stream ended with its closing message: otherwise it may have been cut.
             if (vLus == TConnexionHttp::FIN && (vEtat != TLecteurHttp::TEtat::Termine || !vConnexion.finPropre()))
-                return vEchoue(QStringLiteral("connection closed before the end of the answer"), TEchec::Connexion);
-            const int vStatut = vLecteur.tete().statut;
-            if (vEtat != TLecteurHttp::TEtat::Tete && vStatut >= 200 && vStatut <= 299 &&
+                return vEchoue(QStringLiteral("connection closed before the end of the answer"),
+                               TGenreEchec::Connexion);
+            const int vStatutLu = vLecteur.tete().statut;
+            if (vEtat != TLecteurHttp::TEtat::Tete && vStatutLu >= 200 && vStatutLu <= 299 &&
                 vLecteur.corps().size() != vSignales) {
                 vSignales = vLecteur.corps().size();
                 if (arretDemande() || (pOptions.progression && !pOptions.progression(vSignales, vLecteur.longueur())))
-                    return vEchoue(QStringLiteral("cancelled"), TEchec::Autre);
+                    return vEchoue(QStringLiteral("cancelled"), TGenreEchec::Autre);
             }
         }
 
         const TTeteHttp &vTete = vLecteur.tete();
-        vReponse.statut = vTete.statut;
+        vStatut = vTete.statut;
         const QByteArray vEmplacement = vTete.valeur("Location");
         if (estUneRedirection(vTete.statut) && !vEmplacement.isEmpty()) {
             const QUrl vSuivante = vUrl.resolved(QUrl::fromEncoded(vEmplacement));
             if (vRedirections >= REDIRECTIONS_MAX)
-                return vEchoue(QStringLiteral("too many redirects"), TEchec::Autre);
+                return vEchoue(QStringLiteral("too many redirects"), TGenreEchec::Autre);
             // Never from HTTPS down to HTTP, and never to an address without a server.
             if (!vSuivante.isValid() || vSuivante.host().isEmpty() ||
                 (vSuivante.scheme() != QLatin1String("https") &&
                  (vSuivante.scheme() != QLatin1String("http") || vUrl.scheme() == QLatin1String("https"))))
                 return vEchoue(
                     QStringLiteral("redirect to %1 refused").arg(vSuivante.toDisplayString(QUrl::RemoveUserInfo)),
-                    TEchec::Autre);
+                    TGenreEchec::Autre);
             vUrl = vSuivante;
             continue;
         }
         // Only the proxy answers 407, here to a request it was to forward.
         if (vRelayee && vTete.statut == 407) {
             proxy::signaleAuthentificationRefusee(vProxy);
-            return vEchoue(proxy::messageAuthentification(), TEchec::Connexion);
+            return vEchoue(proxy::messageAuthentification(), TGenreEchec::Connexion);
         }
+        TReponse vReponse;
+        vReponse.statut = vTete.statut;
         if (vTete.statut == 304 && !pOptions.validateurs.vides()) {
             vReponse.validateurs = pOptions.validateurs;
         } else if (vTete.statut < 200 || vTete.statut > 299) {
-            return vEchoue(QStringLiteral("HTTP status %1").arg(vTete.statut), TEchec::Statut);
+            return vEchoue(QStringLiteral("HTTP status %1").arg(vTete.statut), TGenreEchec::Statut);
         } else {
             vReponse.corps = vLecteur.corps();
             vReponse.validateurs = {vTete.valeur("ETag"), vTete.valeur("Last-Modified")};
         }
-        vReponse.echec = TEchec::Aucun;
         return vReponse;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QString>
@@ -34,26 +36,14 @@ struct TOptions {
     TValidateurs validateurs;
 };
 
-// What kind of failure, for the words the user reads: the text of erreur is for the log.
-enum class TEchec {
-    Aucun,     // success
-    Tls,       // the secure connection failed (a certificate not trusted, most often)
-    Connexion, // no server reached: no network, unknown host, refused, cut, or the proxy
-    Delai,     // the server did not answer in time
-    Statut,    // the server answered with an error status (statut)
-    Autre,     // cancelled, too large, an invalid address
-};
-
+// What a successful GET brought.
 struct TReponse {
     QByteArray corps;
-    int statut = 0; // HTTP status, 0 when no answer arrived
-    QString erreur; // empty on success
-    TEchec echec = TEchec::Aucun;
+    int statut = 0;
     // The answer's validators (on a "not modified" answer, those the request gave).
     TValidateurs validateurs;
-    bool ok() const { return erreur.isEmpty(); }
     // A conditional request answered "304 Not Modified": a success without a body.
-    bool nonModifie() const { return ok() && statut == 304; }
+    bool nonModifie() const { return statut == 304; }
 };
 
 // A request of the toolkit's client with the hub's user agent, redirect policy, time-out and trusted
@@ -61,7 +51,8 @@ struct TReponse {
 QNetworkRequest prepareRequete(const QUrl &pUrl, const TOptions &pOptions = {});
 
 // GET into memory. Success only with a 2xx status and a complete body within the size cap, or
-// with 304 to a conditional request.
-TReponse get(const QUrl &pUrl, const TOptions &pOptions = {});
+// with 304 to a conditional request. A failure's genre tells its kind (TGenreEchec), its statut
+// the HTTP status of the last answer that arrived (0 when none did), its message is for the log.
+TResultat<TReponse> get(const QUrl &pUrl, const TOptions &pOptions = {});
 
 } // namespace http

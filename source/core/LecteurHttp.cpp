@@ -84,7 +84,7 @@ QList<QByteArray> TTeteHttp::valeurs(QByteArrayView pNom) const
     return vValeurs;
 }
 
-qint64 TDecodeurMorceaux::decode(char *pDonnees, qint64 pTaille, QString &pErreur)
+TResultat<qint64> TDecodeurMorceaux::decode(char *pDonnees, qint64 pTaille)
 {
     qint64 vSortie = 0;
     qint64 vIndex = 0;
@@ -106,24 +106,22 @@ qint64 TDecodeurMorceaux::decode(char *pDonnees, qint64 pTaille, QString &pErreu
             static_cast<const char *>(std::memchr(pDonnees + vIndex, '\n', static_cast<size_t>(pTaille - vIndex)));
         const qint64 vFin = vFinLigne ? vFinLigne - pDonnees : pTaille;
         // Measured before it is kept: an endless line never grows the buffer past the limit.
-        if (FLigne.size() + (vFin - vIndex) > LIGNE_MAX + 1) {
-            pErreur = QStringLiteral("malformed chunk");
-            return -1;
-        }
+        if (FLigne.size() + (vFin - vIndex) > LIGNE_MAX + 1)
+            return echec(QStringLiteral("malformed chunk"));
         FLigne.append(pDonnees + vIndex, vFin - vIndex);
         vIndex = vFinLigne ? vFin + 1 : pTaille;
         if (!vFinLigne)
             break;
         if (FLigne.endsWith('\r'))
             FLigne.chop(1);
-        if (!ligneLue(pErreur))
-            return -1;
+        if (const TReussite vLue = ligneLue(); !vLue)
+            return vLue.erreur();
         FLigne.clear();
     }
     return vSortie;
 }
 
-bool TDecodeurMorceaux::ligneLue(QString &pErreur)
+TReussite TDecodeurMorceaux::ligneLue()
 {
     switch (FEtat) {
     case TEtat::Taille: {
@@ -136,45 +134,37 @@ bool TDecodeurMorceaux::ligneLue(QString &pErreur)
         while (vSuite < FLigne.size() && estBlanc(FLigne.at(vSuite)))
             ++vSuite;
         // Sixteen digits at most, so the value always fits.
-        if (vChiffres == 0 || vChiffres > 16 || (vSuite < FLigne.size() && FLigne.at(vSuite) != ';')) {
-            pErreur = QStringLiteral("malformed chunk");
-            return false;
-        }
+        if (vChiffres == 0 || vChiffres > 16 || (vSuite < FLigne.size() && FLigne.at(vSuite) != ';'))
+            return echec(QStringLiteral("malformed chunk"));
         const quint64 vTaille = FLigne.left(vChiffres).toULongLong(nullptr, 16);
         // Compared with what is still allowed, never added first: a size near 2^64 must not wrap.
-        if (vTaille > quint64(FTailleMax - FRecus)) {
-            pErreur = QStringLiteral("answer larger than allowed");
-            return false;
-        }
+        if (vTaille > quint64(FTailleMax - FRecus))
+            return echec(QStringLiteral("answer larger than allowed"));
         FReste = qint64(vTaille);
         FEtat = FReste == 0 ? TEtat::Remorque : TEtat::Donnees;
-        return true;
+        return {};
     }
     case TEtat::FinDonnees:
         // The data of a chunk ends with its line break, nothing before it.
-        if (!FLigne.isEmpty()) {
-            pErreur = QStringLiteral("malformed chunk");
-            return false;
-        }
+        if (!FLigne.isEmpty())
+            return echec(QStringLiteral("malformed chunk"));
         FEtat = TEtat::Taille;
-        return true;
+        return {};
     case TEtat::Remorque: {
         if (FLigne.isEmpty()) {
             FEtat = TEtat::Termine;
-            return true;
+            return {};
         }
         QPair<QByteArray, QByteArray> vChamp;
-        if (!litChamp(FLigne, vChamp) || FRemorques.size() >= REMORQUES_MAX) {
-            pErreur = QStringLiteral("malformed chunk trailer");
-            return false;
-        }
+        if (!litChamp(FLigne, vChamp) || FRemorques.size() >= REMORQUES_MAX)
+            return echec(QStringLiteral("malformed chunk trailer"));
         FRemorques.append(vChamp);
-        return true;
+        return {};
     }
     case TEtat::Donnees:
     case TEtat::Termine: break;
     }
-    return true;
+    return {};
 }
 
 TLecteurHttp::TEtat TLecteurHttp::echoue(const QString &pErreur)
@@ -368,13 +358,12 @@ bool TLecteurHttp::litLeCorps(QByteArrayView pOctets)
         return true;
     case TDelimitation::Morceaux: {
         QByteArray vPiece = pOctets.toByteArray();
-        QString vErreur;
-        const qint64 vUtiles = FMorceaux.decode(vPiece.data(), vPiece.size(), vErreur);
-        if (vUtiles < 0) {
-            echoue(vErreur);
+        const TResultat<qint64> vUtiles = FMorceaux.decode(vPiece.data(), vPiece.size());
+        if (!vUtiles) {
+            echoue(vUtiles.message());
             return false;
         }
-        FCorps.append(vPiece.constData(), vUtiles);
+        FCorps.append(vPiece.constData(), vUtiles.valeur());
         if (FMorceaux.termine())
             FEtat = TEtat::Termine;
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -43,10 +45,10 @@ public:
 
     explicit TDecodeurMorceaux(qint64 pTailleMax) : FTailleMax(pTailleMax) {}
 
-    // Moves the data bytes of pDonnees[0, pTaille) to its front and returns their count; -1 when
-    // the framing is broken or the body goes beyond the size allowed (pErreur says which). Bytes
+    // Moves the data bytes of pDonnees[0, pTaille) to its front and returns their count; fails when
+    // the framing is broken or the body goes beyond the size allowed (the error says which). Bytes
     // after the end of the body are ignored.
-    qint64 decode(char *pDonnees, qint64 pTaille, QString &pErreur);
+    TResultat<qint64> decode(char *pDonnees, qint64 pTaille);
     // The last chunk and the trailers have arrived.
     bool termine() const { return FEtat == TEtat::Termine; }
     qint64 recus() const { return FRecus; }
@@ -55,7 +57,7 @@ public:
 private:
     enum class TEtat { Taille, Donnees, FinDonnees, Remorque, Termine };
 
-    bool ligneLue(QString &pErreur);
+    TReussite ligneLue();
 
     qint64 FTailleMax;
     TEtat FEtat = TEtat::Taille;

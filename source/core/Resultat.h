@@ -6,17 +6,34 @@
 #include <utility>
 #include <variant>
 
+// The kind of a failure, for the words the user reads (the message is for the log). Only the
+// network tells kinds apart; anything else stays Autre.
+enum class TGenreEchec {
+    Autre,     // nothing more precise: cancelled, too large, refused, an invalid address
+    Tls,       // the secure connection failed (a certificate not trusted, most often)
+    Connexion, // no server reached: no network, unknown host, refused, cut, or the proxy
+    Delai,     // the server did not answer in time
+    Statut,    // the server answered with an error status (statut)
+};
+
 // Why something failed: a text for the log or the user, and what callers need to pick their path.
 struct TErreur {
     QString message;
     int statut = 0;      // the HTTP status when an answer arrived, 0 otherwise
     QString motDeStatut; // a status word a flow keeps (for instance "HorsConnexion"), may be empty
+    TGenreEchec genre = TGenreEchec::Autre;
 };
 
 // Builds the error side of any TResultat: `return echec(tr("..."));`.
 inline TErreur echec(QString pMessage, int pStatut = 0, QString pMotDeStatut = {})
 {
     return TErreur{std::move(pMessage), pStatut, std::move(pMotDeStatut)};
+}
+
+// The same with the kind of the failure: `return echec(vTexte, TGenreEchec::Delai);`.
+inline TErreur echec(QString pMessage, TGenreEchec pGenre, int pStatut = 0)
+{
+    return TErreur{std::move(pMessage), pStatut, {}, pGenre};
 }
 
 // The one shape of a result that can fail: a value, or the error that kept it from being made.

@@ -83,13 +83,13 @@ QImage imageDuCatalogue(const QString &pUrl)
     http::TOptions vOptions;
     vOptions.tailleMax = TAILLE_MAX_IMAGE_ICONE;
     vOptions.accept = "image/*";
-    const http::TReponse vReponse = http::get(vUrl, vOptions);
-    if (!vReponse.ok() || vReponse.corps.isEmpty()) {
-        qCInfo(lcInstall) << "no icon picture at" << pUrl << ":" << vReponse.erreur;
+    const TResultat<http::TReponse> vReponse = http::get(vUrl, vOptions);
+    if (!vReponse || vReponse->corps.isEmpty()) {
+        qCInfo(lcInstall) << "no icon picture at" << pUrl << ":" << vReponse.message();
         return {};
     }
     QBuffer vTampon;
-    vTampon.setData(vReponse.corps);
+    vTampon.setData(vReponse->corps);
     vTampon.open(QIODevice::ReadOnly);
     return decode(&vTampon);
 }

@@ -27,19 +27,19 @@ int statusFermerDuFichier()
 
 int executeTache(const QString &pTache, const QString &pExecutable)
 {
-    QString vErreur;
+    TReussite vFaite;
     if (pTache == TACHE_LANCEMENT) {
         const QStringList vArguments =
             statusFermerDuFichier() == 1 ? QStringList{QStringLiteral("mini")} : QStringList{};
-        if (plateforme::ecritEntreeDemarrage(pExecutable, vArguments, &vErreur))
-            return CODE_REUSSI;
+        vFaite = plateforme::ecritEntreeDemarrage(pExecutable, vArguments);
     } else if (pTache == TACHE_ENLEVER) {
-        if (plateforme::supprimeEntreeDemarrage(&vErreur))
-            return CODE_REUSSI;
+        vFaite = plateforme::supprimeEntreeDemarrage();
     } else {
         return CODE_TACHE_INCONNUE;
     }
-    qCWarning(lcInstall) << "autostart entry not changed:" << vErreur;
+    if (vFaite)
+        return CODE_REUSSI;
+    qCWarning(lcInstall) << "autostart entry not changed:" << vFaite.message();
     return CODE_ECRITURE_IMPOSSIBLE;
 }
 

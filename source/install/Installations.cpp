@@ -46,22 +46,20 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
 
     // Making the file executable and starting it take no time worth a worker: the program is
     // started without waiting for it to run.
-    QString vErreur;
-    plateforme::TProcessusLance vLance;
-    if (plateforme::rendExecutable(pChemin, &vErreur))
-        vLance = plateforme::demarreProgramme(pChemin, QFileInfo(pChemin).absolutePath());
-    else
-        vLance.erreur = vErreur;
+    const TReussite vExecutable = plateforme::rendExecutable(pChemin);
+    const TResultat<qint64> vLance = vExecutable
+                                         ? plateforme::demarreProgramme(pChemin, QFileInfo(pChemin).absolutePath())
+                                         : TResultat<qint64>(vExecutable.erreur());
 
     const QString vXiocd = pLogiciel.xiocd;
-    if (!vLance.ok()) {
-        qCWarning(lcInstall) << "the installer" << pChemin << "cannot start:" << vLance.erreur;
+    if (!vLance) {
+        qCWarning(lcInstall) << "the installer" << pChemin << "cannot start:" << vLance.message();
         refuse(vXiocd);
         return;
     }
     ++FNombreSurveilles;
     QMetaObject::invokeMethod(
-        this, [this, vXiocd, vPid = vLance.pid] { demarree(vXiocd, vPid); }, Qt::QueuedConnection);
+        this, [this, vXiocd, vPid = vLance.valeur()] { demarree(vXiocd, vPid); }, Qt::QueuedConnection);
 }
 
 void TInstallations::signaleRefus(TGenreInstallateur pGenre, const QString &pChemin)
@@ -343,16 +341,16 @@ void TInstallations::retireAppImage(const QString &pXiocd)
 
 void TInstallations::lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur)
 {
-    const plateforme::TProcessusLance vLance =
+    const TResultat<qint64> vLance =
         plateforme::demarreProgramme(pDesinstalleur, QFileInfo(pDesinstalleur).absolutePath());
-    if (!vLance.ok()) {
-        qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.erreur;
+    if (!vLance) {
+        qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.message();
         QMetaObject::invokeMethod(
             this, [this, pXiocd] { desinstallationFinie(pXiocd, false); }, Qt::QueuedConnection);
         return;
     }
     qCInfo(lcInstall) << "uninstaller of" << pXiocd << "started:" << pDesinstalleur;
-    auto *vFin = new plateforme::TFinDeProcessus(vLance.pid, this);
+    auto *vFin = new plateforme::TFinDeProcessus(vLance.valeur(), this);
     connect(vFin, &plateforme::TFinDeProcessus::termine, this, [this, vFin, pXiocd](int pCodeSortie) {
         vFin->deleteLater();
         qCInfo(lcInstall) << "uninstaller of" << pXiocd << "ended with" << pCodeSortie;

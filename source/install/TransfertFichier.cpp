@@ -636,10 +636,10 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         char *vDonnees = FEmpreinte->place();
         qint64 vUtiles = pTaille;
         if (pDelimitation == TDelimitation::Morceaux) {
-            QString vErreur;
-            vUtiles = vMorceaux.decode(vDonnees, pTaille, vErreur);
-            if (vUtiles < 0)
-                return vErreur;
+            const TResultat<qint64> vDecodes = vMorceaux.decode(vDonnees, pTaille);
+            if (!vDecodes)
+                return vDecodes.message();
+            vUtiles = vDecodes.valeur();
         }
         // A size is known from Content-Length, or from Content-Range when a download continues.
         if (FTailleTotale >= 0 && FTailleEnCours + vUtiles > FTailleTotale)

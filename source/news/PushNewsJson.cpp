@@ -151,16 +151,17 @@ void TPushNewsJson::loadAndParse(bool pConnected, const http::TOptions &pOptions
 
 TPushNewsJson::TRelecture TPushNewsJson::downloadJson(const http::TOptions &pOptions)
 {
-    const http::TReponse vReponse = http::get(QUrl(plateforme::urlServeurDistribution() + CHEMIN), pOptions);
-    FValidateurs = vReponse.validateurs;
+    const TResultat<http::TReponse> vReponse = http::get(QUrl(plateforme::urlServeurDistribution() + CHEMIN), pOptions);
     FJson.clear();
-    if (vReponse.nonModifie())
-        return TRelecture::NonModifie;
-    if (!vReponse.ok()) {
-        qCWarning(lcNews) << "news feed not received:" << vReponse.erreur;
+    if (!vReponse) {
+        FValidateurs = {};
+        qCWarning(lcNews) << "news feed not received:" << vReponse.message();
         return TRelecture::Echec;
     }
-    FJson = vReponse.corps;
+    FValidateurs = vReponse->validateurs;
+    if (vReponse->nonModifie())
+        return TRelecture::NonModifie;
+    FJson = vReponse->corps;
     return TRelecture::Lu;
 }
 

@@ -360,9 +360,9 @@ void TestServiceCloudDemo::pageDuCompte()
         surUnTravailleur([&] { return vProxy.getUrlDesInformationsClient(1, ADRESSE_LOGICIEL, MAIL_DEMO); });
     QVERIFY(vAdresse.ok());
     QVERIFY(vAdresse.valeur().startsWith(FService->adresse() + QStringLiteral("/compte/")));
-    const http::TReponse vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur())); });
-    QVERIFY2(vPage.ok(), qPrintable(vPage.erreur));
-    QVERIFY(vPage.corps.contains("Ventilation Martin &amp; Fils"));
+    const TResultat<http::TReponse> vPage = surUnTravailleur([&] { return http::get(QUrl(vAdresse.valeur())); });
+    QVERIFY2(vPage.ok(), qPrintable(vPage.message()));
+    QVERIFY(vPage->corps.contains("Ventilation Martin &amp; Fils"));
     QVERIFY(!surUnTravailleur([&] {
                  return http::get(QUrl(FService->adresse() + QStringLiteral("/compte/inconnu")));
              }).ok());

@@ -236,15 +236,15 @@ void TestServeurDistribution::installeursDeDemo()
         QVERIFY2(getVersionLogicielInstalle(vLogiciel->repertoireProgramFiles()).isEmpty(),
                  qPrintable(vLogiciel->xiocd()));
         const QUrl vUrl(vLogiciel->urlDeTelechargement());
-        const http::TReponse vReponse = surUnFil([&vUrl] { return http::get(vUrl); });
+        const TResultat<http::TReponse> vReponse = surUnFil([&vUrl] { return http::get(vUrl); });
         QVERIFY2(vReponse.ok(), qPrintable(vLogiciel->urlDeTelechargement()));
         // A program absent from the release list has no digest (its catalogue's script is not checked).
         if (!vLogiciel->sha256().isEmpty())
-            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(vReponse.corps, QCryptographicHash::Sha256).toHex()),
+            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(vReponse->corps, QCryptographicHash::Sha256).toHex()),
                      vLogiciel->sha256());
         QFile vInstalleur(vProgrammes.filePath(QStringLiteral("setup")));
         QVERIFY(vInstalleur.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        vInstalleur.write(vReponse.corps);
+        vInstalleur.write(vReponse->corps);
         vInstalleur.close();
         QVERIFY(vInstalleur.setPermissions(vInstalleur.permissions() | QFileDevice::ExeOwner));
         const TGenreInstallateur vGenre = genreDuFichier(vInstalleur.fileName());

@@ -109,8 +109,8 @@ void TestEntreeDemarrage::ecritPuisRelit()
     QFETCH(QStringList, arguments);
     QFETCH(QString, exec);
 
-    QString vErreur;
-    QVERIFY2(plateforme::ecritEntreeDemarrage(executable, arguments, &vErreur), qPrintable(vErreur));
+    const TReussite vEcrite = plateforme::ecritEntreeDemarrage(executable, arguments);
+    QVERIFY2(vEcrite.ok(), qPrintable(vEcrite.message()));
     QVERIFY(plateforme::entreeDemarrageExiste());
     QCOMPARE(plateforme::execEntreeDemarrage(), std::optional<QString>(exec));
     // A session reading the line starts exactly this program with these arguments.
@@ -119,7 +119,7 @@ void TestEntreeDemarrage::ecritPuisRelit()
 
 void TestEntreeDemarrage::clesHabituelles()
 {
-    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {}));
+    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {}).ok());
     QFile vFichier(plateforme::cheminEntreeDemarrage());
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     const QList<QByteArray> vLignes = vFichier.readAll().split('\n');
@@ -154,9 +154,9 @@ void TestEntreeDemarrage::existeSeulementAvecUnExec()
 void TestEntreeDemarrage::suppression()
 {
     // Removing an absent entry is no failure.
-    QVERIFY(plateforme::supprimeEntreeDemarrage());
-    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {"mini"}));
-    QVERIFY(plateforme::supprimeEntreeDemarrage());
+    QVERIFY(plateforme::supprimeEntreeDemarrage().ok());
+    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {"mini"}).ok());
+    QVERIFY(plateforme::supprimeEntreeDemarrage().ok());
     QVERIFY(!QFile::exists(plateforme::cheminEntreeDemarrage()));
     QVERIFY(!plateforme::entreeDemarrageExiste());
 }
@@ -168,10 +168,10 @@ void TestEntreeDemarrage::ecritureImpossible()
     QFile vObstacle(FDossier->filePath("config/autostart"));
     QVERIFY(vObstacle.open(QIODevice::WriteOnly));
     vObstacle.close();
-    QString vErreur;
-    QVERIFY(!plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {}, &vErreur));
-    QVERIFY(!vErreur.isEmpty());
-    QVERIFY(!plateforme::ecritEntreeDemarrage(QString(), {}));
+    const TReussite vEcrite = plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {});
+    QVERIFY(!vEcrite.ok());
+    QVERIFY(!vEcrite.message().isEmpty());
+    QVERIFY(!plateforme::ecritEntreeDemarrage(QString(), {}).ok());
 }
 
 QTEST_GUILESS_MAIN(TestEntreeDemarrage)

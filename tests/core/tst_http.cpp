@@ -55,29 +55,27 @@ void TestHttp::reponses_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QByteArray>("corps");
     QTest::addColumn<int>("statut");
-    QTest::addColumn<QString>("erreur");
-    QTest::addColumn<int>("echec");
+    QTest::addColumn<QString>("erreur"); // empty: a success
+    QTest::addColumn<int>("genre");
 
-    QTest::newRow("direct") << QByteArray("/fin") << QByteArray("arrivé") << 200 << QString()
-                            << int(http::TEchec::Aucun);
+    const int vSucces = -1;
+    QTest::newRow("direct") << QByteArray("/fin") << QByteArray("arrivé") << 200 << QString() << vSucces;
     QTest::newRow("relative redirect") << QByteArray("/relative") << QByteArray("arrivé") << 200 << QString()
-                                       << int(http::TEchec::Aucun);
-    QTest::newRow("absolute redirect") << QByteArray("/absolue") << QByteArray("arrivé") << 200 << QString()
-                                       << int(http::TEchec::Aucun);
-    QTest::newRow("five redirects") << QByteArray("/saut2") << QByteArray("loin") << 200 << QString()
-                                    << int(http::TEchec::Aucun);
+                                       << vSucces;
+    QTest::newRow("absolute redirect") << QByteArray("/absolue") << QByteArray("arrivé") << 200 << QString() << vSucces;
+    QTest::newRow("five redirects") << QByteArray("/saut2") << QByteArray("loin") << 200 << QString() << vSucces;
     QTest::newRow("six redirects") << QByteArray("/saut1") << QByteArray() << 307
-                                   << QStringLiteral("too many redirects") << int(http::TEchec::Autre);
+                                   << QStringLiteral("too many redirects") << int(TGenreEchec::Autre);
     QTest::newRow("redirect to another scheme")
         << QByteArray("/ftp") << QByteArray() << 302 << QStringLiteral("redirect to ftp://127.0.0.1/fichier refused")
-        << int(http::TEchec::Autre);
+        << int(TGenreEchec::Autre);
     QTest::newRow("error status") << QByteArray("/absent") << QByteArray() << 404 << QStringLiteral("HTTP status 404")
-                                  << int(http::TEchec::Statut);
+                                  << int(TGenreEchec::Statut);
     QTest::newRow("announced size over the cap")
         << QByteArray("/annonce") << QByteArray() << 0 << QStringLiteral("answer larger than allowed")
-        << int(http::TEchec::Autre);
+        << int(TGenreEchec::Autre);
     QTest::newRow("body over the cap") << QByteArray("/gros") << QByteArray() << 0
-                                       << QStringLiteral("answer larger than allowed") << int(http::TEchec::Autre);
+                                       << QStringLiteral("answer larger than allowed") << int(TGenreEchec::Autre);
 }
 
 void TestHttp::reponses()
@@ -86,16 +84,20 @@ void TestHttp::reponses()
     QFETCH(QByteArray, corps);
     QFETCH(int, statut);
     QFETCH(QString, erreur);
-    QFETCH(int, echec);
+    QFETCH(int, genre);
     http::TOptions vOptions;
     vOptions.tailleMax = 1000;
     const QUrl vUrl = FServeur.url(chemin);
-    const http::TReponse vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
-    QCOMPARE(vReponse.erreur, erreur);
-    QCOMPARE(int(vReponse.echec), echec);
-    QCOMPARE(vReponse.corps, corps);
+    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
+    QCOMPARE(vReponse.message(), erreur);
+    if (erreur.isEmpty()) {
+        QCOMPARE(vReponse->corps, corps);
+        QCOMPARE(vReponse->statut, statut);
+        return;
+    }
+    QCOMPARE(int(vReponse.erreur().genre), genre);
     if (statut != 0) // 0: whatever status came before the failure
-        QCOMPARE(vReponse.statut, statut);
+        QCOMPARE(vReponse.erreur().statut, statut);
 }
 
 void TestHttp::requeteConditionnelle()
@@ -106,10 +108,11 @@ void TestHttp::requeteConditionnelle()
     vOptions.accept = "application/json";
     vOptions.validateurs = {"\"v1\"", "Mon, 01 Jan 2024 00:00:00 GMT"};
     const QUrl vUrl = FServeur.url("/flux");
-    const http::TReponse vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
-    QVERIFY2(vReponse.nonModifie(), qPrintable(vReponse.erreur));
-    QCOMPARE(vReponse.validateurs.etag, QByteArray("\"v1\""));
-    QCOMPARE(vReponse.validateurs.derniereModification, QByteArray("Mon, 01 Jan 2024 00:00:00 GMT"));
+    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
+    QVERIFY2(vReponse.ok(), qPrintable(vReponse.message()));
+    QVERIFY(vReponse->nonModifie());
+    QCOMPARE(vReponse->validateurs.etag, QByteArray("\"v1\""));
+    QCOMPARE(vReponse->validateurs.derniereModification, QByteArray("Mon, 01 Jan 2024 00:00:00 GMT"));
     const TServeurHttpTest::TRequete vRecue = FServeur.requetesRecues().constLast();
     QCOMPARE(vRecue.entete("If-None-Match"), QByteArray("\"v1\""));
     QCOMPARE(vRecue.entete("If-Modified-Since"), QByteArray("Mon, 01 Jan 2024 00:00:00 GMT"));
@@ -117,9 +120,10 @@ void TestHttp::requeteConditionnelle()
     QCOMPARE(vRecue.entete("User-Agent"), http::userAgent());
 
     // Without validators a 304 is no success.
-    const http::TReponse vSans = surUnFil([&] { return http::get(vUrl); });
-    QCOMPARE(vSans.erreur, QStringLiteral("HTTP status 304"));
-    QCOMPARE(vSans.echec, http::TEchec::Statut);
+    const TResultat<http::TReponse> vSans = surUnFil([&] { return http::get(vUrl); });
+    QCOMPARE(vSans.message(), QStringLiteral("HTTP status 304"));
+    QCOMPARE(vSans.erreur().genre, TGenreEchec::Statut);
+    QCOMPARE(vSans.erreur().statut, 304);
 }
 
 void TestHttp::progressionAnnulee()
@@ -132,9 +136,9 @@ void TestHttp::progressionAnnulee()
         return pRecus < 1000;
     };
     const QUrl vUrl = FServeur.url("/lent");
-    const http::TReponse vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
-    QCOMPARE(vReponse.erreur, QStringLiteral("cancelled"));
-    QCOMPARE(vReponse.echec, http::TEchec::Autre);
+    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vUrl, vOptions); });
+    QCOMPARE(vReponse.message(), QStringLiteral("cancelled"));
+    QCOMPARE(vReponse.erreur().genre, TGenreEchec::Autre);
     QVERIFY(!vAppels.isEmpty());
     QCOMPARE(vAppels.constLast().second, 4000);
     QVERIFY(vAppels.constLast().first >= 1000 && vAppels.constLast().first < 4000);
@@ -148,10 +152,10 @@ void TestHttp::serveurAbsent()
     const quint16 vPort = vEcoute.serverPort();
     vEcoute.close();
     const QUrl vUrl(QStringLiteral("http://127.0.0.1:%1/rien").arg(vPort));
-    const http::TReponse vReponse = surUnFil([&] { return http::get(vUrl); });
+    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vUrl); });
     QVERIFY(!vReponse.ok());
-    QCOMPARE(vReponse.echec, http::TEchec::Connexion);
-    QCOMPARE(vReponse.statut, 0);
+    QCOMPARE(vReponse.erreur().genre, TGenreEchec::Connexion);
+    QCOMPARE(vReponse.erreur().statut, 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttp)

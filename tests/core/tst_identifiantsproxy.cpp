@@ -172,7 +172,7 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
     const QUrl vCatalogue = vServeur.url("/logiciel/live.xml");
     QSignalSpy vQuestions(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDemandes);
     for (int vEssai = 0; vEssai < 2; ++vEssai)
-        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).erreur, proxy::messageAuthentification());
+        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).message(), proxy::messageAuthentification());
     QTRY_VERIFY(dialogueOuvert());
     // Both refusals were told before their requests returned: a call queued now to the same object
     // runs after any question they raised.
@@ -191,9 +191,9 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
     QTRY_VERIFY(!dialogueOuvert());
 
     // The next request sends them and passes.
-    const http::TReponse vReponse = surUnFil([&] { return http::get(vCatalogue); });
-    QVERIFY2(vReponse.ok(), qPrintable(vReponse.erreur));
-    QCOMPARE(vReponse.corps, QByteArray("<Logiciels/>"));
+    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vCatalogue); });
+    QVERIFY2(vReponse.ok(), qPrintable(vReponse.message()));
+    QCOMPARE(vReponse->corps, QByteArray("<Logiciels/>"));
     QCOMPARE(vServeur.requetesRecues().size(), 1);
 
     // Remembered or not, the password is in no file of the hub (no secret store here).

@@ -250,10 +250,9 @@ void TestLecteurHttp::morceauxEnPlace()
         QByteArray vDonnees;
         for (qsizetype vIndex = 0; vIndex < vCorps.size(); vIndex += vTaille) {
             QByteArray vPiece = vCorps.mid(vIndex, vTaille);
-            QString vErreur;
-            const qint64 vUtiles = vDecodeur.decode(vPiece.data(), vPiece.size(), vErreur);
-            QVERIFY2(vUtiles >= 0, qPrintable(vErreur));
-            vDonnees += vPiece.left(vUtiles);
+            const TResultat<qint64> vUtiles = vDecodeur.decode(vPiece.data(), vPiece.size());
+            QVERIFY2(vUtiles.ok(), qPrintable(vUtiles.message()));
+            vDonnees += vPiece.left(vUtiles.valeur());
         }
         QVERIFY(vDecodeur.termine());
         QCOMPARE(vDonnees, QByteArray("abcdef"));

@@ -75,9 +75,9 @@ void TestOuvreProgramme::ouvre()
     vFichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                             (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
 
-    QString vErreur;
-    QCOMPARE(plateforme::ouvreProgramme(vChemin, &vErreur), ok);
-    QCOMPARE(vErreur.isEmpty(), ok);
+    const TReussite vOuvert = plateforme::ouvreProgramme(vChemin);
+    QCOMPARE(vOuvert.ok(), ok);
+    QCOMPARE(vOuvert.message().isEmpty(), ok);
     QCOMPARE(FOuvertsParLeBureau, parLeBureau ? QList<QUrl>{QUrl::fromLocalFile(vChemin)} : QList<QUrl>{});
     const QString vTemoin = vDossierProgramme + "/ouvert.txt";
     if (demarre) {

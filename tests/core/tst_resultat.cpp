@@ -36,6 +36,7 @@ private Q_SLOTS:
     void valeurOuErreur();
     void valeurDeplaceeSansCopie();
     void sansValeur();
+    void genreDeLEchec();
     void assertionJournaliseEtRecupere();
 };
 
@@ -68,6 +69,21 @@ void TestResultat::sansValeur()
     QVERIFY(!vRefus);
     QCOMPARE(vRefus.erreur().statut, 403);
     QCOMPARE(vRefus.message(), QStringLiteral("refused"));
+}
+
+void TestResultat::genreDeLEchec()
+{
+    // Only the network tells kinds apart: any other failure reads as Autre.
+    const TErreur vSimple = echec(QStringLiteral("refused"), 403, QStringLiteral("Refuse"));
+    QCOMPARE(vSimple.genre, TGenreEchec::Autre);
+    const TResultat<int> vDelai = echec(QStringLiteral("too slow"), TGenreEchec::Delai);
+    QCOMPARE(vDelai.erreur().genre, TGenreEchec::Delai);
+    QCOMPARE(vDelai.erreur().statut, 0);
+    const TReussite vStatut = echec(QStringLiteral("HTTP status 503"), TGenreEchec::Statut, 503);
+    QCOMPARE(vStatut.erreur().genre, TGenreEchec::Statut);
+    QCOMPARE(vStatut.erreur().statut, 503);
+    QCOMPARE(vStatut.message(), QStringLiteral("HTTP status 503"));
+    QVERIFY(vStatut.erreur().motDeStatut.isEmpty());
 }
 
 void TestResultat::assertionJournaliseEtRecupere()

@@ -89,7 +89,7 @@ private Q_SLOTS:
         const TArret vArret = lanceEnFond(
             &vContexte,
             [vUrl = vServeur.url("/silence"), &vFini, &vErreur] {
-                vErreur = http::get(vUrl).erreur;
+                vErreur = http::get(vUrl).message();
                 vFini = true;
             },
             [] {});
@@ -109,7 +109,7 @@ private Q_SLOTS:
         vServeur.ajoute("/goutte", TServeurHttpTest::reponse(200, QByteArray(10000, 'a')), {1, 100});
 
         QObject vContexte;
-        http::TReponse vReponse;
+        TResultat<http::TReponse> vReponse = echec(QString());
         bool vFini = false;
         QElapsedTimer vChrono;
         vChrono.start();
@@ -121,13 +121,13 @@ private Q_SLOTS:
                 vOptions.delaiTotalMs = 1500;
                 return http::get(vUrl, vOptions);
             },
-            [&](http::TReponse pReponse) {
+            [&](TResultat<http::TReponse> pReponse) {
                 vReponse = std::move(pReponse);
                 vFini = true;
             });
         QTRY_VERIFY_WITH_TIMEOUT(vFini, 5000);
         QVERIFY(!vReponse.ok());
-        QVERIFY2(vReponse.erreur.contains(QStringLiteral("not complete")), qPrintable(vReponse.erreur));
+        QVERIFY2(vReponse.message().contains(QStringLiteral("not complete")), qPrintable(vReponse.message()));
         QVERIFY(vChrono.elapsed() < 4000);
     }
 

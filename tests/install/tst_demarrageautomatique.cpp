@@ -73,7 +73,7 @@ void TestDemarrageAutomatique::taches()
 
     ecritParametres(QStringLiteral(R"({"langue":1,"statusFermer":%1})").arg(statusFermer).toUtf8());
     if (entreeAvant)
-        QVERIFY(plateforme::ecritEntreeDemarrage("/ancien/zelvo-hub", {"mini"}));
+        QVERIFY(plateforme::ecritEntreeDemarrage("/ancien/zelvo-hub", {"mini"}).ok());
 
     QCOMPARE(executeTache(tache, "/home/marie/Mes programmes/zelvo-hub"), CODE_REUSSI);
     QCOMPARE(estActif(), !exec.isEmpty());
@@ -101,7 +101,7 @@ void TestDemarrageAutomatique::tacheInconnueNeToucheRien_data()
 void TestDemarrageAutomatique::tacheInconnueNeToucheRien()
 {
     QFETCH(QString, tache);
-    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {}));
+    QVERIFY(plateforme::ecritEntreeDemarrage("/opt/zelvo/zelvo-hub", {}).ok());
     QCOMPARE(executeTache(tache, "/autre/zelvo-hub"), CODE_TACHE_INCONNUE);
     QCOMPARE(plateforme::execEntreeDemarrage(), std::optional<QString>("\"/opt/zelvo/zelvo-hub\""));
 }

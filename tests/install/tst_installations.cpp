@@ -266,13 +266,14 @@ void TestInstallations::secoursSansDescripteur()
 {
     // A program already reaped has no descriptor to give: the timer takes over and tells its end.
     const QString vChemin = ecritInstallateur("court.sh", "#!/bin/sh\nexit 0\n");
-    QVERIFY(plateforme::rendExecutable(vChemin));
-    const plateforme::TProcessusLance vCourt = plateforme::demarreProgramme(vChemin, FDossier->path());
-    QVERIFY(vCourt.ok());
+    QVERIFY(plateforme::rendExecutable(vChemin).ok());
+    const TResultat<qint64> vCourt = plateforme::demarreProgramme(vChemin, FDossier->path());
+    QVERIFY2(vCourt.ok(), qPrintable(vCourt.message()));
+    const pid_t vPid = static_cast<pid_t>(vCourt.valeur());
     int vStatut = 0;
-    QCOMPARE(::waitpid(static_cast<pid_t>(vCourt.pid), &vStatut, 0), static_cast<pid_t>(vCourt.pid));
+    QCOMPARE(::waitpid(vPid, &vStatut, 0), vPid);
 
-    plateforme::TFinDeProcessus vFin(vCourt.pid);
+    plateforme::TFinDeProcessus vFin(vCourt.valeur());
     QVERIFY(!vFin.sansAttenteActive());
     QSignalSpy vTermine(&vFin, &plateforme::TFinDeProcessus::termine);
     QVERIFY(vTermine.wait(10000));

@@ -37,8 +37,8 @@ private:
     void genereCertificat(const QString &pNom);
 
     struct TResultats {
-        http::TReponse catalogue;
-        http::TReponse image;
+        TResultat<http::TReponse> catalogue = echec(QString());
+        TResultat<http::TReponse> image = echec(QString());
         TResultat<requetehttp::TReponse> cloud = echec(QString());
         TIssueTelechargement installateur = TIssueTelechargement::Annule;
         QString erreurInstallateur;
@@ -161,10 +161,10 @@ void TestProxy::chaqueRequetePasseParLeProxy()
     pointeLeProxy(vProxy.adresse(utilisateur, motDePasse));
 
     const TResultats vResultats = quatreRequetes();
-    QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.erreur));
-    QCOMPARE(vResultats.catalogue.corps, CATALOGUE);
-    QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.erreur));
-    QCOMPARE(vResultats.image.corps, IMAGE);
+    QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.message()));
+    QCOMPARE(vResultats.catalogue->corps, CATALOGUE);
+    QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.message()));
+    QCOMPARE(vResultats.image->corps, IMAGE);
     QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.message()));
     QCOMPARE(vResultats.cloud->corps, CLOUD);
     QVERIFY2(vResultats.installateur == TIssueTelechargement::Reussi, qPrintable(vResultats.erreurInstallateur));
@@ -201,8 +201,8 @@ void TestProxy::noProxyContourneLeProxy()
     qputenv("no_proxy", "localhost,127.0.0.1");
 
     const TResultats vResultats = quatreRequetes();
-    QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.erreur));
-    QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.erreur));
+    QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.message()));
+    QVERIFY2(vResultats.image.ok(), qPrintable(vResultats.image.message()));
     QVERIFY2(vResultats.cloud.ok(), qPrintable(vResultats.cloud.message()));
     QVERIFY2(vResultats.installateur == TIssueTelechargement::Reussi, qPrintable(vResultats.erreurInstallateur));
     QCOMPARE(vProxy.requetes(), QStringList());
@@ -240,8 +240,8 @@ void TestProxy::identifiantsManquantsOuFaux()
     // message that the window layer can tell from the others. (tinyproxy answers refused
     // credentials with 401, which the clients of the toolkit read as a failure of their own.)
     if (utilisateur.isEmpty()) {
-        QCOMPARE(vResultats.catalogue.erreur, proxy::messageAuthentification());
-        QCOMPARE(vResultats.image.erreur, proxy::messageAuthentification());
+        QCOMPARE(vResultats.catalogue.message(), proxy::messageAuthentification());
+        QCOMPARE(vResultats.image.message(), proxy::messageAuthentification());
         QCOMPARE(vResultats.cloud.message(), proxy::messageAuthentification());
     }
     QVERIFY(FServeur->requetesRecues().isEmpty());
@@ -274,7 +274,7 @@ void TestProxy::tlsStrictDansLeTunnel()
     pointeLeProxy(vProxy.adresse());
 
     const QUrl vCatalogue(vServeur.url() + QStringLiteral("/logiciel/live.xml"));
-    const http::TReponse vFlux = surUnFil([&] { return http::get(vCatalogue); });
+    const TResultat<http::TReponse> vFlux = surUnFil([&] { return http::get(vCatalogue); });
     requetehttp::TRequete vRequete;
     vRequete.origine = vOrigine;
     vRequete.chemin = "/logiciel/live.xml";
@@ -292,7 +292,7 @@ void TestProxy::tlsStrictDansLeTunnel()
     QCOMPARE(vFin.first().first().value<TIssueTelechargement>(),
              accepte ? TIssueTelechargement::Reussi : TIssueTelechargement::Echoue);
     if (accepte) {
-        QCOMPARE(vFlux.corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
+        QCOMPARE(vFlux->corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
         QCOMPARE(vCloud->corps, vServeur.lit(QStringLiteral("logiciel/live.xml")));
     } else {
         QVERIFY2(vTransfert.erreur().contains(QLatin1String("certificate"), Qt::CaseInsensitive),

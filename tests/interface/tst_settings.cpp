@@ -245,7 +245,7 @@ void TestSettings::seulementMiniReecritLEntree()
     QFETCH(QString, exec);
 
     globaux().parametres->setStatusFermer(statusFermer);
-    QVERIFY(plateforme::ecritEntreeDemarrage(HUB, statusFermer == 1 ? QStringList{"mini"} : QStringList{}));
+    QVERIFY(plateforme::ecritEntreeDemarrage(HUB, statusFermer == 1 ? QStringList{"mini"} : QStringList{}).ok());
     ouvre();
     QVERIFY(cases("cbAuLancement")->isChecked());
     QCOMPARE(cases("cbMini")->isChecked(), statusFermer == 1);
@@ -276,7 +276,7 @@ void TestSettings::lesDeuxCasesPuisSansMini()
 
 void TestSettings::enleverDuDemarrage()
 {
-    QVERIFY(plateforme::ecritEntreeDemarrage(HUB, {}));
+    QVERIFY(plateforme::ecritEntreeDemarrage(HUB, {}).ok());
     ouvre();
     QVERIFY(cases("cbAuLancement")->isChecked());
     // A click on the text ticks the box as well.

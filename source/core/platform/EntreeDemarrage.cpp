@@ -66,13 +66,6 @@ QString desechappeValeur(const QString &pValeur)
     return vResultat;
 }
 
-bool echec(QString *pErreur, const QString &pRaison)
-{
-    if (pErreur)
-        *pErreur = pRaison;
-    return false;
-}
-
 } // namespace
 
 QString cheminEntreeDemarrage()
@@ -172,14 +165,14 @@ QStringList argumentsExec(const QString &pExec)
     return vArguments;
 }
 
-bool ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArguments, QString *pErreur)
+TReussite ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArguments)
 {
     if (pExecutable.isEmpty())
-        return echec(pErreur, QStringLiteral("no executable to start"));
+        return echec(QStringLiteral("no executable to start"));
     const QString vChemin = cheminEntreeDemarrage();
     // A fresh session has no autostart folder yet: desktops expect programs to make it.
     if (!QDir().mkpath(QFileInfo(vChemin).absolutePath()))
-        return echec(pErreur, QStringLiteral("the autostart folder cannot be created"));
+        return echec(QStringLiteral("the autostart folder cannot be created"));
 
     // The path is always quoted: a folder with blanks must never split the command.
     QString vExec = argumentExec(pExecutable, true);
@@ -196,18 +189,18 @@ bool ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArgume
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n");
     if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, vContenu.toUtf8()))
-        return echec(pErreur, *vErreur);
-    return true;
+        return echec(*vErreur);
+    return {};
 }
 
-bool supprimeEntreeDemarrage(QString *pErreur)
+TReussite supprimeEntreeDemarrage()
 {
     QFile vFichier(cheminEntreeDemarrage());
     if (!vFichier.exists())
-        return true;
+        return {};
     if (!vFichier.remove())
-        return echec(pErreur, vFichier.errorString());
-    return true;
+        return echec(vFichier.errorString());
+    return {};
 }
 
 QString cheminExecutableCourant()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +22,11 @@ std::optional<QString> execEntreeDemarrage();
 bool entreeDemarrageExiste();
 
 // Writes the entry running pExecutable with pArguments; the folder is made when missing and
-// the file replaced atomically. False, with the reason, when it could not be written.
-bool ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArguments, QString *pErreur = nullptr);
+// the file replaced atomically. Fails, with the reason, when it could not be written.
+TReussite ecritEntreeDemarrage(const QString &pExecutable, const QStringList &pArguments);
 
 // Removes the entry; an absent entry is not an error.
-bool supprimeEntreeDemarrage(QString *pErreur = nullptr);
+TReussite supprimeEntreeDemarrage();
 
 // One argument of an Exec line: quoted when it holds a reserved character (a blank among
 // them), with the characters the quoting reserves escaped, and "%" doubled. pToujours quotes it

@@ -22,19 +22,16 @@ extern char **environ;
 
 namespace plateforme {
 
-bool rendExecutable(const QString &pChemin, QString *pErreur)
+TReussite rendExecutable(const QString &pChemin)
 {
     QFile vFichier(pChemin);
     if (vFichier.setPermissions(vFichier.permissions() | QFileDevice::ExeOwner))
-        return true;
-    if (pErreur)
-        *pErreur = vFichier.errorString();
-    return false;
+        return {};
+    return echec(vFichier.errorString());
 }
 
-TProcessusLance demarreProgramme(const QString &pChemin, const QString &pDossierCourant)
+TResultat<qint64> demarreProgramme(const QString &pChemin, const QString &pDossierCourant)
 {
-    TProcessusLance vLance;
     const QByteArray vChemin = QFile::encodeName(pChemin);
     const QByteArray vDossier = QFile::encodeName(pDossierCourant);
     posix_spawn_file_actions_t vActions;
@@ -47,10 +44,8 @@ TProcessusLance demarreProgramme(const QString &pChemin, const QString &pDossier
     const int vResultat = posix_spawn(&vPid, vChemin.constData(), &vActions, nullptr, vArguments, environ);
     posix_spawn_file_actions_destroy(&vActions);
     if (vResultat != 0)
-        vLance.erreur = QString::fromLocal8Bit(std::strerror(vResultat));
-    else
-        vLance.pid = vPid;
-    return vLance;
+        return echec(QString::fromLocal8Bit(std::strerror(vResultat)));
+    return qint64(vPid);
 }
 
 bool estTermine(qint64 pPid, int *pCodeSortie)
@@ -123,29 +118,25 @@ void TFinDeProcessus::verifie()
     Q_EMIT termine(vCode);
 }
 
-bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur)
+TReussite demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant)
 {
     QProcess vProcessus;
     vProcessus.setProgram(pChemin);
     vProcessus.setWorkingDirectory(pDossierCourant);
     if (vProcessus.startDetached())
-        return true;
-    if (pErreur)
-        *pErreur = vProcessus.errorString();
-    return false;
+        return {};
+    return echec(vProcessus.errorString());
 }
 
-bool ouvreProgramme(const QString &pChemin, QString *pErreur)
+TReussite ouvreProgramme(const QString &pChemin)
 {
     const QFileInfo vFichier(pChemin);
     if (vFichier.isFile() && vFichier.isExecutable())
-        return demarreProgrammeDetache(vFichier.absoluteFilePath(), vFichier.absolutePath(), pErreur);
+        return demarreProgrammeDetache(vFichier.absoluteFilePath(), vFichier.absolutePath());
     // The desktop was once asked to open executables too, and quietly did nothing with them.
     if (ouvreAvecLeBureau(pChemin))
-        return true;
-    if (pErreur)
-        *pErreur = QStringLiteral("the desktop cannot open %1").arg(pChemin);
-    return false;
+        return {};
+    return echec(QStringLiteral("the desktop cannot open %1").arg(pChemin));
 }
 
 } // namespace plateforme

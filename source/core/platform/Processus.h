@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,16 +13,11 @@ class QTimer;
 namespace plateforme {
 
 // Gives the owner the right to run the file.
-bool rendExecutable(const QString &pChemin, QString *pErreur = nullptr);
-
-struct TProcessusLance {
-    qint64 pid = -1;
-    QString erreur; // why the program could not start; empty when it runs
-    bool ok() const { return pid > 0; }
-};
+TReussite rendExecutable(const QString &pChemin);
 
 // Starts a program, with pDossierCourant as its current folder; the hub's own folder is left as it is.
-TProcessusLance demarreProgramme(const QString &pChemin, const QString &pDossierCourant);
+// The program's process id, or why it could not start.
+TResultat<qint64> demarreProgramme(const QString &pChemin, const QString &pDossierCourant);
 
 // Does not block: true once the program started by demarreProgramme has ended, with its exit code
 // (-1 when it was killed by a signal). Each program can be reported ended only once.
@@ -59,11 +56,11 @@ private:
 };
 
 // Starts a program that outlives the hub (the hub's own installer, which replaces it).
-bool demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant, QString *pErreur = nullptr);
+TReussite demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant);
 
 // The shell's "open" of an installed program's main file: an executable file is started detached
 // with its own folder as current folder, as opening a program does on Windows; any other file is
-// handed to the desktop's default handler. False when neither worked.
-bool ouvreProgramme(const QString &pChemin, QString *pErreur = nullptr);
+// handed to the desktop's default handler. Fails when neither worked.
+TReussite ouvreProgramme(const QString &pChemin);
 
 } // namespace plateforme

@@ -31,7 +31,7 @@ struct TDemande {
     bool lireLeFichier = false; // its name is in the cache list: the hub folder's copy may serve
 };
 
-struct TResultat {
+struct TImageChargee {
     QImage image;
     QString nom;                // cache file name, computed by the worker
     bool telecharge = false;    // fetched from the network and saved in the cache
@@ -76,7 +76,7 @@ bool estDansLaListe(const QString &pNom)
     return vEtat.miroir.contains(pNom);
 }
 
-void retientResultat(const QString &pUrl, const TResultat &pResultat)
+void retientResultat(const QString &pUrl, const TImageChargee &pResultat)
 {
     TEtatFenetre &vEtat = etat();
     if (!pResultat.nom.isEmpty())
@@ -132,9 +132,9 @@ QImage decodeImage(QIODevice *pSource, const TDemande &pDemande)
 }
 
 // Runs on a worker: the cache name and path, the file, the network and the decoding.
-TResultat travailleur(const TDemande &pDemande)
+TImageChargee travailleur(const TDemande &pDemande)
 {
-    TResultat vResultat;
+    TImageChargee vResultat;
     vResultat.nom = getNomFichierCacheImage(pDemande.url);
     const QString vChemin = getCheminImageCache(vResultat.nom);
     if (pDemande.lireLeFichier && !vChemin.isEmpty()) {
@@ -152,12 +152,12 @@ TResultat travailleur(const TDemande &pDemande)
     http::TOptions vOptions;
     vOptions.tailleMax = TAILLE_MAX_IMAGE;
     vOptions.accept = "image/*";
-    const http::TReponse vReponse = http::get(QUrl(pDemande.url), vOptions);
-    if (!vReponse.ok() || vReponse.corps.isEmpty())
+    const TResultat<http::TReponse> vReponse = http::get(QUrl(pDemande.url), vOptions);
+    if (!vReponse || vReponse->corps.isEmpty())
         return vResultat;
 
     QBuffer vTampon;
-    vTampon.setData(vReponse.corps);
+    vTampon.setData(vReponse->corps);
     vTampon.open(QIODevice::ReadOnly);
     vResultat.image = decodeImage(&vTampon, pDemande);
     if (vResultat.image.isNull()) {
@@ -167,7 +167,7 @@ TResultat travailleur(const TDemande &pDemande)
     if (vChemin.isEmpty() || arretDemande())
         return vResultat;
     // The bytes are kept as they came; two downloads of one address replace the file whole.
-    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, vReponse.corps))
+    if (const std::optional<QString> vErreur = TEcritureAtomique::ecritFichier(vChemin, vReponse->corps))
         qCWarning(lcCore) << "picture not kept:" << *vErreur;
     else
         vResultat.telecharge = true;
@@ -185,7 +185,7 @@ template <typename TSuite> TArret chargeImage(QObject *pContexte, TDemande pDema
     QString vUrl = pDemande.url;
     TArret vArret = lanceEnFond(
         pContexte, [vDemande = std::move(pDemande)] { return travailleur(vDemande); },
-        [vNumero, vUrl = std::move(vUrl), vSuite = std::move(pSuite)](TResultat pResultat) {
+        [vNumero, vUrl = std::move(vUrl), vSuite = std::move(pSuite)](TImageChargee pResultat) {
             etat().enVol.remove(vNumero);
             retientResultat(vUrl, pResultat);
             vSuite(pResultat);
@@ -233,7 +233,7 @@ void loadImageFromUrl(QLabel *pImage, const QString &pUrl)
     const QPointer<TIndicateurActivite> vIndicateurSuivi(vIndicateur);
     // The application as context: the picture is still cached when the control is gone.
     chargeImage(QCoreApplication::instance(), std::move(vDemande),
-                [vImage, vIndicateurSuivi, vTicket, vRatio](const TResultat &pResultat) {
+                [vImage, vIndicateurSuivi, vTicket, vRatio](const TImageChargee &pResultat) {
                     if (!vImage || vImage->property("zelvoTicketImage").toInt() != vTicket)
                         return;
                     if (!pResultat.image.isNull()) {
@@ -294,7 +294,7 @@ QPixmap TCacheImages::image(const QString &pUrl, QSize pBoite)
     TDemande vDemande;
     vDemande.url = pUrl;
     vDemande.boite = pBoite;
-    const TArret vArret = chargeImage(this, std::move(vDemande), [this, vCle, pUrl](const TResultat &pResultat) {
+    const TArret vArret = chargeImage(this, std::move(vDemande), [this, vCle, pUrl](const TImageChargee &pResultat) {
         recoit(vCle, pUrl, pResultat.image, pResultat.imageInvalide);
     });
     FEnCours.insert(vCle, vArret);

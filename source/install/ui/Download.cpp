@@ -353,15 +353,16 @@ void TfrmDownload::LancerInstallationClick()
             afficheEchec();
             return;
         }
-        QString vErreur;
-        if (plateforme::rendExecutable(FDestination, &vErreur) &&
-            plateforme::demarreProgrammeDetache(FDestination, vDossier, &vErreur)) {
+        TReussite vLance = plateforme::rendExecutable(FDestination);
+        if (vLance)
+            vLance = plateforme::demarreProgrammeDetache(FDestination, vDossier);
+        if (vLance) {
             // The installer replaces the hub: the hub ends, its destroy handler saving the settings.
             QCoreApplication::exit(0);
             return;
         }
         // The hub stays: quitting would leave the user with neither the hub nor its new release.
-        qCWarning(lcInstall) << "the hub's installer cannot start:" << vErreur;
+        qCWarning(lcInstall) << "the hub's installer cannot start:" << vLance.message();
         afficheEchec();
         return;
     }
