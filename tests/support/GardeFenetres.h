@@ -17,9 +17,19 @@ namespace gardefenetres {
 // Such a warning may come rarely, from a paint the display happened to ask at that moment: the
 // stack that printed it is written beside it, so that one failure is enough to find its source.
 inline std::atomic<QtMessageHandler> gPrecedent{nullptr};
+// Set as the application object goes. QtTest's handler matches each warning against the patterns
+// failOnWarning() gave it, which are destroyed with the program's static objects: a worker still
+// logging then (a load cut short by the end) made it print "invalid QRegularExpression object
+// (pattern is '^QPainter::')", which the test's output check read as a painting fault.
+inline std::atomic<bool> gFini{false};
 
 inline void journalAvecPile(QtMsgType pType, const QMessageLogContext &pContexte, const QString &pMessage)
 {
+    if (gFini.load()) {
+        const QByteArray vLigne = qFormatLogMessage(pType, pContexte, pMessage).toLocal8Bit() + '\n';
+        [[maybe_unused]] const auto vEcrit = ::write(STDERR_FILENO, vLigne.constData(), size_t(vLigne.size()));
+        return;
+    }
     if (pType == QtWarningMsg) {
         const QByteArray vTexte = pMessage.toLocal8Bit();
         for (const char *vDebut : {"QPainter::", "QWidget::repaint", "QWidget::paintEngine", "QBackingStore::"}) {
@@ -44,6 +54,7 @@ inline void gardeFenetres()
     // Installed once, over QtTest's own handler, which still sees every message.
     static const bool vInstalle = [] {
         gardefenetres::gPrecedent = qInstallMessageHandler(&gardefenetres::journalAvecPile);
+        qAddPostRoutine([] { gardefenetres::gFini = true; });
         return true;
     }();
     Q_UNUSED(vInstalle);
