@@ -309,18 +309,22 @@ void TestParcoursInscription::fenetreDansLEcran_data()
 {
     QTest::addColumn<bool>("deconnexion");
     QTest::addColumn<bool>("dansUnCoin");
+    QTest::addColumn<int>("retardPrincipaleMs"); // how long after the gate the main window shows
     // At the first start the gate opens the window before the main window shows.
-    QTest::newRow("premier lancement") << false << false;
-    QTest::newRow("premier lancement, principale dans un coin") << false << true;
+    QTest::newRow("premier lancement") << false << false << 0;
+    QTest::newRow("premier lancement, principale dans un coin") << false << true << 0;
+    // A start so slow that the sign-in window shows first: it goes over the main window once there.
+    QTest::newRow("premier lancement, principale tardive dans un coin") << false << true << 800;
     // A sign-out from the hub's menus opens it over the main window on screen.
-    QTest::newRow("apres une deconnexion") << true << false;
-    QTest::newRow("apres une deconnexion, principale dans un coin") << true << true;
+    QTest::newRow("apres une deconnexion") << true << false << 0;
+    QTest::newRow("apres une deconnexion, principale dans un coin") << true << true << 0;
 }
 
 void TestParcoursInscription::fenetreDansLEcran()
 {
     QFETCH(bool, deconnexion);
     QFETCH(bool, dansUnCoin);
+    QFETCH(int, retardPrincipaleMs);
     QWidget vPrincipale;
     TLoginUser &vLogin = demarre(&vPrincipale);
     if (dansUnCoin) {
@@ -334,10 +338,16 @@ void TestParcoursInscription::fenetreDansLEcran()
         vLogin.deconnexion();
     } else {
         vLogin.protect();
+        if (retardPrincipaleMs > 0) {
+            QTRY_VERIFY(hote()->isVisible());
+            QTest::qWait(retardPrincipaleMs);
+        }
         ouvrePrincipale(vPrincipale);
     }
     QVERIFY(FVue->estOuverte());
     QTRY_VERIFY(hote()->isVisible());
+    // Tied to the main window, so that it stays over it.
+    QTRY_COMPARE(hote()->windowHandle()->transientParent(), vPrincipale.windowHandle());
     QVERIFY(QTest::qWaitForWindowExposed(hote()));
     QVERIFY(QTest::qWaitForWindowActive(hote()));
     QScreen *vEcran = vPrincipale.screen();

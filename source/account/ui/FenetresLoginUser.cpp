@@ -170,6 +170,15 @@ void TFenetresLoginUser::montreLHote()
     FHote->placeSur(FFenetrePrincipale);
     FHote->show();
     placeAuDessus();
+    // Shown before a main window that comes later (a start slower than the wait): once that one has
+    // drawn, the host is centred on it, tied to it and brought over it all the same.
+    if (FFenetrePrincipale && !FFenetrePrincipale->isVisible())
+        apresLaPremierePeinture(FFenetrePrincipale, FHote.get(), ATTENTE_FENETRE_PRINCIPALE_TARDIVE_MS, [this] {
+            if (FFenetrePrincipale && FFenetrePrincipale->isVisible()) {
+                FHote->placeSur(FFenetrePrincipale);
+                placeAuDessus();
+            }
+        });
 }
 
 void TFenetresLoginUser::placeAuDessus()

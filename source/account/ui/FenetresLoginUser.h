@@ -65,6 +65,8 @@ private:
 
     // How long the host waits for a hidden main window's first frame before showing anyway.
     static constexpr int DELAI_SANS_FENETRE_PRINCIPALE_MS = 300;
+    // And how long, once shown, it still waits for that window to come and be placed over.
+    static constexpr int ATTENTE_FENETRE_PRINCIPALE_TARDIVE_MS = 10000;
     TLoginUser &FLogin;
     QPointer<QWidget> FFenetrePrincipale;
     std::unique_ptr<TfrmLoginUser> FHote;
