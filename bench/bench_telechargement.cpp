@@ -2,9 +2,10 @@
 // installer of the release list), with curl, and with curl followed by `openssl dgst -sha256`, taking
 // turns, over HTTP and HTTPS, from two local servers: one in this process (sendfile, libssl) and
 // nginx in a process of its own (sendfile on), when installed. Reports the median time of each, its
-// spread, the processor time and the peak memory, the limit (the slower of curl alone and hashing the
-// file at the rate `openssl speed` measures), and MISSED for each goal not met. Each download runs
-// in a child process, so its peak resident memory is its own.
+// spread, the processor time, how busy the whole machine was meanwhile (client and server), the peak
+// memory, the limit (the slower of curl alone and hashing the file at the rate `openssl speed`
+// measures), and MISSED for each goal not met. Each download runs in a child process, so its peak
+// resident memory is its own.
 //
 //   bench_telechargement [size in MiB, default 1024] [turns, default 5] [servers: all, inside, nginx]
 //
@@ -339,8 +340,27 @@ struct TMesure {
     bool ok = false;
     double secondes = 0;
     double processeur = 0; // user and system time of the child
+    double occupation = 0; // share of all the machine's processors busy meanwhile (0..1), -1 if unknown
     long pointeKo = 0;
 };
+
+// Busy and total time of all processors since boot, from /proc/stat ("cpu" line; idle and iowait
+// count as free). A local server works beside its client: when the machine is busy all along, the
+// client cannot be faster without spending less processor.
+std::pair<qint64, qint64> tempsDesProcesseurs()
+{
+    QFile vStat(QStringLiteral("/proc/stat"));
+    if (!vStat.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> vChamps = vStat.readLine().simplified().split(' ');
+    if (vChamps.size() < 6 || vChamps.first() != "cpu")
+        return {0, 0};
+    qint64 vTotal = 0;
+    for (qsizetype vIndex = 1; vIndex < vChamps.size() && vIndex <= 8; ++vIndex)
+        vTotal += vChamps.at(vIndex).toLongLong();
+    const qint64 vLibre = vChamps.at(4).toLongLong() + vChamps.at(5).toLongLong();
+    return {vTotal - vLibre, vTotal};
+}
 
 // The child's own peak resident memory. Not ru_maxrss: the kernel starts that figure, at exec,
 // from the memory of the parent the child was cloned from.
@@ -364,6 +384,7 @@ TMesure mesure(const std::vector<QByteArray> &pArguments)
         vArgv.push_back(const_cast<char *>(vArgument.constData()));
     vArgv.push_back(nullptr);
     TMesure vMesure;
+    const auto [vOccupeAvant, vTotalAvant] = tempsDesProcesseurs();
     QElapsedTimer vChrono;
     vChrono.start();
     pid_t vPid = 0;
@@ -380,6 +401,9 @@ TMesure mesure(const std::vector<QByteArray> &pArguments)
     if (vFini != vPid)
         return vMesure;
     vMesure.secondes = vChrono.nsecsElapsed() / 1e9;
+    const auto [vOccupeApres, vTotalApres] = tempsDesProcesseurs();
+    vMesure.occupation =
+        vTotalApres > vTotalAvant ? double(vOccupeApres - vOccupeAvant) / double(vTotalApres - vTotalAvant) : -1;
     vMesure.processeur =
         vUsage.ru_utime.tv_sec + vUsage.ru_stime.tv_sec + (vUsage.ru_utime.tv_usec + vUsage.ru_stime.tv_usec) / 1e6;
     vMesure.ok = WIFEXITED(vStatut) && WEXITSTATUS(vStatut) == 0;
@@ -424,6 +448,7 @@ struct TSerie {
     std::vector<QByteArray> commande;
     std::vector<double> secondes = {};
     std::vector<double> processeur = {};
+    std::vector<double> occupation = {};
     long pointeKo = 0;
     bool ok = true;
 };
@@ -507,6 +532,7 @@ void compare(const QString &pProtocole, const QString &pServeur, const QString &
             }
             vSerie.secondes.push_back(vMesure.secondes);
             vSerie.processeur.push_back(vMesure.processeur);
+            vSerie.occupation.push_back(vMesure.occupation);
             vSerie.pointeKo = std::max(vSerie.pointeKo, vMesure.pointeKo);
         }
     }
@@ -516,10 +542,10 @@ void compare(const QString &pProtocole, const QString &pServeur, const QString &
         const auto [vMin, vMax] = std::minmax_element(vSerie.secondes.begin(), vSerie.secondes.end());
         const double vMediane = mediane(vSerie.secondes);
         std::printf("  %-24s median %6.2f s = %7.1f MB/s, spread %.2f-%.2f s (%+.0f%%/%+.0f%%), processor %.2f s "
-                    "(%.2f s per GiB), peak memory %.1f MB\n",
+                    "(%.2f s per GiB), machine busy %.0f%%, peak memory %.1f MB\n",
                     vSerie.nom, vMediane, vMo / vMediane, *vMin, *vMax, (*vMin / vMediane - 1) * 100,
                     (*vMax / vMediane - 1) * 100, mediane(vSerie.processeur), mediane(vSerie.processeur) / vGio,
-                    vSerie.pointeKo / 1024.0);
+                    mediane(vSerie.occupation) * 100, vSerie.pointeKo / 1024.0);
     }
     if (!vSeries[0].ok || !vSeries[1].ok) {
         std::printf("  MISSED %s from %s: no comparison, a download failed\n", qPrintable(pProtocole.toUpper()),
