@@ -61,6 +61,11 @@ ssl_ctx_st *contexteTls(const QUrl &pUrl)
         if (!vContexte)
             return nullptr;
         SSL_CTX_set_min_proto_version(vContexte, TLS1_2_VERSION);
+        // AES-128-GCM first, as browsers ask: as safe, and cheaper than AES-256 for both sides of a
+        // large download (libssl's default order puts AES-256 first). The rest keeps that order.
+        SSL_CTX_set_ciphersuites(vContexte,
+                                 "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256");
+        SSL_CTX_set_cipher_list(vContexte, "ECDHE+AES128+AESGCM:DEFAULT");
         // Without read-ahead libssl takes each record in two reads of the socket, its 5-byte
         // header then its body: two system calls per 16 KiB, each one also sending the server
         // an acknowledgement. With it, one read brings in the records that have arrived, up to

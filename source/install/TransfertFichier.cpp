@@ -112,16 +112,27 @@ QByteArray TTransfertFichier::enteteAccept()
     return QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 }
 
-// The buffers of a transfer, and the digest of what it wrote. Pieces are received one after the
-// other into a large buffer and written as they arrive; a full buffer is handed whole to a second
-// worker of the transfers' queue, which hashes it while the next one fills, so the network, the disk
-// and the digest overlap. Handing over every piece instead cost more in wake-ups than it saved.
-// With no worker free, the buffer is hashed here.
-class TEmpreinteEnFond
+// The buffers of a transfer: they take the pieces as they arrive, write them at their place in
+// the partial file, and feed the digest. Pieces are received one after the other into a large
+// buffer; a full buffer is written whole and handed to a second worker of the transfers' queue,
+// which hashes it while the next one fills, so the network, the disk and the digest overlap.
+// Handing over every piece instead cost more in wake-ups than it saved.
+//
+// Who writes a full buffer depends on who is ahead. While the worker keeps up, it writes the
+// buffer before hashing it: over TLS, receiving costs more than hashing, and the write then moves
+// to the side that waits. Once buffers queue up for it, the receiving thread writes them itself:
+// over plain HTTP, hashing is the slower side. Each buffer is written at its own offset, so the
+// two may finish out of order; vide() waits for every write before the file is kept, renamed or
+// cut. With no worker free (or no digest to compute), the receiving thread does everything.
+class TTamponsDuTransfert
 {
 public:
-    explicit TEmpreinteEnFond(bool pCalcule) : FPartage(std::make_shared<TPartage>())
+    // pDescripteur: the partial file, written with pwrite(); pPosition: where the first byte added
+    // goes in it; pCalcule: a digest is computed.
+    TTamponsDuTransfert(int pDescripteur, qint64 pPosition, bool pCalcule)
+        : FPartage(std::make_shared<TPartage>()), FPosition(pPosition)
     {
+        FPartage->descripteur = pDescripteur;
         FPartage->calcule = pCalcule;
         for (int vIndex = 0; vIndex < TTransfertFichier::TAMPONS; ++vIndex) {
             FPartage->tampons.push_back(std::make_unique_for_overwrite<char[]>(TTransfertFichier::TAILLE_TAMPON));
@@ -130,20 +141,24 @@ public:
         if (!pCalcule)
             return;
         const std::lock_guard vVerrou(FPartage->verrou);
-        FPartage->hacheur = true;
-        FPartage->hacheur = TTachesDeFond::demarreSiLibre(TTachesDeFond::TFile::Transferts,
-                                                          [vPartage = FPartage] { hache(*vPartage); });
+        FPartage->travailleur = true;
+        FPartage->travailleur = TTachesDeFond::demarreSiLibre(TTachesDeFond::TFile::Transferts,
+                                                              [vPartage = FPartage] { travaille(*vPartage); });
     }
 
-    // The hasher stops after the buffer it holds; what it had not done yet is of no use any more.
-    ~TEmpreinteEnFond()
+    // The worker stops after the buffer it holds; what it had not done yet is dropped (vide()
+    // first when it must reach the file).
+    ~TTamponsDuTransfert()
     {
         std::unique_lock vVerrou(FPartage->verrou);
         FPartage->fin = true;
         FPartage->pleins.clear();
         FPartage->signal.notify_all();
-        FPartage->signal.wait(vVerrou, [this] { return !FPartage->hacheur; });
+        FPartage->signal.wait(vVerrou, [this] { return !FPartage->travailleur; });
     }
+
+    TTamponsDuTransfert(const TTamponsDuTransfert &) = delete;
+    TTamponsDuTransfert &operator=(const TTamponsDuTransfert &) = delete;
 
     // Where the next piece goes, and how large it may be.
     char *place()
@@ -154,54 +169,113 @@ public:
     }
     qint64 taillePlace() const { return TTransfertFichier::TAILLE_TAMPON - FRempli; }
 
-    // The pTaille bytes at place() are in the file: they count in the digest.
-    void ajoute(qint64 pTaille)
+    // The pTaille bytes at place() were received: they go to the file and the digest. Returns the
+    // errno of a write that failed, here or on the worker, 0 otherwise.
+    int ajoute(qint64 pTaille)
     {
         FRempli += pTaille;
+        return FRempli == TTransfertFichier::TAILLE_TAMPON ? confie() : erreur();
+    }
+
+    // The pTaille bytes at place() were read back from the file: they count in the digest only.
+    // Only before anything is received.
+    void ajouteDejaEcrit(qint64 pTaille)
+    {
+        FRempli += pTaille;
+        FDejaEcrits = FRempli;
         if (FRempli == TTransfertFichier::TAILLE_TAMPON)
             confie();
     }
 
-    // Hexadecimal digest of everything added.
-    QByteArray resultat()
+    // Everything added is in the file and in the digest. Returns the errno of the first write that
+    // failed, 0 when all were written.
+    int vide()
     {
         confie();
         std::unique_lock vVerrou(FPartage->verrou);
         FPartage->signal.wait(vVerrou, [this] {
             return FPartage->pleins.empty() && FPartage->libres.size() == FPartage->tampons.size();
         });
+        return FPartage->erreur;
+    }
+
+    // Hexadecimal digest of everything added; after vide().
+    QByteArray resultat()
+    {
+        const std::lock_guard vVerrou(FPartage->verrou);
         return FPartage->empreinte.resultat().toHex();
     }
 
 private:
+    // A buffer handed over: its bytes, where they go, and whether the worker writes them.
+    struct TPlein {
+        int index = -1;
+        qint64 taille = 0;
+        qint64 position = 0;   // in the file, of the buffer's first byte
+        qint64 dejaEcrits = 0; // leading bytes read back from the file: not written again
+        bool aEcrire = false;  // written by the worker
+    };
+
     struct TPartage {
         std::mutex verrou;
         std::condition_variable signal;
         std::vector<std::unique_ptr<char[]>> tampons;
         std::deque<int> libres;
-        std::deque<std::pair<int, qint64>> pleins; // in the file's order
-        TEmpreinteSha256 empreinte;                // the hasher's alone while it runs
+        std::deque<TPlein> pleins;  // in the file's order
+        TEmpreinteSha256 empreinte; // the worker's alone while it runs
+        int descripteur = -1;
+        int erreur = 0; // errno of the first write that failed
         bool calcule = false;
-        bool hacheur = false; // a worker hashes the full buffers
+        bool travailleur = false; // a worker hashes (and maybe writes) the full buffers
         bool fin = false;
     };
 
-    static void hache(TPartage &pPartage)
+    // pwrite() of the whole range; 0, or the errno of the failure.
+    static int ecrit(int pDescripteur, const char *pDonnees, qint64 pTaille, qint64 pPosition)
+    {
+        while (pTaille > 0) {
+            const ssize_t vFait = ::pwrite(pDescripteur, pDonnees, static_cast<size_t>(pTaille), pPosition);
+            if (vFait < 0 && errno == EINTR)
+                continue;
+            // A disk that fills takes part of a range without a word: the rest, written again,
+            // says why.
+            if (vFait <= 0)
+                return vFait < 0 ? errno : ENOSPC;
+            pDonnees += vFait;
+            pTaille -= vFait;
+            pPosition += vFait;
+        }
+        return 0;
+    }
+
+    static int ecritLePlein(TPartage &pPartage, const TPlein &pPlein)
+    {
+        const char *vDebut = pPartage.tampons[static_cast<size_t>(pPlein.index)].get() + pPlein.dejaEcrits;
+        return ecrit(pPartage.descripteur, vDebut, pPlein.taille - pPlein.dejaEcrits,
+                     pPlein.position + pPlein.dejaEcrits);
+    }
+
+    static void travaille(TPartage &pPartage)
     {
         std::unique_lock vVerrou(pPartage.verrou);
         for (;;) {
             pPartage.signal.wait(vVerrou, [&pPartage] { return pPartage.fin || !pPartage.pleins.empty(); });
             if (pPartage.fin)
                 break;
-            const auto [vIndex, vTaille] = pPartage.pleins.front();
+            const TPlein vPlein = pPartage.pleins.front();
             pPartage.pleins.pop_front();
+            const bool vEcrit = vPlein.aEcrire && pPartage.erreur == 0;
             vVerrou.unlock();
-            pPartage.empreinte.ajoute(pPartage.tampons[static_cast<size_t>(vIndex)].get(), vTaille);
+            const int vErreur = vEcrit ? ecritLePlein(pPartage, vPlein) : 0;
+            if (vErreur == 0)
+                pPartage.empreinte.ajoute(pPartage.tampons[static_cast<size_t>(vPlein.index)].get(), vPlein.taille);
             vVerrou.lock();
-            pPartage.libres.push_back(vIndex);
+            if (pPartage.erreur == 0)
+                pPartage.erreur = vErreur;
+            pPartage.libres.push_back(vPlein.index);
             pPartage.signal.notify_all();
         }
-        pPartage.hacheur = false;
+        pPartage.travailleur = false;
         pPartage.signal.notify_all();
     }
 
@@ -214,28 +288,62 @@ private:
         return vIndex;
     }
 
-    // The buffer being filled is complete: to the digest, then free again.
-    void confie()
+    int erreur()
+    {
+        const std::lock_guard vVerrou(FPartage->verrou);
+        return FPartage->erreur;
+    }
+
+    // The buffer being filled is complete: to the file and the digest, then free again.
+    int confie()
     {
         if (FCourant < 0)
-            return;
-        const int vIndex = std::exchange(FCourant, -1);
-        const qint64 vTaille = std::exchange(FRempli, 0);
-        const std::lock_guard vVerrou(FPartage->verrou);
-        if (FPartage->calcule && vTaille > 0) {
-            if (FPartage->hacheur) {
-                FPartage->pleins.emplace_back(vIndex, vTaille);
-                FPartage->signal.notify_all();
-                return;
-            }
-            FPartage->empreinte.ajoute(FPartage->tampons[static_cast<size_t>(vIndex)].get(), vTaille);
+            return erreur();
+        TPlein vPlein;
+        vPlein.index = std::exchange(FCourant, -1);
+        vPlein.taille = std::exchange(FRempli, 0);
+        vPlein.position = FPosition;
+        vPlein.dejaEcrits = std::exchange(FDejaEcrits, 0);
+        FPosition += vPlein.taille;
+        std::unique_lock vVerrou(FPartage->verrou);
+        if (FPartage->erreur != 0 || vPlein.taille == 0) {
+            FPartage->libres.push_back(vPlein.index);
+            return FPartage->erreur;
         }
-        FPartage->libres.push_back(vIndex);
+        const bool vTravailleur = FPartage->calcule && FPartage->travailleur;
+        // The worker keeps up: the write goes to it.
+        if (vTravailleur && FPartage->pleins.size() < EN_ATTENTE_POUR_ECRIRE) {
+            vPlein.aEcrire = true;
+            FPartage->pleins.push_back(vPlein);
+            FPartage->signal.notify_all();
+            return 0;
+        }
+        vVerrou.unlock();
+        const int vErreur = ecritLePlein(*FPartage, vPlein);
+        vVerrou.lock();
+        if (vErreur != 0 && FPartage->erreur == 0)
+            FPartage->erreur = vErreur;
+        if (FPartage->erreur == 0 && vTravailleur) {
+            FPartage->pleins.push_back(vPlein);
+            FPartage->signal.notify_all();
+            return 0;
+        }
+        if (FPartage->erreur == 0 && FPartage->calcule)
+            FPartage->empreinte.ajoute(FPartage->tampons[static_cast<size_t>(vPlein.index)].get(), vPlein.taille);
+        FPartage->libres.push_back(vPlein.index);
+        return FPartage->erreur;
     }
+
+    // Fewer full buffers than this waiting for the worker: it also writes the next one. Measured
+    // on two cores against curl: 1 left TLS downloads 4 % slower, and giving the worker every
+    // write made plain HTTP downloads 30 % slower.
+    static constexpr size_t EN_ATTENTE_POUR_ECRIRE = 2;
 
     std::shared_ptr<TPartage> FPartage;
     int FCourant = -1; // the buffer being filled, -1 when none
     qint64 FRempli = 0;
+    qint64 FDejaEcrits = 0; // of FRempli, read back from the file
+    qint64 FPosition = 0;   // in the file, of the current buffer's first byte
 };
 
 TTransfertFichier::TTransfertFichier(QObject *pParent) : QObject(pParent)
@@ -285,23 +393,31 @@ void TTransfertFichier::demarre(const QUrl &pUrl, const QString &pDestination, c
         vErreur = preparePartiel(pUrl);
     bool vComplet = false;
     if (vErreur.isEmpty()) {
-        FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
+        // Without a digest, nothing is read back: the bytes received go after the part on the disk.
+        FTampons = std::make_unique<TTamponsDuTransfert>(
+            FFichier->handle(), FSha256Attendu.isEmpty() ? FDejaSurDisque : 0, !FSha256Attendu.isEmpty());
         vErreur = telecharge(pUrl);
         if (vErreur.isEmpty() && !FArret.load()) {
             vErreur = termineLeFichier();
             vComplet = vErreur.isEmpty();
         }
     }
-    FEmpreinte.reset();
     if (FFichier) {
         // Kept for the next download of the address only when the network or the hub's end cut
         // it; a cancel, a broken answer or a wrong digest leave nothing.
         const bool vCoupe = FArret.load() ? FGardeSurArret.load() : FCoupe;
         // A part as large as the file (the hub ending just after its last byte) has nothing left
         // to continue: the next download would only throw it away.
-        laisseLePartiel(pUrl,
-                        !vComplet && vCoupe && FReprenable && FTailleEnCours > 0 && FTailleEnCours < FTailleTotale);
+        bool vGarde = !vComplet && vCoupe && FReprenable && FTailleEnCours > 0 && FTailleEnCours < FTailleTotale;
+        // What was received must be in the file before it is kept, all of it: a part with a hole
+        // would be continued after the hole.
+        if (vGarde && FTampons && FTampons->vide() != 0)
+            vGarde = false;
+        // No write may reach the descriptor once it is closed (and maybe another file's).
+        FTampons.reset();
+        laisseLePartiel(pUrl, vGarde);
     }
+    FTampons.reset();
     if (!vPartielPris.isEmpty())
         partielsOccupes().rend(vPartielPris);
 
@@ -366,17 +482,18 @@ QString TTransfertFichier::repartDeZero()
     FReprenable = false;
     if ((QFileInfo::exists(FCheminEtat) || QFileInfo(FCheminEtat).isSymLink()) && !QFile::remove(FCheminEtat))
         return QStringLiteral("the resume data %1 cannot be removed").arg(FCheminEtat);
+    // Nothing of the old part may count in the digest, and no write of it may land after the cut.
+    const bool vTampons = FTampons != nullptr;
+    FTampons.reset();
     if (!FFichier->resize(0) || !FFichier->seek(0))
         return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
-    // Nothing of the old part may count in the digest.
-    if (FEmpreinte)
-        FEmpreinte = std::make_unique<TEmpreinteEnFond>(!FSha256Attendu.isEmpty());
+    if (vTampons)
+        FTampons = std::make_unique<TTamponsDuTransfert>(FFichier->handle(), 0, !FSha256Attendu.isEmpty());
     return {};
 }
 
 void TTransfertFichier::laisseLePartiel(const QUrl &pUrl, bool pGarde)
 {
-    FFichier->flush();
     // What is kept must be on the disk as it was received: a part spoiled by a system crash would
     // only be caught by the digest, and not every installer has one. Once, never per byte.
     if (pGarde && FFichier->handle() >= 0)
@@ -573,10 +690,10 @@ QString TTransfertFichier::hacheLaPartieRecue()
     while (vReste > 0) {
         if (FArret.load(std::memory_order_relaxed))
             return QStringLiteral("cancelled");
-        const qint64 vLus = FFichier->read(FEmpreinte->place(), std::min(vReste, FEmpreinte->taillePlace()));
+        const qint64 vLus = FFichier->read(FTampons->place(), std::min(vReste, FTampons->taillePlace()));
         if (vLus <= 0)
             return QStringLiteral("cannot read %1: %2").arg(FCheminPartiel, FFichier->errorString());
-        FEmpreinte->ajoute(vLus);
+        FTampons->ajouteDejaEcrit(vLus);
         vReste -= vLus;
     }
     if (!FFichier->seek(FDejaSurDisque))
@@ -601,19 +718,13 @@ QString TTransfertFichier::verifieLaPlace(qint64 pTaille)
     return {};
 }
 
-QString TTransfertFichier::ecrit(const char *pDonnees, qint64 pTaille)
+QString TTransfertFichier::ecrit(qint64 pTaille)
 {
     if (FTailleEnCours + pTaille > TAILLE_MAX)
         return QStringLiteral("the answer is larger than the limit of %1 bytes").arg(TAILLE_MAX);
-    // A disk that fills takes part of a piece without a word: the rest, written again, says why.
-    for (qint64 vEcrits = 0; vEcrits < pTaille;) {
-        const qint64 vFait = FFichier->write(pDonnees + vEcrits, pTaille - vEcrits);
-        if (vFait <= 0)
-            return erreurEcriture();
-        vEcrits += vFait;
-    }
+    if (const int vErreur = FTampons->ajoute(pTaille))
+        return erreurEcriture(vErreur);
     FTailleEnCours += pTaille;
-    FEmpreinte->ajoute(pTaille);
     if (FDerniereProgression.elapsed() >= INTERVALLE_PROGRESSION_MS) {
         FDerniereProgression.restart();
         Q_EMIT progression(FTailleEnCours, FTailleTotale);
@@ -629,11 +740,10 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         return pErreur;
     };
     TDecodeurMorceaux vMorceaux(TAILLE_MAX);
-    // One piece as received: decoded, measured against what was announced, then written.
-    // One piece as received at FEmpreinte->place(): decoded, measured against what was announced,
-    // then written.
+    // One piece as received at FTampons->place(): decoded there, measured against what was
+    // announced, then added.
     const auto vTraite = [&](qint64 pTaille) -> QString {
-        char *vDonnees = FEmpreinte->place();
+        char *vDonnees = FTampons->place();
         qint64 vUtiles = pTaille;
         if (pDelimitation == TDelimitation::Morceaux) {
             const TResultat<qint64> vDecodes = vMorceaux.decode(vDonnees, pTaille);
@@ -644,13 +754,13 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         // A size is known from Content-Length, or from Content-Range when a download continues.
         if (FTailleTotale >= 0 && FTailleEnCours + vUtiles > FTailleTotale)
             return QStringLiteral("the server sent more than the %1 bytes it announced").arg(FTailleTotale);
-        return ecrit(vDonnees, vUtiles);
+        return ecrit(vUtiles);
     };
 
     // What arrived with the header block.
     while (!pDebutDuCorps.isEmpty()) {
-        const qint64 vTaille = std::min<qint64>(pDebutDuCorps.size(), FEmpreinte->taillePlace());
-        std::memcpy(FEmpreinte->place(), pDebutDuCorps.constData(), static_cast<size_t>(vTaille));
+        const qint64 vTaille = std::min<qint64>(pDebutDuCorps.size(), FTampons->taillePlace());
+        std::memcpy(FTampons->place(), pDebutDuCorps.constData(), static_cast<size_t>(vTaille));
         pDebutDuCorps.remove(0, vTaille);
         const QString vErreur = vTraite(vTaille);
         if (!vErreur.isEmpty())
@@ -660,7 +770,7 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
         if ((pDelimitation == TDelimitation::Longueur && FTailleEnCours == FTailleTotale) ||
             (pDelimitation == TDelimitation::Morceaux && vMorceaux.termine()))
             break;
-        const qint64 vLus = pConnexion.lis(FEmpreinte->place(), FEmpreinte->taillePlace());
+        const qint64 vLus = pConnexion.lis(FTampons->place(), FTampons->taillePlace());
         if (vLus > 0) {
             const QString vErreur = vTraite(vLus);
             if (!vErreur.isEmpty())
@@ -697,24 +807,24 @@ QString TTransfertFichier::litCorps(TConnexionHttp &pConnexion, QByteArray pDebu
     return {};
 }
 
-QString TTransfertFichier::erreurEcriture()
+QString TTransfertFichier::erreurEcriture(int pErrno)
 {
-    // Qt reports ENOSPC, and only it, as a resource error on a write.
-    FDisquePlein = FFichier->error() == QFileDevice::ResourceError;
-    return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, FFichier->errorString());
+    // A quota reached leaves the user the same remedy as a full disk: making room.
+    FDisquePlein = pErrno == ENOSPC || pErrno == EDQUOT;
+    return QStringLiteral("cannot write %1: %2").arg(FCheminPartiel, QString::fromLocal8Bit(std::strerror(pErrno)));
 }
 
 QString TTransfertFichier::termineLeFichier()
 {
+    if (const int vErreur = FTampons->vide())
+        return erreurEcriture(vErreur);
     if (!FSha256Attendu.isEmpty()) {
-        const QByteArray vEmpreinte = FEmpreinte->resultat();
+        const QByteArray vEmpreinte = FTampons->resultat();
         if (vEmpreinte != FSha256Attendu)
             return QStringLiteral("SHA-256 mismatch: expected %1, got %2")
                 .arg(QString::fromLatin1(FSha256Attendu), QString::fromLatin1(vEmpreinte));
     }
     Q_EMIT progression(FTailleEnCours, FTailleTotale);
-    if (!FFichier->flush())
-        return erreurEcriture();
     // What takes the target's name must be the part written, not a link put at its name meanwhile.
     if (!plateforme::estLeFichierOuvert(FFichier->handle(), FCheminPartiel))
         return QStringLiteral("%1 is no longer the file being written").arg(FCheminPartiel);

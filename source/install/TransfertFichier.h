@@ -16,7 +16,7 @@
 
 class QFile;
 class TConnexionHttp;
-class TEmpreinteEnFond;
+class TTamponsDuTransfert;
 
 // How a transfer ended.
 enum class TIssueTelechargement { Reussi, Annule, Echoue };
@@ -25,8 +25,8 @@ enum class TIssueTelechargement { Reussi, Annule, Echoue };
 // which the transfer occupies until it ends. The bytes go to a partial file beside the target,
 // which takes the target's name only once it is complete (an announced size reached exactly, a
 // chunked answer to its last chunk, a connection closed normally; the expected SHA-256 matched):
-// the target never holds half a file. The digest is computed beside the transfer, a buffer behind. Installer
-// downloads send and keep no cookies.
+// the target never holds half a file. The bytes are written and hashed beside the receiving, a
+// buffer behind. Installer downloads send and keep no cookies.
 //
 // A download cut by the network (a lost connection, a time-out) or by the hub's end keeps its
 // partial file when the server gave what a continuation needs (a size, a strong validator; see
@@ -37,8 +37,8 @@ class TTransfertFichier : public QObject
     Q_OBJECT
 
 public:
-    // Bytes of one buffer, filled by several reads, then hashed whole while the next fills; TAMPONS
-    // of them are the most the transfer keeps in memory.
+    // Bytes of one buffer, filled by several reads, then written and hashed whole while the next
+    // fills; TAMPONS of them are the most the transfer keeps in memory.
     static constexpr qint64 TAILLE_TAMPON = 1024 * 1024;
     static constexpr int TAMPONS = 4;
     // Progress is reported at most this often.
@@ -102,9 +102,9 @@ private:
     QString repartDeZero();
     QString hacheLaPartieRecue();
     QString litCorps(TConnexionHttp &pConnexion, QByteArray pDebutDuCorps, TDelimitation pDelimitation, TSuite &pSuite);
-    QString ecrit(const char *pDonnees, qint64 pTaille);
+    QString ecrit(qint64 pTaille);
     QString verifieLaPlace(qint64 pTaille);
-    QString erreurEcriture();
+    QString erreurEcriture(int pErrno);
     QString termineLeFichier();
     void laisseLePartiel(const QUrl &pUrl, bool pGarde);
 
@@ -112,7 +112,7 @@ private:
     std::atomic<bool> FGardeSurArret{false};
     TFabriqueConnexion FFabriqueConnexion;
     std::unique_ptr<QFile> FFichier;
-    std::unique_ptr<TEmpreinteEnFond> FEmpreinte;
+    std::unique_ptr<TTamponsDuTransfert> FTampons;
     QElapsedTimer FDerniereProgression;
     QString FDestination;
     // The partial file's name: a file opened from its descriptor knows none.

@@ -17,12 +17,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <cstring>
 #include <limits>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void serveurDeDemoFermeApresLaReponse();
     void empreinteParTamponsEntiers_data();
     void empreinteParTamponsEntiers();
+    void disquePleinPendantLeTransfert_data();
+    void disquePleinPendantLeTransfert();
 
 private:
     // Runs one transfer to its end and returns how it ended.
@@ -72,6 +77,18 @@ private:
 };
 
 namespace {
+
+// pCorps as a chunked body, with its last chunk when pDernier. The chunks have an odd size, so
+// that their edges never meet the transfer's buffers'.
+QByteArray enMorceaux(const QByteArray &pCorps, bool pDernier)
+{
+    QByteArray vCorps;
+    for (qsizetype vDebut = 0; vDebut < pCorps.size(); vDebut += 100003) {
+        const QByteArray vMorceau = pCorps.mid(vDebut, 100003);
+        vCorps += QByteArray::number(vMorceau.size(), 16) + "\r\n" + vMorceau + "\r\n";
+    }
+    return pDernier ? vCorps + "0\r\n\r\n" : vCorps;
+}
 
 // Answers every request with bytes written as they are, then closes the connection, politely or
 // with a reset: the answers a broken or hostile server gives, which the test server cannot shape.
@@ -89,6 +106,12 @@ public:
     }
     bool demarre() { return FServeur.listen(QHostAddress::LocalHost, 0); }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/setup.bin").arg(FServeur.serverPort())); }
+    // The answer goes out pMorceau bytes at a time, one piece every pIntervalleMs.
+    void rythme(qint64 pMorceau, int pIntervalleMs)
+    {
+        FMorceau = pMorceau;
+        FIntervalleMs = pIntervalleMs;
+    }
 
 private:
     void repond(QTcpSocket *pSocket)
@@ -98,8 +121,28 @@ private:
         if (!vDemande.contains("\r\n\r\n") || pSocket->property("repondu").toBool())
             return;
         pSocket->setProperty("repondu", true);
+        if (FMorceau > 0) {
+            envoieLaSuite(pSocket, 0);
+            return;
+        }
         pSocket->write(FReponse);
         pSocket->flush();
+        termine(pSocket);
+    }
+
+    void envoieLaSuite(QTcpSocket *pSocket, qint64 pDebut)
+    {
+        if (pDebut >= FReponse.size()) {
+            termine(pSocket);
+            return;
+        }
+        pSocket->write(FReponse.mid(pDebut, FMorceau));
+        QTimer::singleShot(FIntervalleMs, pSocket,
+                           [this, pSocket, pDebut] { envoieLaSuite(pSocket, pDebut + FMorceau); });
+    }
+
+    void termine(QTcpSocket *pSocket)
+    {
         if (FReinitialise) {
             // A zero linger turns the close into a reset: the connection breaks rather than ends.
             const linger vLinger{1, 0};
@@ -114,6 +157,8 @@ private:
     QTcpServer FServeur;
     QByteArray FReponse;
     bool FReinitialise = false;
+    qint64 FMorceau = 0;
+    int FIntervalleMs = 0;
 };
 
 } // namespace
@@ -683,14 +728,7 @@ void TestTelechargement::empreinteParTamponsEntiers()
     const QByteArray vCorps = corpsDeTest(static_cast<int>(taille));
     QByteArray vReponse = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     if (morceaux) {
-        vReponse += "Transfer-Encoding: chunked\r\n\r\n";
-        // Chunks of an odd size, so that their edges never meet the buffers'.
-        for (qsizetype vDebut = 0; vDebut < vCorps.size(); vDebut += 100003) {
-            const QByteArray vMorceau = vCorps.mid(vDebut, 100003);
-            vReponse += QByteArray::number(vMorceau.size(), 16) + "\r\n" + vMorceau + "\r\n";
-        }
-        if (!coupe)
-            vReponse += "0\r\n\r\n";
+        vReponse += "Transfer-Encoding: chunked\r\n\r\n" + enMorceaux(vCorps, !coupe);
     } else {
         vReponse += "Content-Length: " + QByteArray::number(taille) + "\r\n\r\n" + vCorps;
     }
@@ -710,6 +748,59 @@ void TestTelechargement::empreinteParTamponsEntiers()
     QCOMPARE(fichiers(), vReussi ? QStringList{"setup.exe"} : QStringList{});
     if (vReussi)
         QVERIFY(contenu() == vCorps);
+}
+
+void TestTelechargement::disquePleinPendantLeTransfert_data()
+{
+    QTest::addColumn<bool>("empreinte"); // with a digest, a second worker writes part of the buffers
+    QTest::addColumn<bool>("morceaux");  // a chunked answer rather than one ended by the close
+    QTest::addColumn<bool>("lent");      // the worker keeps up, and so writes every buffer
+    QTest::newRow("avec empreinte, écrit par le second") << true << false << true;
+    QTest::newRow("avec empreinte, d'un trait") << true << false << false;
+    QTest::newRow("avec empreinte, par morceaux") << true << true << false;
+    QTest::newRow("sans empreinte") << false << false << false;
+}
+
+// The download folder fills up in the middle of an answer that announced no size: the failure is
+// told as a full disk, whichever thread's write met it, and nothing is left to take the room.
+void TestTelechargement::disquePleinPendantLeTransfert()
+{
+    QFETCH(bool, empreinte);
+    QFETCH(bool, morceaux);
+    QFETCH(bool, lent);
+    if (::geteuid() != 0)
+        QSKIP("mounting the small file system that fills up needs root (CI runs as root)");
+    const QString vPetit = FDossier->filePath(QStringLiteral("petit"));
+    QVERIFY(QDir().mkpath(vPetit));
+    if (::mount("tmpfs", QFile::encodeName(vPetit).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") !=
+        0)
+        QSKIP(qPrintable(QStringLiteral("a 2 MiB tmpfs cannot be mounted here: %1").arg(std::strerror(errno))));
+    const auto vDemonte = qScopeGuard([&vPetit] { ::umount2(QFile::encodeName(vPetit).constData(), MNT_DETACH); });
+
+    // More than the file system and than the ring, so that both the receiving thread and the
+    // worker have buffers to write when the room runs out.
+    const QByteArray vCorps =
+        corpsDeTest(static_cast<int>(3 * TTransfertFichier::TAMPONS * TTransfertFichier::TAILLE_TAMPON));
+    QByteArray vReponse = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    if (morceaux) {
+        vReponse += "Transfer-Encoding: chunked\r\n\r\n" + enMorceaux(vCorps, true);
+    } else {
+        vReponse += "\r\n" + vCorps;
+    }
+    TServeurBrut vServeur(vReponse, false);
+    if (lent)
+        vServeur.rythme(256 * 1024, 5);
+    QVERIFY(vServeur.demarre());
+
+    TTelechargement vTransfert;
+    vTransfert.setDelaiMs(5000);
+    QSignalSpy vFin(&vTransfert, &TTelechargement::termine);
+    vTransfert.demarre(vServeur.url(), vPetit + QStringLiteral("/setup.exe"), empreinte ? sha256(vCorps) : QString());
+    QVERIFY(vFin.wait(20000));
+    QCOMPARE(vFin.first().first().value<TIssueTelechargement>(), TIssueTelechargement::Echoue);
+    QVERIFY2(vTransfert.erreur().contains("cannot write"), qPrintable(vTransfert.erreur()));
+    QVERIFY(vTransfert.disquePlein());
+    QCOMPARE(QDir(vPetit).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestTelechargement)
