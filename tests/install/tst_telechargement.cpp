@@ -780,7 +780,7 @@ void TestTelechargement::disquePleinPendantLeTransfert()
     // More than the file system and than the ring, so that both the receiving thread and the
     // worker have buffers to write when the room runs out.
     const QByteArray vCorps =
-        corpsDeTest(static_cast<int>(3 * TTransfertFichier::TAMPONS * TTransfertFichier::TAILLE_TAMPON));
+        corpsDeTest(static_cast<int>(TTransfertFichier::TAMPONS * TTransfertFichier::TAILLE_TAMPON + 12345));
     QByteArray vReponse = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     if (morceaux) {
         vReponse += "Transfer-Encoding: chunked\r\n\r\n" + enMorceaux(vCorps, true);
