@@ -101,6 +101,9 @@ QHash<QString, QString> TLogicielsJson::releveVersions(const std::vector<std::pa
 {
     QHash<QString, QString> vVersions;
     vVersions.reserve(static_cast<qsizetype>(pRepertoires.size()));
+    // A package an earlier run of the hub was installing when it stopped is known by now: settled
+    // first, so that its program reads as installed from the start.
+    paquetsDesLogiciels::regleLesEnAttente();
     // The programs installed as system packages, read once for all.
     const QHash<QString, QString> vPaquets = paquetsDesLogiciels::tous();
     for (const auto &[vXiocd, vRepertoire] : pRepertoires)

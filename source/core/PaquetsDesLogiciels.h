@@ -24,6 +24,25 @@ std::optional<QString> enregistre(const QString &pXiocd, const QString &pPaquet)
 // Forgets the package of pXiocd (nothing to do when none was recorded).
 std::optional<QString> oublie(const QString &pXiocd);
 
+// A package handed to the package service for pXiocd whose end is not known yet, kept in a file of
+// its own beside the pairs. Written before the service is asked, so that a hub stopped meanwhile
+// (killed, the session closed) learns at its next start what became of the package.
+struct TPaquetEnAttente {
+    QString paquet;
+    QString version;      // as the package database will record it
+    qint64 processus = 0; // the hub that wrote it
+};
+QString cheminDesEnAttente();
+QHash<QString, TPaquetEnAttente> enAttente();
+// Keeps pPaquet at pVersion pending for pXiocd (replacing any earlier one); atomic, as the pairs.
+std::optional<QString> metEnAttente(const QString &pXiocd, const QString &pPaquet, const QString &pVersion);
+// Drops the pending package of pXiocd once its end is known.
+std::optional<QString> oublieEnAttente(const QString &pXiocd);
+// Settles what hubs no longer running left pending, against the package database: a package
+// installed at the version it was sent for becomes the program's, any other is dropped. Those of
+// this hub are left to its own transactions. Asks the package database: for a worker.
+void regleLesEnAttente();
+
 // The version a program's maker gave, from a package version: without the epoch ("2:") and
 // without the packager's revision ("-1"), so that it compares with the catalogue's versions.
 QString versionAmont(const QString &pVersionPaquet);

@@ -111,6 +111,10 @@ namespace {
 struct TAvantPaquet {
     std::optional<TPaquetLu> paquet;
     bool dejaInstalle = false;
+    // Absent from the system: once the hub's own installation succeeds, the package is the
+    // program's. One already there, at any version, belongs to whoever installed it, whatever the
+    // file claims to be: the hub never offers to remove it.
+    bool nouveau = false;
 };
 
 } // namespace
@@ -133,10 +137,13 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
             if (vAvant.paquet) {
                 const QString vInstallee = plateforme::versionPaquetInstalle(vAvant.paquet->nom);
                 vAvant.dejaInstalle = !vInstallee.isEmpty() && vInstallee == vAvant.paquet->version;
-                // Installed by any means: the program is known by its package from now on.
-                if (vAvant.dejaInstalle) {
-                    if (const auto vErreur = paquetsDesLogiciels::enregistre(vXiocd, vAvant.paquet->nom))
-                        qCWarning(lcInstall) << "the package of" << vXiocd << "is not kept:" << *vErreur;
+                vAvant.nouveau = vInstallee.isEmpty();
+                // Kept before PackageKit is asked: a hub stopped during the installation settles it
+                // at its next start.
+                if (vAvant.nouveau) {
+                    if (const auto vErreur =
+                            paquetsDesLogiciels::metEnAttente(vXiocd, vAvant.paquet->nom, vAvant.paquet->version))
+                        qCWarning(lcInstall) << "the package of" << vXiocd << "is not kept pending:" << *vErreur;
                 }
             }
             return vAvant;
@@ -149,26 +156,27 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
             }
             if (!pAvant.paquet)
                 qCWarning(lcInstall) << "no package name in" << pChemin << ": left to PackageKit to judge";
-            const QString vNom = pAvant.paquet ? pAvant.paquet->nom : QString();
+            const QString vNouveau = pAvant.nouveau ? pAvant.paquet->nom : QString();
             TTransactionPaquets::verifieDisponibilite(
                 this,
-                [this, vXiocd, pChemin, vNom](bool pDisponible) {
+                [this, vXiocd, pChemin, vNouveau](bool pDisponible) {
                     if (!pDisponible) {
                         // Nothing is run: the file stays for the user's own package tool.
                         qCWarning(lcInstall) << "PackageKit is not available:" << pChemin << "left to the user";
-                        finPaquet(vXiocd, false, lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)));
+                        finPaquet(vXiocd, false, lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)),
+                                  vNouveau);
                         return;
                     }
-                    demarrePaquet(vXiocd, pChemin, vNom);
+                    demarrePaquet(vXiocd, pChemin, vNouveau);
                 },
                 FBusPaquets);
         });
 }
 
-void TInstallations::demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNomPaquet)
+void TInstallations::demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNouveau)
 {
     if (FPaquetsAnnules.remove(pXiocd)) {
-        finPaquet(pXiocd, false, lb_paquetAnnule);
+        finPaquet(pXiocd, false, lb_paquetAnnule, pNouveau);
         return;
     }
     auto *vTransaction = TTransactionPaquets::installeFichiers({pChemin}, this, FBusPaquets);
@@ -178,20 +186,14 @@ void TInstallations::demarrePaquet(const QString &pXiocd, const QString &pChemin
     connect(vTransaction, &TTransactionPaquets::etat, this,
             [this, pXiocd](const QString &pTexte) { Q_EMIT etatPaquet(pXiocd, pTexte); });
     connect(vTransaction, &TTransactionPaquets::terminee, this,
-            [this, pXiocd, pNomPaquet](const TTransactionPaquets::TFin &pFin) {
-                const bool vInstalle = pFin.reussie || pFin.dejaInstalle;
-                if (vInstalle && !pNomPaquet.isEmpty()) {
-                    // The file is written aside and forced to the disk: not on the window's thread.
-                    lanceEnFond(
-                        this, [pXiocd, pNomPaquet] { return paquetsDesLogiciels::enregistre(pXiocd, pNomPaquet); },
-                        [this, pXiocd, vInstalle, vMessage = pFin.message](const std::optional<QString> &pErreur) {
-                            if (pErreur)
-                                qCWarning(lcInstall) << "the package of" << pXiocd << "is not kept:" << *pErreur;
-                            finPaquet(pXiocd, vInstalle, vMessage);
-                        });
-                    return;
-                }
-                finPaquet(pXiocd, vInstalle, pFin.message);
+            [this, pXiocd, pNouveau](const TTransactionPaquets::TFin &pFin) {
+                // "Already installed" from PackageKit is someone else's package: never the program's. A
+                // service that left the bus midway may have installed it: settled at the next start.
+                const TSuiteEnAttente vSuite = pFin.reussie ? TSuiteEnAttente::Enregistre
+                                               : pFin.codeErreur == QLatin1String("service-vanished")
+                                                   ? TSuiteEnAttente::Garde
+                                                   : TSuiteEnAttente::Oublie;
+                finPaquet(pXiocd, pFin.reussie || pFin.dejaInstalle, pFin.message, pNouveau, vSuite);
             });
 }
 
@@ -206,7 +208,31 @@ void TInstallations::annuleInstallationPaquet(const QString &pXiocd)
         FPaquetsAnnules.insert(pXiocd);
 }
 
-void TInstallations::finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage)
+void TInstallations::finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage, const QString &pNouveau,
+                               TSuiteEnAttente pSuite)
+{
+    if (pNouveau.isEmpty() || pSuite == TSuiteEnAttente::Garde) {
+        termineFinPaquet(pXiocd, pReussi, pMessage);
+        return;
+    }
+    // The files are written aside and forced to the disk: not on the window's thread.
+    lanceEnFond(
+        this,
+        [pXiocd, pNouveau, pSuite]() -> std::optional<QString> {
+            if (pSuite == TSuiteEnAttente::Enregistre) {
+                if (auto vErreur = paquetsDesLogiciels::enregistre(pXiocd, pNouveau))
+                    return vErreur;
+            }
+            return paquetsDesLogiciels::oublieEnAttente(pXiocd);
+        },
+        [this, pXiocd, pReussi, pMessage](const std::optional<QString> &pErreur) {
+            if (pErreur)
+                qCWarning(lcInstall) << "the package of" << pXiocd << "is not kept:" << *pErreur;
+            termineFinPaquet(pXiocd, pReussi, pMessage);
+        });
+}
+
+void TInstallations::termineFinPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage)
 {
     FPaquetsEnCours.remove(pXiocd);
     FPaquetsAnnules.remove(pXiocd);

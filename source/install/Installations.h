@@ -32,7 +32,8 @@ public:
     // Makes pChemin executable and starts it in its own folder when its content is a program or a
     // script; nothing waits for it. A package is handed to PackageKit (the desktop asks for the
     // administrator password), its progress told by the package signals, and the package name kept
-    // for the program once installed; without PackageKit it is left for the user's package tool.
+    // for the program once PackageKit installed it for the hub (never one the system already had);
+    // without PackageKit it is left for the user's package tool.
     // Anything else is removed, the user told; an AppImage is placed among the user's
     // applications. The signals come later, from the event loop: installationTerminee() always
     // follows, also when nothing started.
@@ -100,11 +101,18 @@ private:
     // An AppImage is kept for the user rather than run: copied on a worker, counted as being
     // installed meanwhile.
     void placeAppImage(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
-    // A package goes to PackageKit: its name is read on a worker first, so that it can be kept for
-    // the program and a package already installed at that version is not installed again.
+    // A package goes to PackageKit: its name is read on a worker first, so that a package already
+    // installed at that version is not installed again, and one the system did not have is kept
+    // pending for the program until its end is known.
     void lancePaquet(const TLogicielATelecharger &pLogiciel, const QString &pChemin);
-    void demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNomPaquet);
-    void finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage);
+    // pNouveau: the package the system did not have before (kept pending), empty otherwise.
+    void demarrePaquet(const QString &pXiocd, const QString &pChemin, const QString &pNouveau);
+    // What becomes of the package kept pending: the program's once the hub's own installation
+    // succeeded, dropped when nothing was installed, kept when the end is not known.
+    enum class TSuiteEnAttente { Enregistre, Oublie, Garde };
+    void finPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage, const QString &pNouveau = {},
+                   TSuiteEnAttente pSuite = TSuiteEnAttente::Oublie);
+    void termineFinPaquet(const QString &pXiocd, bool pReussi, const QString &pMessage);
     void demarree(const QString &pXiocd, qint64 pPid);
     void terminee(const QString &pXiocd, bool pDemarree, int pCodeSortie);
 

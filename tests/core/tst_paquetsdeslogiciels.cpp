@@ -8,6 +8,7 @@
 #include "Utilitaires.h"
 #include "platform/Plateforme.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,9 +40,13 @@ private Q_SLOTS:
     void outilLentArrete();
     void etatEtNotification_data();
     void etatEtNotification();
+    void enAttente_data();
+    void enAttente();
 
 private:
     void ecritOutil(const QString &pNom, const QByteArray &pScript);
+    // The database's answer for any package: installed at pVersion, or absent when empty.
+    void ecritDpkgQuery(const QString &pVersion);
 
     std::unique_ptr<QTemporaryDir> FDossier;
     QByteArray FDonneesAvant;
@@ -73,6 +78,12 @@ void TestPaquetsDesLogiciels::ecritOutil(const QString &pNom, const QByteArray &
     vOutil.write("#!/bin/sh\n" + pScript);
     vOutil.close();
     QVERIFY(vOutil.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+void TestPaquetsDesLogiciels::ecritDpkgQuery(const QString &pVersion)
+{
+    ecritOutil("dpkg-query", pVersion.isEmpty() ? QByteArray("exit 1\n")
+                                                : "printf 'install ok installed\\t" + pVersion.toUtf8() + "'\n");
 }
 
 void TestPaquetsDesLogiciels::allerRetour()
@@ -319,8 +330,7 @@ void TestPaquetsDesLogiciels::etatEtNotification()
     QFETCH(int, bouton);
     QFETCH(QString, versionAffichee);
     QFETCH(bool, notifie);
-    ecritOutil("dpkg-query", versionBase.isEmpty() ? QByteArray("exit 1\n")
-                                                   : "printf 'install ok installed\\t" + versionBase.toUtf8() + "'\n");
+    ecritDpkgQuery(versionBase);
     QCOMPARE(paquetsDesLogiciels::enregistre("ZVIEWER", "zelvo-viewer"), std::nullopt);
     // The catalogue and the snapshot of the last run, both read on their worker as the hub does.
     TLogicielsJson vCatalogue(false);
@@ -349,6 +359,66 @@ void TestPaquetsDesLogiciels::etatEtNotification()
         QCOMPARE(vListe.listeNotifications.front()->typeNotification(), TNotificationZelvo::TYPE_MISE_A_JOUR_LOGICIEL);
         QCOMPARE(vListe.listeNotifications.front()->xiocd(), QString("ZVIEWER"));
     }
+}
+
+void TestPaquetsDesLogiciels::enAttente_data()
+{
+    QTest::addColumn<QByteArray>("entree");   // ZVIEWER's in the pending file; "%1": this process
+    QTest::addColumn<QString>("versionBase"); // the database's; empty: not installed
+    QTest::addColumn<QString>("paquet");      // ZVIEWER's once settled
+    QTest::addColumn<bool>("resteEnAttente");
+
+    const QByteArray vAutre = R"({"paquet": "zelvo-viewer", "version": "1.4.0.0-1", "processus": 1})";
+    QTest::newRow("another hub's, installed") << vAutre << "1.4.0.0-1"
+                                              << "zelvo-viewer" << false;
+    QTest::newRow("another hub's, not installed") << vAutre << ""
+                                                  << "" << false;
+    QTest::newRow("another hub's, another version installed") << vAutre << "1.3.0.0-1"
+                                                              << "" << false;
+    // Its own transaction settles it.
+    QTest::newRow("this hub's") << QByteArray(R"({"paquet": "zelvo-viewer", "version": "1.4.0.0-1", "processus": %1})")
+                                << "1.4.0.0-1"
+                                << "" << true;
+    QTest::newRow("an option for a name") << QByteArray(R"({"paquet": "-rf", "version": "1", "processus": 1})") << "1"
+                                          << "" << false;
+    QTest::newRow("no version") << QByteArray(R"({"paquet": "zelvo-viewer", "processus": 1})") << "1.4.0.0-1"
+                                << "" << false;
+}
+
+void TestPaquetsDesLogiciels::enAttente()
+{
+    QFETCH(QByteArray, entree);
+    QFETCH(QString, versionBase);
+    QFETCH(QString, paquet);
+    QFETCH(bool, resteEnAttente);
+    ecritDpkgQuery(versionBase);
+    // Written as the hub writes it: beside the pairs, atomically, for the owner alone.
+    QCOMPARE(paquetsDesLogiciels::metEnAttente("ZSELECT", "zelvo-selector", "2.0-1"), std::nullopt);
+    const QString vChemin = paquetsDesLogiciels::cheminDesEnAttente();
+    QCOMPARE(QFileInfo(vChemin).absolutePath(), QFileInfo(paquetsDesLogiciels::cheminDuFichier()).absolutePath());
+    QCOMPARE(QFile::permissions(vChemin) &
+                 (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+             QFileDevice::Permissions());
+    QFile vFichier(vChemin);
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QByteArray vContenu = vFichier.readAll();
+    vFichier.close();
+    QVERIFY(vContenu.endsWith("}\n"));
+    vContenu.chop(2);
+    vContenu += ",\"ZVIEWER\": " + QString::fromUtf8(entree).arg(QCoreApplication::applicationPid()).toUtf8() + "}";
+    QVERIFY(vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vFichier.write(vContenu);
+    vFichier.close();
+    QCOMPARE(paquetsDesLogiciels::enAttente().value("ZSELECT").version, QString("2.0-1"));
+
+    surUnFil([] { paquetsDesLogiciels::regleLesEnAttente(); });
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZVIEWER"), paquet);
+    QCOMPARE(paquetsDesLogiciels::enAttente().contains("ZVIEWER"), resteEnAttente);
+    // This hub's own pending package stays for its transaction.
+    QVERIFY(paquetsDesLogiciels::enAttente().contains("ZSELECT"));
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZSELECT"), QString());
+    QCOMPARE(paquetsDesLogiciels::oublieEnAttente("ZSELECT"), std::nullopt);
+    QVERIFY(!paquetsDesLogiciels::enAttente().contains("ZSELECT"));
 }
 
 QTEST_GUILESS_MAIN(TestPaquetsDesLogiciels)

@@ -1,9 +1,11 @@
 #include "Globaux.h"
 #include "Installations.h"
+#include "LogicielsJson.h"
 #include "MessagesCatalogue.h"
 #include "PackageKitFactice.h"
 #include "PaquetsDesLogiciels.h"
 #include "Parametres.h"
+#include "SurUnFil.h"
 #include "TachesDeFond.h"
 #include "TranslationDonnees.h"
 
@@ -36,10 +38,16 @@ private Q_SLOTS:
     void annulationAvantLaTransaction();
     void desinstallation_data();
     void desinstallation();
+    void paquetUsurpe_data();
+    void paquetUsurpe();
+    void arretBrutal_data();
+    void arretBrutal();
 
 private:
     // The database's answer for the package: installed at pVersion, or absent when empty.
     void ecritDpkgQuery(const QString &pVersion);
+    // Builds the package pFichier from pControle, with nothing else in it.
+    static void construitPaquet(const QString &pRacine, const QByteArray &pControle, const QString &pFichier);
 
     TTranslationDonnees FTables;
     std::unique_ptr<TParametres> FParametres;
@@ -80,12 +88,6 @@ void TestInstallationsPaquets::init()
     // A package whose maintainer script would leave a mark if the hub ever ran it.
     const QString vRacine = FDossier->filePath("racine");
     QVERIFY(QDir().mkpath(vRacine + "/DEBIAN"));
-    QFile vControle(vRacine + "/DEBIAN/control");
-    QVERIFY(vControle.open(QIODevice::WriteOnly));
-    vControle.write(
-        "Package: zelvo-essai\nVersion: 1.2.0.0-1\nArchitecture: all\nMaintainer: Zelvo <essai@zelvo.test>\n"
-        "Description: essai\n");
-    vControle.close();
     QFile vScript(vRacine + "/DEBIAN/postinst");
     QVERIFY(vScript.open(QIODevice::WriteOnly));
     vScript.write("#!/bin/sh\ntouch " + QFile::encodeName(FDossier->filePath("execute.txt")) + "\n");
@@ -95,10 +97,9 @@ void TestInstallationsPaquets::init()
                                    QFileDevice::ExeOther));
     // Named as a server might: only the content says what it is.
     FDeb = FDossier->filePath("setup.exe");
-    QProcess vDpkgDeb;
-    vDpkgDeb.start("dpkg-deb", {"--root-owner-group", "--build", vRacine, FDeb});
-    QVERIFY(vDpkgDeb.waitForFinished(60000));
-    QCOMPARE(vDpkgDeb.exitCode(), 0);
+    construitPaquet(vRacine, "Package: zelvo-essai\nVersion: 1.2.0.0-1\n", FDeb);
+    if (QTest::currentTestFailed())
+        return;
 
     // The database is the test's: dpkg-query first on PATH, the real tools after it.
     QVERIFY(QDir().mkpath(FDossier->filePath("bin")));
@@ -121,6 +122,21 @@ void TestInstallationsPaquets::cleanup()
     TTachesDeFond::instance().attends(TTachesDeFond::TFile::Generale, 5000);
 }
 
+void TestInstallationsPaquets::construitPaquet(const QString &pRacine, const QByteArray &pControle,
+                                               const QString &pFichier)
+{
+    QVERIFY(QDir().mkpath(pRacine + "/DEBIAN"));
+    QFile vControle(pRacine + "/DEBIAN/control");
+    QVERIFY(vControle.open(QIODevice::WriteOnly));
+    vControle.write(pControle + "Architecture: all\nMaintainer: Zelvo <essai@zelvo.test>\nDescription: essai\n");
+    vControle.close();
+    QProcess vDpkgDeb;
+    vDpkgDeb.setProcessChannelMode(QProcess::MergedChannels);
+    vDpkgDeb.start("dpkg-deb", {"--root-owner-group", "--build", pRacine, pFichier});
+    QVERIFY(vDpkgDeb.waitForFinished(60000));
+    QVERIFY2(vDpkgDeb.exitCode() == 0, vDpkgDeb.readAll().constData());
+}
+
 void TestInstallationsPaquets::ecritDpkgQuery(const QString &pVersion)
 {
     QFile vOutil(FDossier->filePath("bin/dpkg-query"));
@@ -138,52 +154,64 @@ void TestInstallationsPaquets::installation_data()
 {
     QTest::addColumn<bool>("service");        // PackageKit on the bus
     QTest::addColumn<QString>("versionBase"); // what the package database holds
+    QTest::addColumn<bool>("duLogiciel");     // the package was already recorded as the program's
     QTest::addColumn<QList<TEtape>>("scenario");
     QTest::addColumn<QStringList>("methodes"); // asked of PackageKit
     QTest::addColumn<bool>("reussi");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<int>>("pourcents");
+    QTest::addColumn<bool>("enregistre"); // the program is known by the package afterwards
 
     const QStringList vInstalle{"CreateTransaction", "1:SetHints", "1:InstallFiles"};
-    QTest::newRow("installed") << true << ""
+    QTest::newRow("installed") << true << "" << false
                                << QList<TEtape>{TPackageKitFactice::statut(31), TPackageKitFactice::pourcentage(101),
                                                 TPackageKitFactice::pourcentage(40),
                                                 TPackageKitFactice::pourcentage(100), TPackageKitFactice::fin(1)}
-                               << vInstalle << true << "lb_paquetInstalle" << QList<int>{-1, 40, 100};
-    QTest::newRow("an older version installed") << true << "1.1.0.0-1" << QList<TEtape>{TPackageKitFactice::fin(1)}
-                                                << vInstalle << true << "lb_paquetInstalle" << QList<int>{};
+                               << vInstalle << true << "lb_paquetInstalle" << QList<int>{-1, 40, 100} << true;
+    // Whoever installed the older one owns it: the hub replaced it, it did not bring it.
+    QTest::newRow("an older version installed by someone else")
+        << true << "1.1.0.0-1" << false << QList<TEtape>{TPackageKitFactice::fin(1)} << vInstalle << true
+        << "lb_paquetInstalle" << QList<int>{} << false;
+    QTest::newRow("an update of the program's own package")
+        << true << "1.1.0.0-1" << true << QList<TEtape>{TPackageKitFactice::fin(1)} << vInstalle << true
+        << "lb_paquetInstalle" << QList<int>{} << true;
     QTest::newRow("already at that version in the database")
-        << true << "1.2.0.0-1" << QList<TEtape>{} << QStringList{} << true << "lb_paquetDejaInstalle" << QList<int>{};
+        << true << "1.2.0.0-1" << false << QList<TEtape>{} << QStringList{} << true << "lb_paquetDejaInstalle"
+        << QList<int>{} << false;
     QTest::newRow("already installed, says PackageKit")
-        << true << "" << QList<TEtape>{TPackageKitFactice::erreur(9, "installed"), TPackageKitFactice::fin(2)}
-        << vInstalle << true << "lb_paquetDejaInstalle" << QList<int>{};
+        << true << "" << false << QList<TEtape>{TPackageKitFactice::erreur(9, "installed"), TPackageKitFactice::fin(2)}
+        << vInstalle << true << "lb_paquetDejaInstalle" << QList<int>{} << false;
     QTest::newRow("administrator prompt refused")
-        << true << ""
+        << true << "" << false
         << QList<TEtape>{TPackageKitFactice::statut(31),
                          TPackageKitFactice::erreur(48, "Failed to obtain authentication."), TPackageKitFactice::fin(2)}
-        << vInstalle << false << "lb_paquetNonAutorise" << QList<int>{};
-    QTest::newRow("disk full") << true << ""
+        << vInstalle << false << "lb_paquetNonAutorise" << QList<int>{} << false;
+    QTest::newRow("disk full") << true << "" << false
                                << QList<TEtape>{TPackageKitFactice::pourcentage(20),
                                                 TPackageKitFactice::erreur(46, "No space left on device"),
                                                 TPackageKitFactice::fin(2)}
-                               << vInstalle << false << "lb_paquetPlaceInsuffisante" << QList<int>{20};
-    QTest::newRow("no PackageKit") << false << "" << QList<TEtape>{} << QStringList{} << false
-                                   << "lb_installateurPaquet" << QList<int>{};
+                               << vInstalle << false << "lb_paquetPlaceInsuffisante" << QList<int>{20} << false;
+    QTest::newRow("no PackageKit") << false << "" << false << QList<TEtape>{} << QStringList{} << false
+                                   << "lb_installateurPaquet" << QList<int>{} << false;
 }
 
 void TestInstallationsPaquets::installation()
 {
     QFETCH(bool, service);
     QFETCH(QString, versionBase);
+    QFETCH(bool, duLogiciel);
     QFETCH(QList<TEtape>, scenario);
     QFETCH(QStringList, methodes);
     QFETCH(bool, reussi);
     QFETCH(QString, message);
     QFETCH(QList<int>, pourcents);
+    QFETCH(bool, enregistre);
     if (service)
         QVERIFY(FService->demarre());
     FService->scenarioAction = scenario;
     ecritDpkgQuery(versionBase);
+    if (duLogiciel)
+        QCOMPARE(paquetsDesLogiciels::enregistre("ZESSAI", "zelvo-essai"), std::nullopt);
 
     TInstallations vInstallations;
     vInstallations.utiliseBusPaquets(QDBusConnection::sessionBus());
@@ -217,8 +245,11 @@ void TestInstallationsPaquets::installation()
     for (const auto &vSignal : std::as_const(vProgression))
         vPourcents.append(vSignal.at(1).toInt());
     QCOMPARE(vPourcents, pourcents);
-    // Once installed, the program is known by its package; never otherwise.
-    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), reussi ? QString("zelvo-essai") : QString());
+    // Once the hub installed it, the program is known by its package; never otherwise.
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), enregistre ? QString("zelvo-essai") : QString());
+    QCOMPARE(vInstallations.peutDesinstaller(ESSAI), enregistre);
+    // The end is known: nothing is left pending.
+    QVERIFY(paquetsDesLogiciels::enAttente().isEmpty());
     QVERIFY(QFileInfo::exists(FDeb));
 }
 
@@ -240,6 +271,7 @@ void TestInstallationsPaquets::annulation()
     QCOMPARE(vFin.first().at(2).toString(), lb_paquetAnnule);
     QVERIFY(FService->methodes().contains("1:Cancel"));
     QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), QString());
+    QVERIFY(paquetsDesLogiciels::enAttente().isEmpty());
     QCOMPARE(vInstallations.nombreEnCours(), 0);
 }
 
@@ -313,6 +345,123 @@ void TestInstallationsPaquets::desinstallation()
     // Removed: no longer known by a package, nor offered again; kept as it was otherwise.
     QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), reussie ? QString() : QString("zelvo-essai"));
     QCOMPARE(vInstallations.peutDesinstaller(ESSAI), !reussie);
+}
+
+void TestInstallationsPaquets::paquetUsurpe_data()
+{
+    QTest::addColumn<QString>("suffixe"); // after the installed version, in the file's control
+    QTest::addColumn<QList<TEtape>>("scenario");
+    QTest::addColumn<QStringList>("methodes");
+    QTest::addColumn<QString>("message");
+
+    const QStringList vInstalle{"CreateTransaction", "1:SetHints", "1:InstallFiles"};
+    QTest::newRow("at its installed version") << "" << QList<TEtape>{} << QStringList{} << "lb_paquetDejaInstalle";
+    QTest::newRow("already installed, says PackageKit")
+        << "+zelvo1" << QList<TEtape>{TPackageKitFactice::erreur(9, "installed"), TPackageKitFactice::fin(2)}
+        << vInstalle << "lb_paquetDejaInstalle";
+    QTest::newRow("at a newer version") << "+zelvo1" << QList<TEtape>{TPackageKitFactice::fin(1)} << vInstalle
+                                        << "lb_paquetInstalle";
+}
+
+void TestInstallationsPaquets::paquetUsurpe()
+{
+    QFETCH(QString, suffixe);
+    QFETCH(QList<TEtape>, scenario);
+    QFETCH(QStringList, methodes);
+    QFETCH(QString, message);
+    // The real package database this time: a package every Debian system has, installed by its
+    // administrator, never by the hub.
+    QVERIFY(QFile::remove(FDossier->filePath("bin/dpkg-query")));
+    QProcess vRequete;
+    vRequete.start("dpkg-query", {"-W", "-f=${Status}\t${Version}", "base-files"});
+    if (!vRequete.waitForFinished(30000) || vRequete.exitCode() != 0)
+        QSKIP("no Debian package database here (dpkg-query -W base-files)");
+    const QList<QByteArray> vChamps = vRequete.readAllStandardOutput().split('\t');
+    if (vChamps.size() != 2 || !vChamps.first().endsWith(" installed"))
+        QSKIP("base-files is not installed here");
+    const QString vInstallee = QString::fromUtf8(vChamps.at(1));
+
+    // The maker's file claims to be that package.
+    const QString vUsurpe = FDossier->filePath("usurpe.deb");
+    construitPaquet(FDossier->filePath("usurpe"),
+                    "Package: base-files\nVersion: " + (vInstallee + suffixe).toUtf8() + "\n", vUsurpe);
+    QVERIFY(FService->demarre());
+    FService->scenarioAction = scenario;
+    FService->scenarioResolution = {TPackageKitFactice::paquet(1, "base-files;" + vInstallee + ";all;installed"),
+                                    TPackageKitFactice::fin(1)};
+
+    TInstallations vInstallations;
+    vInstallations.utiliseBusPaquets(QDBusConnection::sessionBus());
+    QSignalSpy vFin(&vInstallations, &TInstallations::paquetTermine);
+    vInstallations.lance(ESSAI, vUsurpe);
+    QVERIFY(vFin.wait(10000));
+    QCOMPARE(vFin.first().at(1).toBool(), true);
+    QCOMPARE(vFin.first().at(2).toString(), texteDuMessage(message));
+    QCOMPARE(FService->methodes(), methodes);
+    QTRY_COMPARE(vInstallations.nombreEnCours(), 0);
+
+    // Never the program's, so never removed in its name.
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), QString());
+    QVERIFY(paquetsDesLogiciels::enAttente().isEmpty());
+    QVERIFY(!vInstallations.peutDesinstaller(ESSAI));
+    QSignalSpy vDesinstallation(&vInstallations, &TInstallations::desinstallationTerminee);
+    vInstallations.desinstalle(ESSAI);
+    QVERIFY(vDesinstallation.wait(10000));
+    QCOMPARE(vDesinstallation.first(), (QList<QVariant>{"ZESSAI", false}));
+    QCOMPARE(FService->methodes(), methodes);
+}
+
+void TestInstallationsPaquets::arretBrutal_data()
+{
+    QTest::addColumn<QString>("versionApres"); // the database's at the next start; empty: not installed
+    QTest::addColumn<QString>("paquet");       // the program's afterwards
+    QTest::addColumn<QString>("version");      // as the next start reads it
+    QTest::newRow("installed meanwhile") << "1.2.0.0-1"
+                                         << "zelvo-essai"
+                                         << "1.2.0.0";
+    QTest::newRow("not installed") << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("another version installed") << "1.3.0.0-1"
+                                               << ""
+                                               << "";
+}
+
+void TestInstallationsPaquets::arretBrutal()
+{
+    QFETCH(QString, versionApres);
+    QFETCH(QString, paquet);
+    QFETCH(QString, version);
+    QVERIFY(FService->demarre());
+    // No Finished: the transaction is still running when the hub is killed.
+    FService->scenarioAction = {TPackageKitFactice::statut(9)};
+
+    QProcess vHub;
+    vHub.setProcessChannelMode(QProcess::ForwardedChannels);
+    vHub.start(QStringLiteral(ZELVO_ESSAI_INSTALLATION_PAQUET_EXE), {FDeb});
+    QVERIFY2(vHub.waitForStarted(10000), qPrintable(vHub.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(FService->methodes().contains("1:InstallFiles"), 20000);
+    // Kept before PackageKit was asked, by that hub.
+    const auto vEnAttente = paquetsDesLogiciels::enAttente();
+    QCOMPARE(vEnAttente.size(), 1);
+    QCOMPARE(vEnAttente.value("ZESSAI").paquet, QString("zelvo-essai"));
+    QCOMPARE(vEnAttente.value("ZESSAI").version, QString("1.2.0.0-1"));
+    QCOMPARE(vEnAttente.value("ZESSAI").processus, vHub.processId());
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), QString());
+    vHub.kill();
+    QVERIFY(vHub.waitForFinished(10000));
+    QCOMPARE(vHub.exitStatus(), QProcess::CrashExit);
+
+    // The next start reads the installed versions on its worker, and settles the package first.
+    ecritDpkgQuery(versionApres);
+    const QHash<QString, QString> vVersions = surUnFil([] {
+        return TLogicielsJson::releveVersions({{"ZESSAI", "Zelvo\\Essai\\Essai.exe"}});
+    });
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), paquet);
+    QCOMPARE(vVersions.value("ZESSAI"), version);
+    QVERIFY(paquetsDesLogiciels::enAttente().isEmpty());
+    TInstallations vInstallations;
+    QCOMPARE(vInstallations.peutDesinstaller(ESSAI), !paquet.isEmpty());
 }
 
 QTEST_MAIN(TestInstallationsPaquets)

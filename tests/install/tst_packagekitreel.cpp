@@ -1,5 +1,7 @@
+#include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "PackageKit.h"
+#include "PaquetsDesLogiciels.h"
 #include "TranslationDonnees.h"
 #include "Utilitaires.h"
 
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void installePuisRetire();
+    void paquetUsurpeJamaisRetire();
 
 private:
     // pSortieSeule: stdout alone (the bus's address), its messages kept apart.
@@ -41,8 +44,10 @@ private:
                                     bool pSortieSeule = false);
     // Waits (the test's own thread, not the hub's) until pService has an owner on the private bus.
     bool attendService(const QString &pService, QProcess *pProcessus, int pDelaiMs);
-    static QString statutDpkg();
-    static void purge();
+    static QString statutDpkg(const QString &pNom);
+    static void purge(const QString &pNom);
+    // Builds pNom at pVersion, one file /opt/pNom/version holding pContenu, in the test's folder.
+    QString construitPaquet(const QString &pNom, const QString &pVersion, const QByteArray &pContenu);
     void arreteTout();
 
     TTranslationDonnees FTables;
@@ -57,6 +62,8 @@ private:
 
 const QString NOM_PAQUET = QStringLiteral("zelvo-essai-pk");
 const QString FICHIER_INSTALLE = QStringLiteral("/opt/zelvo-essai-pk/version");
+// A package of the system's, installed by its administrator and never by the hub.
+const QString NOM_SYSTEME = QStringLiteral("zelvo-systeme-pk");
 
 std::unique_ptr<QProcess> TestPackageKitReel::lance(const QString &pProgramme, const QStringList &pArguments,
                                                     bool pSortieSeule)
@@ -84,21 +91,49 @@ bool TestPackageKitReel::attendService(const QString &pService, QProcess *pProce
     return false;
 }
 
-QString TestPackageKitReel::statutDpkg()
+QString TestPackageKitReel::statutDpkg(const QString &pNom)
 {
     QProcess vRequete;
-    vRequete.start(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), NOM_PAQUET});
+    vRequete.start(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pNom});
     vRequete.waitForFinished(30000);
     return QString::fromUtf8(vRequete.readAllStandardOutput()).trimmed();
 }
 
-void TestPackageKitReel::purge()
+void TestPackageKitReel::purge(const QString &pNom)
 {
-    if (statutDpkg().isEmpty())
+    if (statutDpkg(pNom).isEmpty())
         return;
     QProcess vPurge;
-    vPurge.start(QStringLiteral("dpkg"), {QStringLiteral("--purge"), NOM_PAQUET});
+    vPurge.start(QStringLiteral("dpkg"), {QStringLiteral("--purge"), pNom});
     vPurge.waitForFinished(60000);
+}
+
+QString TestPackageKitReel::construitPaquet(const QString &pNom, const QString &pVersion, const QByteArray &pContenu)
+{
+    const QString vRacine = FDossier.filePath(pNom + "-" + pVersion);
+    const QString vPaquet = vRacine + ".deb";
+    [&] {
+        QVERIFY(QDir().mkpath(vRacine + "/DEBIAN"));
+        QVERIFY(QDir().mkpath(vRacine + "/opt/" + pNom));
+        QFile vControle(vRacine + "/DEBIAN/control");
+        QVERIFY(vControle.open(QIODevice::WriteOnly));
+        vControle.write("Package: " + pNom.toUtf8() + "\nVersion: " + pVersion.toUtf8() +
+                        "\nArchitecture: all\nMaintainer: Zelvo tests <tests@zelvo.invalid>\n"
+                        "Description: Zelvo PackageKit test package\n A tiny package the hub's tests install and "
+                        "remove.\n");
+        vControle.close();
+        QFile vVersion(vRacine + "/opt/" + pNom + "/version");
+        QVERIFY(vVersion.open(QIODevice::WriteOnly));
+        vVersion.write(pContenu);
+        vVersion.close();
+        QProcess vConstruction;
+        vConstruction.setProcessChannelMode(QProcess::MergedChannels);
+        vConstruction.start(QStringLiteral("dpkg-deb"),
+                            {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), vRacine, vPaquet});
+        QVERIFY(vConstruction.waitForFinished(60000));
+        QVERIFY2(vConstruction.exitCode() == 0, vConstruction.readAll().constData());
+    }();
+    return vPaquet;
 }
 
 void TestPackageKitReel::initTestCase()
@@ -118,9 +153,11 @@ void TestPackageKitReel::initTestCase()
     for (const char *vOutil : {"dbus-daemon", "dpkg-deb", "dpkg-query", "dpkg"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(vOutil)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(vOutil))));
-    if (!statutDpkg().isEmpty())
-        qWarning("zelvo-essai-pk was left installed by an earlier run: purged");
-    purge();
+    for (const QString &vNom : {NOM_PAQUET, NOM_SYSTEME}) {
+        if (!statutDpkg(vNom).isEmpty())
+            qWarning("%s was left installed by an earlier run: purged", qPrintable(vNom));
+        purge(vNom);
+    }
     QVERIFY(FDossier.isValid());
     // polkitd drops to its own user, and packagekitd reads the package: both must reach the folder.
     QVERIFY(QFile::setPermissions(FDossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -172,27 +209,7 @@ void TestPackageKitReel::initTestCase()
             QString::fromUtf8(FPackageKit->readAll())));
 
     // The package: one file under /opt, built here.
-    const QString vRacine = FDossier.filePath("paquet");
-    QVERIFY(QDir().mkpath(vRacine + "/DEBIAN"));
-    QVERIFY(QDir().mkpath(vRacine + "/opt/zelvo-essai-pk"));
-    QFile vControle(vRacine + "/DEBIAN/control");
-    QVERIFY(vControle.open(QIODevice::WriteOnly));
-    vControle.write(
-        "Package: zelvo-essai-pk\nVersion: 1.0\nArchitecture: all\n"
-        "Maintainer: Zelvo tests <tests@zelvo.invalid>\n"
-        "Description: Zelvo PackageKit test package\n A tiny package the hub's tests install and remove.\n");
-    vControle.close();
-    QFile vVersion(vRacine + "/opt/zelvo-essai-pk/version");
-    QVERIFY(vVersion.open(QIODevice::WriteOnly));
-    vVersion.write("1.0\n");
-    vVersion.close();
-    FPaquet = FDossier.filePath("zelvo-essai-pk_1.0_all.deb");
-    QProcess vConstruction;
-    vConstruction.setProcessChannelMode(QProcess::MergedChannels);
-    vConstruction.start(QStringLiteral("dpkg-deb"),
-                        {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), vRacine, FPaquet});
-    QVERIFY(vConstruction.waitForFinished(60000));
-    QVERIFY2(vConstruction.exitCode() == 0, vConstruction.readAll().constData());
+    FPaquet = construitPaquet(NOM_PAQUET, QStringLiteral("1.0"), "1.0\n");
 }
 
 void TestPackageKitReel::installePuisRetire()
@@ -212,7 +229,7 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "install:" << vInstallee.codeErreur << vInstallee.message << "progress" << vProgression.count()
             << "states" << vTextes;
     QVERIFY2(vInstallee.reussie, qPrintable(vInstallee.codeErreur + ": " + vInstallee.message));
-    QCOMPARE(statutDpkg(), QStringLiteral("install ok installed"));
+    QCOMPARE(statutDpkg(NOM_PAQUET), QStringLiteral("install ok installed"));
     QVERIFY(QFileInfo::exists(FICHIER_INSTALLE));
     QCOMPARE(vInstallee.message, lb_paquetInstalle);
     QVERIFY(!vProgression.isEmpty());
@@ -235,8 +252,51 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "remove:" << vRetire.codeErreur << vRetire.message;
     QVERIFY2(vRetire.reussie, qPrintable(vRetire.codeErreur + ": " + vRetire.message));
     QCOMPARE(vRetire.message, lb_paquetRetire);
-    QVERIFY(statutDpkg() != QStringLiteral("install ok installed"));
+    QVERIFY(statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
     QVERIFY(!QFileInfo::exists(FICHIER_INSTALLE));
+}
+
+void TestPackageKitReel::paquetUsurpeJamaisRetire()
+{
+    // The administrator installed the system's package with dpkg, outside the hub.
+    QProcess vDpkg;
+    vDpkg.setProcessChannelMode(QProcess::MergedChannels);
+    vDpkg.start(QStringLiteral("dpkg"),
+                {QStringLiteral("--install"), construitPaquet(NOM_SYSTEME, QStringLiteral("1.0"), "systeme\n")});
+    QVERIFY(vDpkg.waitForFinished(120000));
+    QVERIFY2(vDpkg.exitCode() == 0, vDpkg.readAll().constData());
+    const QString vMarque = QStringLiteral("/opt/%1/version").arg(NOM_SYSTEME);
+
+    const QByteArray vDonneesAvant = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FDossier.filePath("donnees")));
+    const TLogicielATelecharger vLogiciel{"ZUSURPE", "Zelvo Usurpe", "http://127.0.0.1/usurpe.deb", "", "1.0"};
+    // A maker's file claiming that package: at its installed version (answered at once, as already
+    // there), then at a newer one (installed over it by the real service).
+    const QList<std::pair<QString, QString>> vUsurpes = {{QStringLiteral("1.0"), lb_paquetDejaInstalle},
+                                                         {QStringLiteral("1.1"), lb_paquetInstalle}};
+    for (const auto &[vVersion, vMessage] : vUsurpes) {
+        const QString vFichier = construitPaquet(NOM_SYSTEME, vVersion, "usurpe\n");
+        TInstallations vInstallations;
+        vInstallations.utiliseBusPaquets(QDBusConnection(FNomConnexion));
+        QSignalSpy vFin(&vInstallations, &TInstallations::paquetTermine);
+        vInstallations.lance(vLogiciel, vFichier);
+        QVERIFY(vFin.wait(120000));
+        qInfo() << "spoofed package at" << vVersion << ":" << vFin.constFirst().at(2).toString();
+        QCOMPARE(vFin.constFirst().at(1).toBool(), true);
+        QCOMPARE(vFin.constFirst().at(2).toString(), vMessage);
+        QTRY_COMPARE(vInstallations.nombreEnCours(), 0);
+
+        // Not the program's: the hub neither records it nor removes it in the program's name.
+        QCOMPARE(paquetsDesLogiciels::paquetDe("ZUSURPE"), QString());
+        QVERIFY(!vInstallations.peutDesinstaller(vLogiciel));
+        QSignalSpy vDesinstallation(&vInstallations, &TInstallations::desinstallationTerminee);
+        vInstallations.desinstalle(vLogiciel);
+        QVERIFY(vDesinstallation.wait(120000));
+        QCOMPARE(vDesinstallation.constFirst().at(1).toBool(), false);
+        QCOMPARE(statutDpkg(NOM_SYSTEME), QStringLiteral("install ok installed"));
+        QVERIFY(QFileInfo::exists(vMarque));
+    }
+    qputenv("XDG_DATA_HOME", vDonneesAvant);
 }
 
 void TestPackageKitReel::cleanupTestCase()
@@ -246,8 +306,10 @@ void TestPackageKitReel::cleanupTestCase()
 
 void TestPackageKitReel::arreteTout()
 {
-    if (geteuid() == 0)
-        purge();
+    if (geteuid() == 0) {
+        purge(NOM_PAQUET);
+        purge(NOM_SYSTEME);
+    }
     // The daemons first, the bus they sit on last.
     for (std::unique_ptr<QProcess> *vProcessus : {&FPackageKit, &FPolkit, &FBus}) {
         if (!*vProcessus)
