@@ -339,12 +339,28 @@ void TInstallations::retireAppImage(const QString &pXiocd)
         });
 }
 
+namespace {
+
+// The uninstaller runs with the user's rights: only when nobody else could have put or changed it,
+// and then that very file, whatever its name leads to by the time it starts.
+TResultat<qint64> demarreDesinstalleur(const QString &pDesinstalleur)
+{
+    const TResultat<plateforme::TProgrammeVerifie> vProgramme = plateforme::TProgrammeVerifie::ouvre(
+        plateforme::dossierSpecial(plateforme::DossierSpecial::ProgrammesX86), pDesinstalleur);
+    if (!vProgramme)
+        return vProgramme.erreur();
+    return vProgramme->demarre();
+}
+
+} // namespace
+
 void TInstallations::lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur)
 {
-    const TResultat<qint64> vLance =
-        plateforme::demarreProgramme(pDesinstalleur, QFileInfo(pDesinstalleur).absolutePath());
+    const TResultat<qint64> vLance = demarreDesinstalleur(pDesinstalleur);
     if (!vLance) {
         qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.message();
+        if (vLance.erreur().motDeStatut == QLatin1String(plateforme::MOT_PROGRAMME_NON_SUR))
+            FMessagesDesinstallation.insert(pXiocd, lb_programmeNonSur.arg(QDir::toNativeSeparators(pDesinstalleur)));
         QMetaObject::invokeMethod(
             this, [this, pXiocd] { desinstallationFinie(pXiocd, false); }, Qt::QueuedConnection);
         return;
