@@ -37,6 +37,8 @@ private Q_SLOTS:
     void miseAJourRemplaceLIcone();
     void codeQuiSortDuDossier_data();
     void codeQuiSortDuDossier();
+    void lienAUnNom_data();
+    void lienAUnNom();
 
 private:
     // An AppImage of type 2: an ELF header with its mark, then pTaille bytes of pRemplissage.
@@ -356,6 +358,49 @@ void TestAppImages::codeQuiSortDuDossier()
     QVERIFY(appImages::installe(ecritAppImage("setup.exe", 'a'), vLogiciel).has_value());
     QVERIFY(!QFileInfo::exists(FDossier->filePath("ZVIEWER.AppImage")));
     QVERIFY(!QFileInfo::exists(FDossier->filePath("home/ZVIEWER.AppImage")));
+}
+
+void TestAppImages::lienAUnNom_data()
+{
+    QTest::addColumn<QString>("nom"); // which of the program's files a link stands at
+    QTest::newRow("program") << "programme";
+    QTest::newRow("version") << "version";
+    QTest::newRow("icon") << "icone";
+    QTest::newRow("desktop entry") << "entree";
+}
+
+void TestAppImages::lienAUnNom()
+{
+    QFETCH(QString, nom);
+    const QHash<QString, QString> vNoms = {{"programme", getCheminAppImage("ZVIEWER")},
+                                           {"version", getCheminAppImage("ZVIEWER") + ".version"},
+                                           {"icone", appImages::cheminIcone("ZVIEWER")},
+                                           {"entree", appImages::cheminEntreeBureau("ZVIEWER")}};
+    const QString vNom = vNoms.value(nom);
+    QVERIFY(!vNom.isEmpty());
+    // Someone else's file, and a link to it at the program's name.
+    const QString vDehors = FDossier->filePath("dehors/fichier");
+    QVERIFY(QDir().mkpath(QFileInfo(vDehors).absolutePath()));
+    QFile vFichier(vDehors);
+    QVERIFY(vFichier.open(QIODevice::WriteOnly));
+    vFichier.write("à garder\n");
+    vFichier.close();
+    QVERIFY(QDir().mkpath(QFileInfo(vNom).absolutePath()));
+    QVERIFY(QFile::link(vDehors, vNom));
+
+    TLogicielATelecharger vLogiciel = VIEWER;
+    vLogiciel.urlIcone = URL_ICONE;
+    metEnCache(URL_ICONE, QSize(64, 64), Qt::red);
+    const QString vSource = ecritAppImage("setup.exe", 'a');
+    QCOMPARE(installe(vSource, vLogiciel), std::nullopt);
+
+    QCOMPARE(contenu(vDehors), QByteArray("à garder\n"));
+    QVERIFY(!QFileInfo(vNom).isSymLink());
+    QVERIFY(QFileInfo(vNom).isFile());
+    QCOMPARE(contenu(getCheminAppImage("ZVIEWER")), contenu(vSource));
+    QCOMPARE(contenu(getCheminAppImage("ZVIEWER") + ".version"), QByteArray("1.2.0.0\n"));
+    QCOMPARE(contenu(appImages::cheminIcone("ZVIEWER")).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    QVERIFY(contenu(appImages::cheminEntreeBureau("ZVIEWER")).startsWith("[Desktop Entry]\n"));
 }
 
 QTEST_GUILESS_MAIN(TestAppImages)
