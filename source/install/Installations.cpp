@@ -109,6 +109,7 @@ namespace {
 
 // What the worker learns of a package before anything is asked of PackageKit.
 struct TAvantPaquet {
+    TReussite entier;
     std::optional<TPaquetLu> paquet;
     bool dejaInstalle = false;
 };
@@ -129,6 +130,11 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
         this,
         [pChemin, vXiocd] {
             TAvantPaquet vAvant;
+            // A damaged file is told as such here, rather than as whatever the package service
+            // would make of it.
+            vAvant.entier = verifiePaquetEntier(pChemin);
+            if (!vAvant.entier)
+                return vAvant;
             vAvant.paquet = lisPaquet(pChemin);
             if (vAvant.paquet) {
                 const QString vInstallee = plateforme::versionPaquetInstalle(vAvant.paquet->nom);
@@ -142,6 +148,11 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
             return vAvant;
         },
         [this, vXiocd, pChemin](const TAvantPaquet &pAvant) {
+            if (!pAvant.entier) {
+                qCWarning(lcInstall) << "damaged package" << pChemin << ":" << pAvant.entier.message();
+                finPaquet(vXiocd, false, lb_paquetEndommage.arg(QFileInfo(pChemin).fileName()));
+                return;
+            }
             if (pAvant.dejaInstalle) {
                 qCInfo(lcInstall) << "package" << pAvant.paquet->nom << pAvant.paquet->version << "already installed";
                 finPaquet(vXiocd, true, lb_paquetDejaInstalle);

@@ -346,6 +346,8 @@ void TestAppImages::codeQuiSortDuDossier_data()
     QTest::newRow("folder") << "a/b";
     QTest::newRow("hidden") << ".ZVIEWER";
     QTest::newRow("empty") << "";
+    QTest::newRow("line feed at the end") << "ZVIEWER\n";
+    QTest::newRow("line feed alone") << "\n";
 }
 
 void TestAppImages::codeQuiSortDuDossier()
