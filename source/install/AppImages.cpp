@@ -213,9 +213,15 @@ std::optional<QString> installe(const QString &pSource, const TLogicielATelechar
     const QString vEntree = cheminEntreeBureau(pLogiciel.xiocd);
     if (vCible.isEmpty() || vEntree.isEmpty())
         return QStringLiteral("the code %1 cannot name a file").arg(pLogiciel.xiocd);
-    for (const QString &vDossier : {QFileInfo(vCible).absolutePath(), QFileInfo(vEntree).absolutePath()})
+    // The programs' folder is made writable by the user alone, whatever the mask: "Open" starts
+    // nothing from a folder others may write.
+    const QString vApplications = QFileInfo(vCible).absolutePath();
+    const bool vNouveau = !QFileInfo::exists(vApplications);
+    for (const QString &vDossier : {vApplications, QFileInfo(vEntree).absolutePath()})
         if (!QDir().mkpath(vDossier))
             return QStringLiteral("cannot create %1").arg(vDossier);
+    if (vNouveau && !QFile::setPermissions(vApplications, DROITS_PROGRAMME))
+        return QStringLiteral("cannot set the rights of %1").arg(vApplications);
 
     if (auto vErreur = copie(pSource, vCible))
         return vErreur;

@@ -3,12 +3,14 @@
 #include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "Utilitaires.h"
+#include "platform/Processus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void codeQuiSortDuDossier();
     void lienAUnNom_data();
     void lienAUnNom();
+    void ouverteSousUnMasquePermissif();
 
 private:
     // An AppImage of type 2: an ELF header with its mark, then pTaille bytes of pRemplissage.
@@ -403,6 +406,27 @@ void TestAppImages::lienAUnNom()
     QCOMPARE(contenu(getCheminAppImage("ZVIEWER") + ".version"), QByteArray("1.2.0.0\n"));
     QCOMPARE(contenu(appImages::cheminIcone("ZVIEWER")).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
     QVERIFY(contenu(appImages::cheminEntreeBureau("ZVIEWER")).startsWith("[Desktop Entry]\n"));
+}
+
+void TestAppImages::ouverteSousUnMasquePermissif()
+{
+    // A session whose mask lets the group write (user private groups): the folder the hub makes
+    // for the programs is the user's alone, so that "Open" starts the program.
+    const mode_t vMasque = ::umask(002);
+    const auto vRetablit = qScopeGuard([vMasque] { ::umask(vMasque); });
+    QFile vProgramme(FDossier->filePath("setup.exe"));
+    QVERIFY(vProgramme.open(QIODevice::WriteOnly));
+    vProgramme.write("#!/bin/sh\ntouch ouverte\n");
+    vProgramme.close();
+    QCOMPARE(appImages::installe(vProgramme.fileName(), VIEWER), std::nullopt);
+
+    const QString vAppImage = getCheminAppImage("ZVIEWER");
+    const QFileInfo vDossier(QFileInfo(vAppImage).absolutePath());
+    QVERIFY(vDossier.isDir());
+    QVERIFY(!vDossier.permissions().testFlag(QFileDevice::WriteGroup));
+    const TReussite vOuverte = plateforme::ouvreProgramme(vAppImage);
+    QVERIFY2(vOuverte.ok(), qPrintable(vOuverte.message()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FDossier->filePath("home/Applications/ouverte")), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestAppImages)
