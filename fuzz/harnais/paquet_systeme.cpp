@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pDonnees, std::size_t 
     if (vPaquet) {
         EXIGE(plateforme::estUnNomDePaquet(vPaquet->nom));
         EXIGE(!vPaquet->nom.startsWith(QLatin1Char('-')) && !vPaquet->nom.contains(QLatin1Char('/')));
-        static const QRegularExpression VERSION(QStringLiteral("^[A-Za-z0-9.+~:_-]{1,128}$"));
+        static const QRegularExpression VERSION(
+            QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.+~:_-]{1,128}")));
         EXIGE(VERSION.match(vPaquet->version).hasMatch());
         EXIGE(nomDuPaquet(vChemin) == vPaquet->nom);
     } else {

@@ -134,7 +134,8 @@ QString getCheminLogicielInstalle(const QString &pCheminRelatif)
 QString getCheminAppImage(const QString &pXiocd)
 {
     // The code comes from the catalogue feed: it names one file in that folder, nothing else.
-    static const QRegularExpression CODE(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$"));
+    static const QRegularExpression CODE(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}")));
     if (!CODE.match(pXiocd).hasMatch())
         return {};
     return plateforme::dossierSpecial(plateforme::DossierSpecial::ApplicationsPersonnelles) + QLatin1Char('/') +

@@ -54,6 +54,22 @@ QString argumentExec(const QString &pChemin)
     return QLatin1Char('"') + vArgument + QLatin1Char('"');
 }
 
+// The atomic writer replaces the file a link at the name leads to, wherever that is: a link at one
+// of the program's names goes first, so that what is written is the program's own file.
+std::optional<QString> retireLien(const QString &pChemin)
+{
+    if (!QFileInfo(pChemin).isSymLink() || QFile::remove(pChemin))
+        return std::nullopt;
+    return QStringLiteral("a link at %1 cannot be removed").arg(pChemin);
+}
+
+std::optional<QString> ecritSansLien(const QString &pChemin, const QByteArray &pContenu)
+{
+    if (auto vErreur = retireLien(pChemin))
+        return vErreur;
+    return TEcritureAtomique::ecritFichier(pChemin, pContenu, DROITS_TEXTE);
+}
+
 // A picture whose pixels would take more memory than any icon needs is refused.
 constexpr int LIMITE_DECODAGE_MO = 256;
 constexpr qint64 TAILLE_MAX_IMAGE_ICONE = 20LL * 1024 * 1024;
@@ -127,7 +143,7 @@ bool placeIcone(const TLogicielATelecharger &pLogiciel)
         qCWarning(lcInstall) << "cannot create the folder of" << vChemin;
         return QFileInfo(vChemin).isFile();
     }
-    if (auto vErreur = TEcritureAtomique::ecritFichier(vChemin, vPng, DROITS_TEXTE)) {
+    if (auto vErreur = ecritSansLien(vChemin, vPng)) {
         qCWarning(lcInstall) << "icon not written:" << *vErreur;
         return QFileInfo(vChemin).isFile();
     }
@@ -139,6 +155,8 @@ std::optional<QString> copie(const QString &pSource, const QString &pDestination
     QFile vSource(pSource);
     if (!vSource.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read %1: %2").arg(pSource, vSource.errorString());
+    if (auto vErreur = retireLien(pDestination))
+        return vErreur;
     TEcritureAtomique vCopie(pDestination, DROITS_PROGRAMME);
     QByteArray vBloc(TAILLE_BLOC, Qt::Uninitialized);
     for (;;) {
@@ -195,22 +213,26 @@ std::optional<QString> installe(const QString &pSource, const TLogicielATelechar
     const QString vEntree = cheminEntreeBureau(pLogiciel.xiocd);
     if (vCible.isEmpty() || vEntree.isEmpty())
         return QStringLiteral("the code %1 cannot name a file").arg(pLogiciel.xiocd);
-    for (const QString &vDossier : {QFileInfo(vCible).absolutePath(), QFileInfo(vEntree).absolutePath()})
+    // The programs' folder is made writable by the user alone, whatever the mask: "Open" starts
+    // nothing from a folder others may write.
+    const QString vApplications = QFileInfo(vCible).absolutePath();
+    const bool vNouveau = !QFileInfo::exists(vApplications);
+    for (const QString &vDossier : {vApplications, QFileInfo(vEntree).absolutePath()})
         if (!QDir().mkpath(vDossier))
             return QStringLiteral("cannot create %1").arg(vDossier);
+    if (vNouveau && !QFile::setPermissions(vApplications, DROITS_PROGRAMME))
+        return QStringLiteral("cannot set the rights of %1").arg(vApplications);
 
     if (auto vErreur = copie(pSource, vCible))
         return vErreur;
     // Without a version the program would not count as installed.
     const QString vVersion = pLogiciel.version.isEmpty() ? QStringLiteral("0.0.0.0") : pLogiciel.version;
-    if (auto vErreur = TEcritureAtomique::ecritFichier(vCible + QStringLiteral(".version"), vVersion.toUtf8() + '\n',
-                                                       DROITS_TEXTE))
+    if (auto vErreur = ecritSansLien(vCible + QStringLiteral(".version"), vVersion.toUtf8() + '\n'))
         return vErreur;
     const QString vNom = pLogiciel.nom.trimmed().isEmpty() ? pLogiciel.xiocd : pLogiciel.nom.trimmed();
     // The icon before the entry that names it: the desktop never looks for a file not there yet.
     const QString vIcone = placeIcone(pLogiciel) ? nomIcone(pLogiciel.xiocd) : QString();
-    if (auto vErreur =
-            TEcritureAtomique::ecritFichier(vEntree, contenuEntreeBureau(vNom, vCible, vIcone), DROITS_TEXTE))
+    if (auto vErreur = ecritSansLien(vEntree, contenuEntreeBureau(vNom, vCible, vIcone)))
         return vErreur;
     qCInfo(lcInstall) << "AppImage of" << pLogiciel.xiocd << vVersion << "placed at" << vCible;
     return std::nullopt;

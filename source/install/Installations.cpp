@@ -109,6 +109,7 @@ namespace {
 
 // What the worker learns of a package before anything is asked of PackageKit.
 struct TAvantPaquet {
+    TReussite entier;
     std::optional<TPaquetLu> paquet;
     bool dejaInstalle = false;
     // Absent from the system: once the hub's own installation succeeds, the package is the
@@ -133,6 +134,11 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
         this,
         [pChemin, vXiocd] {
             TAvantPaquet vAvant;
+            // A damaged file is told as such here, rather than as whatever the package service
+            // would make of it.
+            vAvant.entier = verifiePaquetEntier(pChemin);
+            if (!vAvant.entier)
+                return vAvant;
             vAvant.paquet = lisPaquet(pChemin);
             if (vAvant.paquet) {
                 const QString vInstallee = plateforme::versionPaquetInstalle(vAvant.paquet->nom);
@@ -149,6 +155,11 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
             return vAvant;
         },
         [this, vXiocd, pChemin](const TAvantPaquet &pAvant) {
+            if (!pAvant.entier) {
+                qCWarning(lcInstall) << "damaged package" << pChemin << ":" << pAvant.entier.message();
+                finPaquet(vXiocd, false, lb_paquetEndommage.arg(QFileInfo(pChemin).fileName()));
+                return;
+            }
             if (pAvant.dejaInstalle) {
                 qCInfo(lcInstall) << "package" << pAvant.paquet->nom << pAvant.paquet->version << "already installed";
                 finPaquet(vXiocd, true, lb_paquetDejaInstalle);
@@ -365,12 +376,28 @@ void TInstallations::retireAppImage(const QString &pXiocd)
         });
 }
 
+namespace {
+
+// The uninstaller runs with the user's rights: only when nobody else could have put or changed it,
+// and then that very file, whatever its name leads to by the time it starts.
+TResultat<qint64> demarreDesinstalleur(const QString &pDesinstalleur)
+{
+    const TResultat<plateforme::TProgrammeVerifie> vProgramme = plateforme::TProgrammeVerifie::ouvre(
+        plateforme::dossierSpecial(plateforme::DossierSpecial::ProgrammesX86), pDesinstalleur);
+    if (!vProgramme)
+        return vProgramme.erreur();
+    return vProgramme->demarre();
+}
+
+} // namespace
+
 void TInstallations::lanceDesinstalleur(const QString &pXiocd, const QString &pDesinstalleur)
 {
-    const TResultat<qint64> vLance =
-        plateforme::demarreProgramme(pDesinstalleur, QFileInfo(pDesinstalleur).absolutePath());
+    const TResultat<qint64> vLance = demarreDesinstalleur(pDesinstalleur);
     if (!vLance) {
         qCWarning(lcInstall) << "the uninstaller" << pDesinstalleur << "cannot start:" << vLance.message();
+        if (vLance.erreur().motDeStatut == QLatin1String(plateforme::MOT_PROGRAMME_NON_SUR))
+            FMessagesDesinstallation.insert(pXiocd, lb_programmeNonSur.arg(QDir::toNativeSeparators(pDesinstalleur)));
         QMetaObject::invokeMethod(
             this, [this, pXiocd] { desinstallationFinie(pXiocd, false); }, Qt::QueuedConnection);
         return;

@@ -62,9 +62,11 @@ public:
     bool peutDesinstaller(const TLogicielATelecharger &pLogiciel) const;
     // Removes pLogiciel the way it came: a package through PackageKit (the desktop asks for the
     // administrator password), an AppImage with its entry and icon on a worker, a script-installed
-    // program by its own uninstaller, started without a shell and watched as an installer is.
+    // program by its own uninstaller, started without a shell and watched as an installer is, and
+    // only when no other user could have changed it or its folders (plateforme::TProgrammeVerifie).
     // desinstallationTerminee() always follows, from the event loop, also when nothing could be
-    // done; messageDeDesinstallation() then tells the package service's reason, if any.
+    // done; messageDeDesinstallation() then tells the package service's reason, or why the
+    // uninstaller was not started, if any.
     void desinstalle(const TLogicielATelecharger &pLogiciel);
     QString messageDeDesinstallation(const QString &pXiocd) const { return FMessagesDesinstallation.value(pXiocd); }
     bool estEnCoursDeDesinstallation(const QString &pXiocd) const { return FDesinstallations.contains(pXiocd); }

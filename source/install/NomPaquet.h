@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Resultat.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,6 +17,11 @@ struct TPaquetLu {
 // RPM package (its header read here). std::nullopt for any other file, a truncated or damaged
 // one, or a name no package tool would accept. Blocking: for a worker.
 std::optional<TPaquetLu> lisPaquet(const QString &pFichier);
+
+// Whether pFichier is a whole package: a Debian archive whose format, control and data members all
+// lie in the file at the sizes they state, or an RPM package whose headers and payload do. Tells
+// what is cut or impossible, before anything is handed to the package service. Blocking: for a worker.
+TReussite verifiePaquetEntier(const QString &pFichier);
 
 // The package name alone.
 std::optional<QString> nomDuPaquet(const QString &pFichier);

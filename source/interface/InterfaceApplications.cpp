@@ -235,8 +235,11 @@ void TInterface::openLogiciel(const TLogicielJson *pLogiciel)
         const QString vChemin = getCheminProgrammeInstalle(pLogiciel->repertoireProgramFiles(), pLogiciel->xiocd());
         if (vChemin.isEmpty())
             return;
-        if (!plateforme::ouvreProgramme(vChemin))
-            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, QDir::toNativeSeparators(vChemin));
+        if (const TReussite vOuvert = plateforme::ouvreProgramme(vChemin); !vOuvert) {
+            const bool vNonSur = vOuvert.erreur().motDeStatut == QLatin1String(plateforme::MOT_PROGRAMME_NON_SUR);
+            const QString vNom = QDir::toNativeSeparators(vChemin);
+            boiteMessage::affiche(boiteMessage::TGenre::Avertissement, vNonSur ? lb_programmeNonSur.arg(vNom) : vNom);
+        }
     } else if (pLogiciel->destinationWeb()) {
         if (const QString vUrl = pLogiciel->urlDeTelechargement(); accepteLienDuFlux(vUrl))
             ouvreAdresse(vUrl);

@@ -85,6 +85,8 @@
     X(lb_paquetPlaceInsuffisante) \
     X(lb_paquetVerrouille) \
     X(lb_paquetFichierInvalide) \
+    X(lb_paquetEndommage) \
+    X(lb_programmeNonSur) \
     X(lb_paquetDependances) \
     X(lb_paquetEchec) \
     X(lb_packageKitAbsent) \

@@ -3,12 +3,14 @@
 #include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "Utilitaires.h"
+#include "platform/Processus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,6 +39,9 @@ private Q_SLOTS:
     void miseAJourRemplaceLIcone();
     void codeQuiSortDuDossier_data();
     void codeQuiSortDuDossier();
+    void lienAUnNom_data();
+    void lienAUnNom();
+    void ouverteSousUnMasquePermissif();
 
 private:
     // An AppImage of type 2: an ELF header with its mark, then pTaille bytes of pRemplissage.
@@ -344,6 +349,8 @@ void TestAppImages::codeQuiSortDuDossier_data()
     QTest::newRow("folder") << "a/b";
     QTest::newRow("hidden") << ".ZVIEWER";
     QTest::newRow("empty") << "";
+    QTest::newRow("line feed at the end") << "ZVIEWER\n";
+    QTest::newRow("line feed alone") << "\n";
 }
 
 void TestAppImages::codeQuiSortDuDossier()
@@ -356,6 +363,70 @@ void TestAppImages::codeQuiSortDuDossier()
     QVERIFY(appImages::installe(ecritAppImage("setup.exe", 'a'), vLogiciel).has_value());
     QVERIFY(!QFileInfo::exists(FDossier->filePath("ZVIEWER.AppImage")));
     QVERIFY(!QFileInfo::exists(FDossier->filePath("home/ZVIEWER.AppImage")));
+}
+
+void TestAppImages::lienAUnNom_data()
+{
+    QTest::addColumn<QString>("nom"); // which of the program's files a link stands at
+    QTest::newRow("program") << "programme";
+    QTest::newRow("version") << "version";
+    QTest::newRow("icon") << "icone";
+    QTest::newRow("desktop entry") << "entree";
+}
+
+void TestAppImages::lienAUnNom()
+{
+    QFETCH(QString, nom);
+    const QHash<QString, QString> vNoms = {{"programme", getCheminAppImage("ZVIEWER")},
+                                           {"version", getCheminAppImage("ZVIEWER") + ".version"},
+                                           {"icone", appImages::cheminIcone("ZVIEWER")},
+                                           {"entree", appImages::cheminEntreeBureau("ZVIEWER")}};
+    const QString vNom = vNoms.value(nom);
+    QVERIFY(!vNom.isEmpty());
+    // Someone else's file, and a link to it at the program's name.
+    const QString vDehors = FDossier->filePath("dehors/fichier");
+    QVERIFY(QDir().mkpath(QFileInfo(vDehors).absolutePath()));
+    QFile vFichier(vDehors);
+    QVERIFY(vFichier.open(QIODevice::WriteOnly));
+    vFichier.write("à garder\n");
+    vFichier.close();
+    QVERIFY(QDir().mkpath(QFileInfo(vNom).absolutePath()));
+    QVERIFY(QFile::link(vDehors, vNom));
+
+    TLogicielATelecharger vLogiciel = VIEWER;
+    vLogiciel.urlIcone = URL_ICONE;
+    metEnCache(URL_ICONE, QSize(64, 64), Qt::red);
+    const QString vSource = ecritAppImage("setup.exe", 'a');
+    QCOMPARE(installe(vSource, vLogiciel), std::nullopt);
+
+    QCOMPARE(contenu(vDehors), QByteArray("à garder\n"));
+    QVERIFY(!QFileInfo(vNom).isSymLink());
+    QVERIFY(QFileInfo(vNom).isFile());
+    QCOMPARE(contenu(getCheminAppImage("ZVIEWER")), contenu(vSource));
+    QCOMPARE(contenu(getCheminAppImage("ZVIEWER") + ".version"), QByteArray("1.2.0.0\n"));
+    QCOMPARE(contenu(appImages::cheminIcone("ZVIEWER")).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    QVERIFY(contenu(appImages::cheminEntreeBureau("ZVIEWER")).startsWith("[Desktop Entry]\n"));
+}
+
+void TestAppImages::ouverteSousUnMasquePermissif()
+{
+    // A session whose mask lets the group write (user private groups): the folder the hub makes
+    // for the programs is the user's alone, so that "Open" starts the program.
+    const mode_t vMasque = ::umask(002);
+    const auto vRetablit = qScopeGuard([vMasque] { ::umask(vMasque); });
+    QFile vProgramme(FDossier->filePath("setup.exe"));
+    QVERIFY(vProgramme.open(QIODevice::WriteOnly));
+    vProgramme.write("#!/bin/sh\ntouch ouverte\n");
+    vProgramme.close();
+    QCOMPARE(appImages::installe(vProgramme.fileName(), VIEWER), std::nullopt);
+
+    const QString vAppImage = getCheminAppImage("ZVIEWER");
+    const QFileInfo vDossier(QFileInfo(vAppImage).absolutePath());
+    QVERIFY(vDossier.isDir());
+    QVERIFY(!vDossier.permissions().testFlag(QFileDevice::WriteGroup));
+    const TReussite vOuverte = plateforme::ouvreProgramme(vAppImage);
+    QVERIFY2(vOuverte.ok(), qPrintable(vOuverte.message()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FDossier->filePath("home/Applications/ouverte")), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestAppImages)

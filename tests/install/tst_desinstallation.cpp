@@ -3,14 +3,23 @@
 #include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "Utilitaires.h"
+#include "platform/Processus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Removing what the hub installed: an AppImage with its version, entry and icon, or a program
 // installed by a script through the uninstaller its folder holds.
@@ -27,6 +36,10 @@ private Q_SLOTS:
     void desinstalleurDuDossier();
     void desinstalleurLance_data();
     void desinstalleurLance();
+    void desinstalleurNonSur_data();
+    void desinstalleurNonSur();
+    void demarreCeQuiAEteVerifie();
+    void dossierEchangePendantLesDemarrages();
 
 private:
     QString chemin(const QString &pRelatif) const { return FDossier->filePath(pRelatif); }
@@ -35,8 +48,13 @@ private:
     // Places an AppImage of pXiocd through the installations, its picture in the hub folder's cache.
     void placeAppImage(const QString &pXiocd);
 
+    // An uninstaller at pRelatif that appends pMarque to the test's mark file, then ends.
+    QString ecritDesinstalleurTemoin(const QString &pRelatif, const QByteArray &pMarque) const;
+    QByteArray marques() const;
+
     std::unique_ptr<QTemporaryDir> FDossier;
     QHash<QByteArray, QByteArray> FEnvironnementAvant;
+    mode_t FMasqueAvant = 0;
 };
 
 namespace {
@@ -66,12 +84,17 @@ void TestDesinstallation::init()
     qputenv("HOME", QFile::encodeName(chemin("home")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(chemin("home/.local/share")));
     qputenv("ZELVO_PROGRAM_FILES", QFile::encodeName(chemin("programmes")));
+    // The folders a test makes follow the mask: one that lets the group write would make every
+    // folder untrusted.
+    FMasqueAvant = ::umask(022);
     QVERIFY(QDir().mkpath(chemin("home")));
     QVERIFY(QDir().mkpath(chemin("programmes")));
+    lb_programmeNonSur = QStringLiteral("non lancé : %1");
 }
 
 void TestDesinstallation::cleanup()
 {
+    ::umask(FMasqueAvant);
     for (auto vIt = FEnvironnementAvant.cbegin(); vIt != FEnvironnementAvant.cend(); ++vIt)
         qputenv(vIt.key().constData(), vIt.value());
 }
@@ -271,6 +294,185 @@ void TestDesinstallation::desinstalleurLance()
              QFileInfo(chemin("programmes/Zelvo/Viewer")).canonicalFilePath());
     QVERIFY(!QFileInfo::exists(chemin(PROGRAMME)));
     QVERIFY(!vInstallations.estEnCoursDeDesinstallation("ZVIEWER"));
+}
+
+QString TestDesinstallation::ecritDesinstalleurTemoin(const QString &pRelatif, const QByteArray &pMarque) const
+{
+    return ecrit(pRelatif, "#!/bin/sh\necho " + pMarque + " >> '" + QFile::encodeName(chemin("marques")) + "'\n", true);
+}
+
+QByteArray TestDesinstallation::marques() const
+{
+    QFile vFichier(chemin("marques"));
+    return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
+}
+
+namespace {
+
+constexpr uid_t PERSONNE = 65534;
+
+} // namespace
+
+void TestDesinstallation::desinstalleurNonSur_data()
+{
+    QTest::addColumn<QString>("relatif");       // what is changed, from the program-files folder ("": that folder)
+    QTest::addColumn<int>("droits");            // mode given to it; 0: left as it is
+    QTest::addColumn<bool>("autreUtilisateur"); // given to another user
+
+    QTest::newRow("program folder writable by its group") << "Zelvo/Viewer" << 0775 << false;
+    QTest::newRow("program folder writable by others") << "Zelvo/Viewer" << 0757 << false;
+    QTest::newRow("maker folder writable by others") << "Zelvo" << 0777 << false;
+    QTest::newRow("program-files folder writable by all, sticky") << "" << 01777 << false;
+    QTest::newRow("uninstaller writable by its group") << "Zelvo/Viewer/uninstall" << 0770 << false;
+    QTest::newRow("uninstaller writable by others") << "Zelvo/Viewer/uninstall" << 0707 << false;
+    QTest::newRow("program folder of another user") << "Zelvo/Viewer" << 0 << true;
+    QTest::newRow("maker folder of another user") << "Zelvo" << 0 << true;
+    QTest::newRow("program-files folder of another user") << "" << 0 << true;
+    QTest::newRow("uninstaller of another user") << "Zelvo/Viewer/uninstall" << 0 << true;
+}
+
+void TestDesinstallation::desinstalleurNonSur()
+{
+    QFETCH(QString, relatif);
+    QFETCH(int, droits);
+    QFETCH(bool, autreUtilisateur);
+    if (autreUtilisateur && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    ecrit(PROGRAMME, "#!/bin/sh\n", true);
+    const QString vDesinstalleur = ecritDesinstalleurTemoin("programmes/Zelvo/Viewer/uninstall", "lance");
+    QVERIFY(!vDesinstalleur.isEmpty());
+    const QByteArray vCible = QFile::encodeName(chemin("programmes/" + relatif));
+    if (droits != 0)
+        QCOMPARE(::chmod(vCible.constData(), static_cast<mode_t>(droits)), 0);
+    if (autreUtilisateur)
+        QCOMPARE(::chown(vCible.constData(), PERSONNE, PERSONNE), 0);
+
+    // Offered as before: the user meets the reason on trying.
+    TInstallations vInstallations;
+    QVERIFY(vInstallations.peutDesinstaller(logiciel("ZVIEWER", RELATIF)));
+    QSignalSpy vTerminee(&vInstallations, &TInstallations::desinstallationTerminee);
+    vInstallations.desinstalle(logiciel("ZVIEWER", RELATIF));
+    QVERIFY(vTerminee.wait(10000));
+    QCOMPARE(vTerminee.takeFirst(), (QList<QVariant>{"ZVIEWER", false}));
+    QCOMPARE(vInstallations.messageDeDesinstallation("ZVIEWER"), QString("non lancé : %1").arg(vDesinstalleur));
+    QVERIFY(!vInstallations.estEnCoursDeDesinstallation("ZVIEWER"));
+    // Never run, and the program is still there.
+    QCOMPARE(marques(), QByteArray());
+    QVERIFY(QFileInfo::exists(chemin(PROGRAMME)));
+}
+
+void TestDesinstallation::demarreCeQuiAEteVerifie()
+{
+    ecrit(PROGRAMME, "#!/bin/sh\n", true);
+    const QString vDesinstalleur = ecritDesinstalleurTemoin("programmes/Zelvo/Viewer/uninstall", "verifie");
+    // Another folder, another user's where the test may give it, with its own uninstaller.
+    ecritDesinstalleurTemoin("autre/uninstall", "autre");
+    if (::geteuid() == 0)
+        for (const QString &vNom : {chemin("autre"), chemin("autre/uninstall")})
+            QCOMPARE(::chown(QFile::encodeName(vNom).constData(), PERSONNE, PERSONNE), 0);
+
+    TResultat<plateforme::TProgrammeVerifie> vProgramme =
+        plateforme::TProgrammeVerifie::ouvre(chemin("programmes"), vDesinstalleur);
+    QVERIFY2(vProgramme.ok(), qPrintable(vProgramme.message()));
+    // Checked; the folder is now swapped for a link to the other one before the start.
+    QVERIFY(QDir().rename(chemin("programmes/Zelvo/Viewer"), chemin("programmes/Zelvo/Viewer.vrai")));
+    QVERIFY(QFile::link(chemin("autre"), chemin("programmes/Zelvo/Viewer")));
+    // Opened again now, it is refused: a link stands on the way.
+    const TResultat<plateforme::TProgrammeVerifie> vApres =
+        plateforme::TProgrammeVerifie::ouvre(chemin("programmes"), vDesinstalleur);
+    QVERIFY(!vApres.ok());
+    QCOMPARE(vApres.erreur().motDeStatut, QString(plateforme::MOT_PROGRAMME_NON_SUR));
+
+    const TResultat<qint64> vLance = vProgramme->demarre();
+    QVERIFY2(vLance.ok(), qPrintable(vLance.message()));
+    plateforme::TFinDeProcessus vFin(vLance.valeur());
+    QSignalSpy vTermine(&vFin, &plateforme::TFinDeProcessus::termine);
+    QVERIFY(vTermine.wait(10000));
+    QCOMPARE(vTermine.first().at(0).toInt(), 0);
+    QCOMPARE(marques(), QByteArray("verifie\n"));
+}
+
+void TestDesinstallation::dossierEchangePendantLesDemarrages()
+{
+    ecrit(PROGRAMME, "#!/bin/sh\n", true);
+    const QString vDesinstalleur = ecritDesinstalleurTemoin("programmes/Zelvo/Viewer/uninstall", "verifie");
+    ecritDesinstalleurTemoin("autre/uninstall", "autre");
+    const QString vSentinelle = ecrit("sentinelle", "");
+    if (::geteuid() == 0)
+        for (const QString &vNom : {chemin("autre"), chemin("autre/uninstall")})
+            QCOMPARE(::chown(QFile::encodeName(vNom).constData(), PERSONNE, PERSONNE), 0);
+    const QByteArray vDossier = QFile::encodeName(chemin("programmes/Zelvo/Viewer"));
+    const QByteArray vDeCote = vDossier + ".vrai";
+    const QByteArray vAutre = QFile::encodeName(chemin("autre"));
+
+    // Another user's program watches the uninstaller being read. The hub reads it twice to judge
+    // it (once to offer the removal, once before the start); right after the second reading, the
+    // program swaps the folder for a link to its own, while the hub goes on to start.
+    const int vInotify = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(vInotify >= 0);
+    const auto vFermeInotify = qScopeGuard([vInotify] { ::close(vInotify); });
+    // Openings are watched too: two closings in a row unread would be told as one.
+    const int vSurveille =
+        ::inotify_add_watch(vInotify, QFile::encodeName(vDesinstalleur).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+    const int vSurveilleSentinelle =
+        ::inotify_add_watch(vInotify, QFile::encodeName(vSentinelle).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+    QVERIFY(vSurveille >= 0 && vSurveilleSentinelle >= 0);
+    std::atomic<int> vLectures = 0;
+    std::atomic<int> vSentinelles = 0;
+    std::thread vEchange([&] {
+        alignas(inotify_event) char vTampon[4096];
+        for (;;) {
+            const ssize_t vLus = ::read(vInotify, vTampon, sizeof vTampon);
+            if (vLus <= 0)
+                return;
+            for (ssize_t vPosition = 0; vPosition < vLus;) {
+                const auto *vEvenement = reinterpret_cast<const inotify_event *>(vTampon + vPosition);
+                vPosition += static_cast<ssize_t>(sizeof(inotify_event) + vEvenement->len);
+                if (vEvenement->mask & IN_IGNORED)
+                    return;
+                if (!(vEvenement->mask & IN_CLOSE_NOWRITE))
+                    continue;
+                if (vEvenement->wd == vSurveilleSentinelle) {
+                    ++vSentinelles;
+                } else if (++vLectures == 2 && ::rename(vDossier.constData(), vDeCote.constData()) == 0) {
+                    (void)::symlink(vAutre.constData(), vDossier.constData());
+                }
+            }
+        }
+    });
+    // Removing the watch wakes the thread with its last event.
+    const auto vFinEchange = qScopeGuard([&] {
+        ::inotify_rm_watch(vInotify, vSurveilleSentinelle);
+        vEchange.join();
+    });
+
+    // Every reading so far has been seen by the watcher once it has seen the sentinel read now.
+    const auto vToutEstVu = [&] {
+        const int vAvant = vSentinelles;
+        QFile vLecture(vSentinelle);
+        QVERIFY(vLecture.open(QIODevice::ReadOnly));
+        vLecture.close();
+        QTRY_COMPARE(vSentinelles.load(), vAvant + 1);
+    };
+
+    constexpr int ESSAIS = 30;
+    TInstallations vInstallations;
+    QSignalSpy vTerminee(&vInstallations, &TInstallations::desinstallationTerminee);
+    for (int vEssai = 0; vEssai < ESSAIS; ++vEssai) {
+        vLectures = 0;
+        vInstallations.desinstalle(logiciel("ZVIEWER", RELATIF));
+        QVERIFY(vTerminee.wait(10000));
+        vTerminee.clear();
+        vToutEstVu();
+        // The swap was made, and the other user's script never ran.
+        QVERIFY(QFileInfo(QFile::decodeName(vDossier)).isSymLink());
+        QVERIFY2(!marques().contains("autre"),
+                 qPrintable(QStringLiteral("try %1: %2").arg(vEssai).arg(QString::fromUtf8(marques()))));
+        // The folder back in place for the next try.
+        QCOMPARE(::unlink(vDossier.constData()), 0);
+        QCOMPARE(::rename(vDeCote.constData(), vDossier.constData()), 0);
+        vToutEstVu();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDesinstallation)

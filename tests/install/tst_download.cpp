@@ -58,6 +58,7 @@ private Q_SLOTS:
     void installateurDuHubQuiNePeutDemarrer();
     void paquetSansPackageKit_data();
     void paquetSansPackageKit();
+    void paquetEndommage();
     void paquetSuiviJusquALaFin_data();
     void paquetSuiviJusquALaFin();
     void fenetreSeuleDemandeSansAgir();
@@ -480,6 +481,32 @@ void TestDownload::paquetSansPackageKit()
     QVERIFY(!(QFile::permissions(hub("setup.exe")) & QFileDevice::ExeOwner));
     QVERIFY(!QFile::exists(hub("execute.txt")));
     QVERIFY(!globaux().interface->estEnCoursDInstallation(xiocd));
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
+}
+
+void TestDownload::paquetEndommage()
+{
+    QByteArray vDeb = paquetDebian();
+    QVERIFY(!vDeb.isEmpty());
+    // The server sent the package cut short of its data.
+    vDeb.chop(100);
+    // No package service on this bus: nothing may be asked of the machine's.
+    globaux().interface->installations().utiliseBusPaquets(QDBusConnection(QStringLiteral("aucun-bus")));
+    telechargeJusquAuBout("/essai.deb", vDeb, "SELECTOR");
+    QSignalSpy vTerminee(&globaux().interface->installations(), &TInstallations::installationTerminee);
+    clique(button2());
+    QVERIFY(vTerminee.wait(10000));
+
+    // Said to be damaged, in the window and whole in a box, before any package service is asked.
+    const QString vMessage = lb_paquetEndommage.arg("setup.exe");
+    QCOMPARE(status(), vMessage);
+    QCOMPARE(FBoites, QStringList{vMessage});
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    capture("paquet-endommage");
+    QVERIFY(!(QFile::permissions(hub("setup.exe")) & QFileDevice::ExeOwner));
+    QVERIFY(!QFile::exists(hub("execute.txt")));
+    QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
     clique(btAnnuler());
     QVERIFY(!download()->estPrete());
 }

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void installation();
     void annulation();
     void annulationAvantLaTransaction();
+    void paquetEndommage_data();
+    void paquetEndommage();
     void desinstallation_data();
     void desinstallation();
     void paquetUsurpe_data();
@@ -289,6 +291,51 @@ void TestInstallationsPaquets::annulationAvantLaTransaction()
     QCOMPARE(vFin.first().at(1).toBool(), false);
     QCOMPARE(vFin.first().at(2).toString(), lb_paquetAnnule);
     QVERIFY(!FService->methodes().contains("1:InstallFiles"));
+}
+
+void TestInstallationsPaquets::paquetEndommage_data()
+{
+    QTest::addColumn<QString>("defaut");
+    QTest::newRow("cut in its data member") << "coupe";
+    QTest::newRow("data member of an impossible size") << "taille";
+    QTest::newRow("cut before its data member") << "sansDonnees";
+}
+
+void TestInstallationsPaquets::paquetEndommage()
+{
+    QFETCH(QString, defaut);
+    QFile vFichier(FDeb);
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QByteArray vContenu = vFichier.readAll();
+    vFichier.close();
+    const qsizetype vDonnees = vContenu.indexOf("data.tar");
+    QVERIFY(vDonnees > 0);
+    if (defaut == "coupe")
+        vContenu.chop(20);
+    else if (defaut == "taille")
+        vContenu.replace(vDonnees + 48, 10, "9999999999");
+    else
+        vContenu.truncate(vDonnees);
+    QVERIFY(vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(vFichier.write(vContenu), vContenu.size());
+    vFichier.close();
+    QVERIFY(FService->demarre());
+    FService->scenarioAction = {TPackageKitFactice::fin(1)};
+
+    TInstallations vInstallations;
+    vInstallations.utiliseBusPaquets(QDBusConnection::sessionBus());
+    QSignalSpy vTerminee(&vInstallations, &TInstallations::installationTerminee);
+    QSignalSpy vFin(&vInstallations, &TInstallations::paquetTermine);
+    vInstallations.lance(ESSAI, FDeb);
+    QVERIFY(vTerminee.wait(10000));
+    QCOMPARE(vFin.size(), 1);
+    QCOMPARE(vFin.first().at(1).toBool(), false);
+    // Said to be damaged, by its name, and nothing was asked of the package service.
+    QCOMPARE(vFin.first().at(2).toString(), lb_paquetEndommage.arg("setup.exe"));
+    QVERIFY(lb_paquetEndommage.contains("abîmé"));
+    QCOMPARE(FService->methodes(), QStringList{});
+    QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), QString());
+    QCOMPARE(vInstallations.nombreEnCours(), 0);
 }
 
 void TestInstallationsPaquets::desinstallation_data()

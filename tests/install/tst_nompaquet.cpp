@@ -1,5 +1,6 @@
 #include "NomPaquet.h"
 #include "SurUnFil.h"
+#include "platform/Plateforme.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +24,18 @@ private Q_SLOTS:
     void lecture_data();
     void lecture();
     void fichierAbsent();
+    void nomDePaquet_data();
+    void nomDePaquet();
+    void entier_data();
+    void entier();
     void rienNEstExecute();
 
 private:
     // A Debian package of pNom at pVersion, built by dpkg-deb with the compression pCompression;
     // its maintainer script would leave a mark if anything ever ran it.
     QByteArray construitDeb(const QString &pNom, const QString &pVersion, const QString &pCompression);
+    // Writes pContenu as a download: its path, empty when it could not be written.
+    QString ecritTelechargement(const QByteArray &pContenu) const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
     QByteArray FDebGzip;
@@ -122,6 +129,16 @@ QByteArray TestNomPaquet::construitDeb(const QString &pNom, const QString &pVers
     return vFichier.open(QIODevice::ReadOnly) ? vFichier.readAll() : QByteArray();
 }
 
+QString TestNomPaquet::ecritTelechargement(const QByteArray &pContenu) const
+{
+    // The name the server gave says nothing.
+    const QString vChemin = FDossier->filePath("setup.exe");
+    QFile vFichier(vChemin);
+    if (!vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || vFichier.write(pContenu) != pContenu.size())
+        return {};
+    return vChemin;
+}
+
 void TestNomPaquet::initTestCase()
 {
     FDossier = std::make_unique<QTemporaryDir>();
@@ -187,6 +204,12 @@ void TestNomPaquet::lecture_data()
                                                << "";
     QTest::newRow("rpm name with a slash") << rpm(entreesRpm("../zelvo", "1.0", "1")) << ""
                                            << "";
+    QTest::newRow("rpm name ending in a line feed") << rpm(entreesRpm("zelvo-essai\n", "1.0", "1")) << ""
+                                                    << "";
+    QTest::newRow("rpm release ending in a line feed") << rpm(entreesRpm("zelvo-essai", "1.0", "1\n")) << ""
+                                                       << "";
+    QTest::newRow("rpm version ending in a line feed") << rpm(entreesRpm("zelvo-essai", "1.0\n", "")) << ""
+                                                       << "";
     QTest::newRow("rpm empty name") << rpm(entreesRpm("", "1.0", "1")) << ""
                                     << "";
     QTest::newRow("rpm name without end") << rpm({{1000, 6, QByteArray(300, 'a')}, {1001, 6, "1.0\0"}}) << ""
@@ -221,12 +244,8 @@ void TestNomPaquet::lecture()
     QFETCH(QByteArray, contenu);
     QFETCH(QString, nom);
     QFETCH(QString, version);
-    // The name the server gave says nothing.
-    const QString vChemin = FDossier->filePath("setup.exe");
-    QFile vFichier(vChemin);
-    QVERIFY(vFichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(vFichier.write(contenu), contenu.size());
-    vFichier.close();
+    const QString vChemin = ecritTelechargement(contenu);
+    QVERIFY(!vChemin.isEmpty());
 
     // Read as the hub reads it: on a worker.
     const std::optional<TPaquetLu> vPaquet = surUnFil([&] { return lisPaquet(vChemin); });
@@ -242,6 +261,89 @@ void TestNomPaquet::fichierAbsent()
 {
     QVERIFY(!nomDuPaquet(FDossier->filePath("absent.deb")));
     QVERIFY(!nomDuPaquet(FDossier->path()));
+}
+
+void TestNomPaquet::nomDePaquet_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("debian name") << "zelvo-essai" << true;
+    QTest::newRow("dots, plus and tilde") << "libzelvo2.0+dfsg~1" << true;
+    QTest::newRow("line feed at the end") << "zelvo-essai\n" << false;
+    QTest::newRow("line feed alone after a letter") << "z\n" << false;
+    QTest::newRow("line feed inside") << "zelvo\nessai" << false;
+    QTest::newRow("carriage return and line feed") << "zelvo\r\n" << false;
+    QTest::newRow("leading dash") << "-zelvo" << false;
+    QTest::newRow("slash") << "zelvo/essai" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestNomPaquet::nomDePaquet()
+{
+    QFETCH(QString, nom);
+    QFETCH(bool, accepte);
+    QCOMPARE(plateforme::estUnNomDePaquet(nom), accepte);
+}
+
+void TestNomPaquet::entier_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<bool>("entier");
+
+    QTest::newRow("deb, gzip") << FDebGzip << true;
+    QTest::newRow("deb, xz") << FDebXz << true;
+    QTest::newRow("deb cut in its data member") << FDebXz.left(FDebXz.size() - 10) << false;
+    QTest::newRow("deb cut in the data member's header") << FDebXz.left(FDebXz.indexOf("data.tar") + 20) << false;
+    QTest::newRow("deb cut before its data member") << FDebXz.left(FDebXz.indexOf("data.tar")) << false;
+    QTest::newRow("deb cut in its control member") << FDebXz.left(200) << false;
+    QByteArray vDebEnorme = FDebXz;
+    vDebEnorme.replace(vDebEnorme.indexOf("data.tar") + 48, 10, "9999999999");
+    QTest::newRow("deb data member of an impossible size") << vDebEnorme << false;
+    QByteArray vDebLettres = FDebXz;
+    vDebLettres.replace(vDebLettres.indexOf("data.tar") + 48, 10, "12a4      ");
+    QTest::newRow("deb data member size with a letter") << vDebLettres << false;
+    QByteArray vDebSansDonnees = FDebXz;
+    vDebSansDonnees.replace(vDebSansDonnees.indexOf("data.tar"), 8, "dota.tar");
+    QTest::newRow("deb without data member") << vDebSansDonnees << false;
+    QTest::newRow("deb with bytes after its members") << FDebXz + QByteArray(7, 'x') << false;
+
+    // A signature stating the size of the main header and the payload together, as rpm writes it.
+    const auto vRpmAvecTaille = [](qint64 pEcart) {
+        const QList<TEntreeRpm> vEntrees = entreesRpm("zelvo-essai", "1.0", "1");
+        const qint64 vTaille = structureRpm(vEntrees).size() + 7 + pEcart;
+        QByteArray vLead("\xed\xab\xee\xdb\x03\x00\x00\x01", 8);
+        vLead += QByteArray("zelvo-essai-1.0-1").leftJustified(88, '\0');
+        QByteArray vSignature = structureRpm({{1000, 4, be32(static_cast<quint32>(vTaille))}});
+        vSignature += QByteArray((8 - vSignature.size() % 8) % 8, '\0');
+        return vLead + vSignature + structureRpm(vEntrees) + QByteArray("payload", 7);
+    };
+    QTest::newRow("rpm at its stated size") << vRpmAvecTaille(0) << true;
+    QTest::newRow("rpm shorter than its stated size") << vRpmAvecTaille(4096) << false;
+    QTest::newRow("rpm longer than its stated size") << vRpmAvecTaille(-3) << false;
+    QTest::newRow("rpm without stated size") << rpm(entreesRpm("zelvo-essai", "1.0", "1")) << true;
+    const QByteArray vRpm = rpm(entreesRpm("zelvo-essai", "1.0", "1"));
+    QTest::newRow("rpm without payload") << vRpm.left(vRpm.size() - 7) << false;
+    QTest::newRow("rpm cut in its header") << vRpm.left(vRpm.indexOf("zelvo-essai\0", 100) - 3) << false;
+    QTest::newRow("rpm data size beyond the file") << rpm(entreesRpm("zelvo-essai", "1.0", "1"), 0x7fffffff) << false;
+    QByteArray vRpmEntrees = vRpm;
+    vRpmEntrees.replace(vRpm.indexOf(QByteArray("\x8e\xad\xe8\x01", 4), 100) + 8, 4, be32(0xffffffff));
+    QTest::newRow("rpm with four billion entries") << vRpmEntrees << false;
+
+    QTest::newRow("html error page") << QByteArray("<html><body>404</body></html>") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestNomPaquet::entier()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(bool, entier);
+    const QString vChemin = ecritTelechargement(contenu);
+    QVERIFY(!vChemin.isEmpty());
+
+    const TReussite vEntier = surUnFil([&] { return verifiePaquetEntier(vChemin); });
+    QVERIFY2(vEntier.ok() == entier, qPrintable(vEntier.message()));
+    // Each refusal says what is wrong, for the log.
+    QCOMPARE(vEntier.message().isEmpty(), entier);
 }
 
 void TestNomPaquet::rienNEstExecute()

@@ -321,7 +321,8 @@ std::optional<QByteArray> sortieDeLOutil(const QString &pOutil, const QStringLis
 bool estUnNomDePaquet(const QString &pNom)
 {
     // Debian's rule widened to RPM's: never a leading "-", which a tool would read as an option.
-    static const QRegularExpression NOM(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+~-]{0,127}$"));
+    static const QRegularExpression NOM(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9._+~-]{0,127}")));
     return NOM.match(pNom).hasMatch();
 }
 

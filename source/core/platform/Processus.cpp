@@ -3,6 +3,8 @@
 #include "JournalCore.h"
 #include "Plateforme.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -118,6 +122,157 @@ void TFinDeProcessus::verifie()
     Q_EMIT termine(vCode);
 }
 
+namespace {
+
+QString erreurSysteme()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+TErreur nonSur(const QString &pMessage)
+{
+    return echec(pMessage, 0, QString::fromLatin1(MOT_PROGRAMME_NON_SUR));
+}
+
+// What may be trusted with the user's rights: owned by root or by the user, writable by no one else.
+TReussite verifieDescripteur(int pDescripteur, const QString &pNom, bool pDossier)
+{
+    struct stat vEtat {
+    };
+    if (::fstat(pDescripteur, &vEtat) != 0)
+        return echec(QStringLiteral("%1: %2").arg(pNom, erreurSysteme()));
+    if (S_ISLNK(vEtat.st_mode))
+        return nonSur(QStringLiteral("%1 is a link").arg(pNom));
+    if (pDossier ? !S_ISDIR(vEtat.st_mode) : !S_ISREG(vEtat.st_mode))
+        return echec(QStringLiteral("%1 is no %2")
+                         .arg(pNom, pDossier ? QStringLiteral("folder") : QStringLiteral("regular file")));
+    if (vEtat.st_uid != 0 && vEtat.st_uid != ::geteuid())
+        return nonSur(QStringLiteral("%1 belongs to another user (%2)").arg(pNom).arg(vEtat.st_uid));
+    if ((vEtat.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return nonSur(QStringLiteral("%1 can be written by other users").arg(pNom));
+    return {};
+}
+
+// Closes a descriptor unless it is handed on.
+class TDescripteur
+{
+public:
+    explicit TDescripteur(int pDescripteur = -1) : FDescripteur(pDescripteur) {}
+    TDescripteur(const TDescripteur &) = delete;
+    TDescripteur &operator=(const TDescripteur &) = delete;
+    ~TDescripteur()
+    {
+        if (FDescripteur >= 0)
+            ::close(FDescripteur);
+    }
+    int valeur() const { return FDescripteur; }
+    int cede() { return std::exchange(FDescripteur, -1); }
+    void remplace(int pDescripteur)
+    {
+        if (FDescripteur >= 0)
+            ::close(FDescripteur);
+        FDescripteur = pDescripteur;
+    }
+
+private:
+    int FDescripteur;
+};
+
+} // namespace
+
+TProgrammeVerifie::TProgrammeVerifie(QString pChemin, int pDossier, int pFichier)
+    : FChemin(std::move(pChemin)), FDossier(pDossier), FFichier(pFichier)
+{
+}
+
+TProgrammeVerifie::TProgrammeVerifie(TProgrammeVerifie &&pAutre) noexcept
+    : FChemin(std::move(pAutre.FChemin)), FDossier(std::exchange(pAutre.FDossier, -1)),
+      FFichier(std::exchange(pAutre.FFichier, -1))
+{
+}
+
+TProgrammeVerifie &TProgrammeVerifie::operator=(TProgrammeVerifie &&pAutre) noexcept
+{
+    std::swap(FChemin, pAutre.FChemin);
+    std::swap(FDossier, pAutre.FDossier);
+    std::swap(FFichier, pAutre.FFichier);
+    return *this;
+}
+
+TProgrammeVerifie::~TProgrammeVerifie()
+{
+    for (const int vDescripteur : {FDossier, FFichier})
+        if (vDescripteur >= 0)
+            ::close(vDescripteur);
+}
+
+TResultat<TProgrammeVerifie> TProgrammeVerifie::ouvre(const QString &pRacine, const QString &pChemin)
+{
+    const QString vRacine = QDir::cleanPath(pRacine);
+    const QString vChemin = QDir::cleanPath(pChemin);
+    if (pRacine.isEmpty() || !QDir::isAbsolutePath(vRacine) || !vChemin.startsWith(vRacine + QLatin1Char('/')))
+        return echec(QStringLiteral("%1 is not under %2").arg(pChemin, pRacine));
+    // The root is taken as the system names it; below it, every name is opened in the folder
+    // already checked, never followed when it is a link, and kept open: swapping a folder for a
+    // link afterwards changes nothing of what is started.
+    TDescripteur vDossier(::open(QFile::encodeName(vRacine).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (vDossier.valeur() < 0)
+        return echec(QStringLiteral("%1: %2").arg(vRacine, erreurSysteme()));
+    if (const TReussite vRacineSure = verifieDescripteur(vDossier.valeur(), vRacine, true); !vRacineSure)
+        return vRacineSure.erreur();
+    const QStringList vNoms = vChemin.mid(vRacine.size() + 1).split(QLatin1Char('/'));
+    QString vAtteint = vRacine;
+    for (qsizetype vIndex = 0; vIndex < vNoms.size(); ++vIndex) {
+        const bool vDernier = vIndex == vNoms.size() - 1;
+        vAtteint += QLatin1Char('/') + vNoms.at(vIndex);
+        TDescripteur vSuivant(::openat(vDossier.valeur(), QFile::encodeName(vNoms.at(vIndex)).constData(),
+                                       O_PATH | O_NOFOLLOW | O_CLOEXEC | (vDernier ? 0 : O_DIRECTORY)));
+        if (vSuivant.valeur() < 0)
+            return errno == ENOTDIR && !vDernier ? nonSur(QStringLiteral("%1 is no folder, or a link").arg(vAtteint))
+                                                 : echec(QStringLiteral("%1: %2").arg(vAtteint, erreurSysteme()));
+        if (const TReussite vSur = verifieDescripteur(vSuivant.valeur(), vAtteint, !vDernier); !vSur)
+            return vSur.erreur();
+        if (vDernier)
+            return TProgrammeVerifie(vChemin, vDossier.cede(), vSuivant.cede());
+        vDossier.remplace(vSuivant.cede());
+    }
+    return echec(QStringLiteral("%1 names no file").arg(pChemin));
+}
+
+TResultat<qint64> TProgrammeVerifie::demarre(bool pNouvelleSession) const
+{
+    if (FFichier < 0 || FDossier < 0)
+        return echec(QStringLiteral("nothing to start"));
+    // The file is started through its descriptor's name in /proc, which leads to the open file
+    // itself, not to whatever bears its name now. A script's interpreter is handed that name and
+    // opens it in the new process: the descriptor must then survive the start there, so the child
+    // alone clears its close-on-exec flag (a dup2 onto itself does), and no other program the hub
+    // starts meanwhile inherits it. fexecve would need the same, and posix_spawn cannot call it.
+    const QByteArray vParDescripteur = "/proc/self/fd/" + QByteArray::number(FFichier);
+    const QByteArray vNom = QFile::encodeName(FChemin);
+    posix_spawn_file_actions_t vActions;
+    posix_spawn_file_actions_init(&vActions);
+    posix_spawn_file_actions_adddup2(&vActions, FFichier, FFichier);
+    posix_spawn_file_actions_addfchdir_np(&vActions, FDossier);
+    posix_spawnattr_t vAttributs;
+    posix_spawnattr_init(&vAttributs);
+    if (pNouvelleSession)
+        posix_spawnattr_setflags(&vAttributs, POSIX_SPAWN_SETSID);
+    char *vArguments[] = {const_cast<char *>(vNom.constData()), nullptr};
+    pid_t vPid = -1;
+    const int vResultat = posix_spawn(&vPid, vParDescripteur.constData(), &vActions, &vAttributs, vArguments, environ);
+    posix_spawnattr_destroy(&vAttributs);
+    posix_spawn_file_actions_destroy(&vActions);
+    if (vResultat != 0)
+        return echec(QString::fromLocal8Bit(std::strerror(vResultat)));
+    if (pNouvelleSession) {
+        // Not waited for by anyone else: its end is collected once it comes, so no dead process stays.
+        auto *vFin = new TFinDeProcessus(vPid, QCoreApplication::instance());
+        QObject::connect(vFin, &TFinDeProcessus::termine, vFin, &QObject::deleteLater);
+    }
+    return qint64(vPid);
+}
+
 TReussite demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant)
 {
     QProcess vProcessus;
@@ -131,8 +286,21 @@ TReussite demarreProgrammeDetache(const QString &pChemin, const QString &pDossie
 TReussite ouvreProgramme(const QString &pChemin)
 {
     const QFileInfo vFichier(pChemin);
-    if (vFichier.isFile() && vFichier.isExecutable())
-        return demarreProgrammeDetache(vFichier.absoluteFilePath(), vFichier.absolutePath());
+    if (vFichier.isFile() && vFichier.isExecutable()) {
+        const QString vChemin = vFichier.absoluteFilePath();
+        QString vRacine = dossierSpecial(DossierSpecial::ProgrammesX86);
+        if (!vChemin.startsWith(vRacine + QLatin1Char('/')))
+            vRacine = dossierSpecial(DossierSpecial::ApplicationsPersonnelles);
+        const TResultat<TProgrammeVerifie> vProgramme = TProgrammeVerifie::ouvre(vRacine, vChemin);
+        if (!vProgramme) {
+            qCWarning(lcCore) << "not started:" << vProgramme.message();
+            return vProgramme.erreur();
+        }
+        const TResultat<qint64> vLance = vProgramme->demarre(true);
+        if (!vLance)
+            return vLance.erreur();
+        return {};
+    }
     // The desktop was once asked to open executables too, and quietly did nothing with them.
     if (ouvreAvecLeBureau(pChemin))
         return {};

@@ -55,12 +55,50 @@ private:
     bool FSignale = false;
 };
 
+// The word TErreur::motDeStatut carries when a program is refused because someone other than the
+// user or the administrator could have changed it.
+inline constexpr const char *MOT_PROGRAMME_NON_SUR = "ProgrammeNonSur";
+
+// A program file opened to be started only once it was found trustworthy: the file and every folder
+// from pRacine down to it belong to root or to the user, none can be written by their group or by
+// others, and none below pRacine is a link. Starting it runs that very file in that very folder,
+// whatever has been put at their names since the check: the folders are walked by descriptor, and
+// the file is started through its own.
+class TProgrammeVerifie
+{
+public:
+    // Opens and checks pChemin, which lies under pRacine. The failure's motDeStatut is
+    // MOT_PROGRAMME_NON_SUR when another user could have changed the file or one of its folders.
+    static TResultat<TProgrammeVerifie> ouvre(const QString &pRacine, const QString &pChemin);
+
+    TProgrammeVerifie(TProgrammeVerifie &&pAutre) noexcept;
+    TProgrammeVerifie &operator=(TProgrammeVerifie &&pAutre) noexcept;
+    TProgrammeVerifie(const TProgrammeVerifie &) = delete;
+    TProgrammeVerifie &operator=(const TProgrammeVerifie &) = delete;
+    ~TProgrammeVerifie();
+
+    const QString &chemin() const { return FChemin; }
+    // Starts the checked file, its checked folder as current folder, without a shell. With
+    // pNouvelleSession it leads a session of its own, as a program the user opened would, and
+    // nothing is left for the hub to wait for. The process id, or why it could not start.
+    TResultat<qint64> demarre(bool pNouvelleSession = false) const;
+
+private:
+    TProgrammeVerifie(QString pChemin, int pDossier, int pFichier);
+
+    QString FChemin;
+    int FDossier = -1; // the file's folder, opened as a path
+    int FFichier = -1; // the file itself, opened as a path
+};
+
 // Starts a program that outlives the hub (the hub's own installer, which replaces it).
 TReussite demarreProgrammeDetache(const QString &pChemin, const QString &pDossierCourant);
 
 // The shell's "open" of an installed program's main file: an executable file is started detached
-// with its own folder as current folder, as opening a program does on Windows; any other file is
-// handed to the desktop's default handler. Fails when neither worked.
+// with its own folder as current folder, as opening a program does on Windows, once checked as
+// TProgrammeVerifie does from the folder of programs it lies in (the program-files folder, or the
+// user's applications folder); any other file is handed to the desktop's default handler. Fails
+// when neither worked.
 TReussite ouvreProgramme(const QString &pChemin);
 
 } // namespace plateforme
