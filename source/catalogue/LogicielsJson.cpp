@@ -68,6 +68,7 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
             FStatutEchec = vErreur.statut;
             break;
         case TGenreEchec::Connexion:
+        case TGenreEchec::IdentifiantsProxy:
         case TGenreEchec::Autre: FEchec = TEchec::Connexion; break;
         }
         FJson.clear();
