@@ -63,12 +63,12 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
         switch (vErreur.genre) {
         case TGenreEchec::Tls: FEchec = TEchec::Tls; break;
         case TGenreEchec::Delai: FEchec = TEchec::Delai; break;
+        case TGenreEchec::IdentifiantsProxy: FEchec = TEchec::IdentifiantsProxy; break;
         case TGenreEchec::Statut:
             FEchec = TEchec::Serveur;
             FStatutEchec = vErreur.statut;
             break;
         case TGenreEchec::Connexion:
-        case TGenreEchec::IdentifiantsProxy:
         case TGenreEchec::Autre: FEchec = TEchec::Connexion; break;
         }
         FJson.clear();
