@@ -13,7 +13,7 @@ PAQUETS=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libgl-dev libsimdjson-dev libssl-dev
     xvfb xauth openbox dbus fonts-roboto ca-certificates openssl curl clang-format
-    iso-codes ffmpeg tinyproxy nginx qtkeychain-qt6-dev libxcb1-dev
+    iso-codes ffmpeg tinyproxy squid nginx qtkeychain-qt6-dev libxcb1-dev
     dpkg-dev desktop-file-utils appstream librsvg2-bin
     weston qt6-wayland at-spi2-core python3-pyatspi
     packagekit packagekit-tools polkitd

@@ -7,6 +7,7 @@
 #include "ServerMethods1Client.h"
 
 #include "BoiteMessage.h"
+#include "Proxy.h"
 #include "TachesDeFond.h"
 #include "platform/Plateforme.h"
 
@@ -52,14 +53,23 @@ struct TLoginUser::TFlux {
     bool vTestBooleen = false;
     bool vMdp = false;
     QString vMessage;
+    // The proxy wanted credentials: the flow is made again once the user gives them.
+    bool vAttendLeProxy = false;
 
-    // A call's value into its field, or "HorsConnexion" when the call failed.
+    // A failed call: its status word ("HorsConnexion"), and whether the proxy stopped it.
+    void echoue(const TErreur &pErreur)
+    {
+        vMessage = pErreur.motDeStatut;
+        vAttendLeProxy = pErreur.genre == TGenreEchec::IdentifiantsProxy;
+    }
+
+    // A call's value into its field, or its failure.
     template <typename T, typename TChamp> void retiens(const TResultat<T> &pResultat, TChamp &pChamp)
     {
         if (pResultat)
             pChamp = pResultat.valeur();
         else
-            vMessage = pResultat.erreur().motDeStatut;
+            echoue(pResultat.erreur());
     }
 };
 
@@ -92,19 +102,32 @@ void TLoginUser::lanceFlux(std::shared_ptr<TFlux> pFlux, bool pLoading, std::fun
 
 void TLoginUser::demarreFlux(TDemandeFlux pDemande)
 {
-    const std::shared_ptr<TFlux> vFlux = pDemande.flux;
+    const auto vDemande = std::make_shared<TDemandeFlux>(std::move(pDemande));
+    const std::shared_ptr<TFlux> vFlux = vDemande->flux;
     vFlux->connexion = connexionCloud();
     vFlux->module = FClientModule;
     ++FFluxEnCours;
     lanceEnFond(
-        this, [vFlux, vTravail = std::move(pDemande.travail)] { vTravail(*vFlux); },
-        [this, vFlux, vLoading = pDemande.loading, vSuite = std::move(pDemande.suite)] {
+        this, [vDemande] { vDemande->travail(*vDemande->flux); },
+        [this, vDemande] {
             --FFluxEnCours;
-            if (vLoading && --FFluxAvecLoading == 0)
+            if (vDemande->loading && --FFluxAvecLoading == 0)
                 fermeLoading();
-            // What the answer leads to (the look-up after a refused sign-in) comes before the
-            // requests waiting: it belongs to the same action of the user.
-            vSuite(*vFlux);
+            TFlux &vFlux = *vDemande->flux;
+            if (vFlux.vAttendLeProxy) {
+                // The proxy's question is on screen: no word of a server out of reach, and the
+                // same call once it is answered (dropped if the user declines).
+                qCInfo(lcAccount) << "the proxy wants credentials; the request to the account service waits for them";
+                proxy::reessaieApresIdentifiants(this, [this, vDemande] {
+                    vDemande->flux->vMessage.clear();
+                    vDemande->flux->vAttendLeProxy = false;
+                    lanceFlux(vDemande->flux, vDemande->loading, vDemande->travail, vDemande->suite);
+                });
+            } else {
+                // What the answer leads to (the look-up after a refused sign-in) comes before the
+                // requests waiting: it belongs to the same action of the user.
+                vDemande->suite(vFlux);
+            }
             Q_EMIT fluxTermine();
             if (FFluxEnCours == 0 && !FFluxEnAttente.empty()) {
                 TDemandeFlux vSuivante = std::move(FFluxEnAttente.front());
@@ -264,7 +287,7 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
             const auto vVerdict =
                 vServeur.SetLoginClient(PAYS_SERVICE, f.vMotDePasse, QString(), f.vClient, f.vLogiciel.get());
             if (!vVerdict) {
-                f.vMessage = vVerdict.erreur().motDeStatut;
+                f.echoue(vVerdict.erreur());
                 return;
             }
             f.vTestTexte = vVerdict.valeur();
@@ -274,7 +297,7 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                 // Without the account as the service holds it, the sign-in cannot go on: what
                 // follows would compare or store a record that is not the account.
                 if (!vInformations) {
-                    f.vMessage = vInformations.erreur().motDeStatut;
+                    f.echoue(vInformations.erreur());
                     return;
                 }
                 if (vInformations.valeur())
@@ -421,7 +444,7 @@ void TLoginUser::motDePasseDuClientOublie(const QString &pMail)
             bool vMdp = false;
             const auto vPresent = vServeur.getPresenceCloud(f.vClient->Mail, vMdp);
             if (!vPresent) {
-                f.vMessage = vPresent.erreur().motDeStatut;
+                f.echoue(vPresent.erreur());
                 return;
             }
             if (!vPresent.valeur()) {

@@ -14,7 +14,7 @@ namespace requetehttp {
 
 namespace {
 
-QByteArray texteRequete(const TRequete &pRequete, int pPortParDefaut)
+QByteArray texteRequete(const TConnexionHttp &pConnexion, const TRequete &pRequete, int pPortParDefaut)
 {
     QByteArray vHote = pRequete.origine.host(QUrl::FullyEncoded).toUtf8();
     if (vHote.contains(':'))
@@ -23,7 +23,8 @@ QByteArray texteRequete(const TRequete &pRequete, int pPortParDefaut)
     if (vPort != pPortParDefaut)
         vHote += ':' + QByteArray::number(vPort);
 
-    QByteArray vTexte = pRequete.methode + ' ' + pRequete.chemin + " HTTP/1.1\r\nHost: " + vHote + "\r\n";
+    QByteArray vTexte = pRequete.methode + ' ' + pConnexion.cible(pRequete.chemin) + " HTTP/1.1\r\nHost: " + vHote +
+                        "\r\n" + pConnexion.entetesDuProxy();
     for (const auto &[vNom, vValeur] : pRequete.entetes)
         vTexte += vNom + ": " + vValeur + "\r\n";
     if (pRequete.methode != "GET" || !pRequete.corps.isEmpty())
@@ -81,24 +82,31 @@ TResultat<TReponse> envoie(const TRequete &pRequete)
     if (arretDemande())
         return echec(QStringLiteral("cancelled"));
 
-    const auto vEchoue = [](const QString &pErreur) {
+    const auto vEchoue = [](const QString &pErreur, TGenreEchec pGenre = TGenreEchec::Autre) {
         qCDebug(lcAccount) << "cloud exchange failed:" << pErreur;
-        return echec(pErreur);
+        return echec(pErreur, pGenre);
+    };
+    // The proxy's want of credentials is told apart: the window layer asks for them, then the
+    // request is made again.
+    const auto vEchecDeConnexion = [&vEchoue](const TConnexionHttp &pConnexion) {
+        return vEchoue(pConnexion.erreur(), pConnexion.panne() == TConnexionHttp::TPanne::IdentifiantsProxy
+                                                ? TGenreEchec::IdentifiantsProxy
+                                                : TGenreEchec::Autre);
     };
     const QString vHorsDelai = QStringLiteral("answer not complete after %1 s").arg(pRequete.delaiTotalMs / 1000.0);
     QElapsedTimer vChrono;
     vChrono.start();
     const int vDelaiMs = std::max(1, pRequete.delaiMs);
-    // Through an HTTP proxy the connection asks for a tunnel (CONNECT) first, for http as for
-    // https: the request keeps its exact path, and TLS still checks the service's own certificate.
-    // The overall deadline bounds the connection's own waits too.
+    // Through an HTTP proxy https goes in a tunnel, so that TLS still checks the service's own
+    // certificate, and plain http is forwarded. The overall deadline bounds the connection's own
+    // waits too.
     TConnexionHttp vConnexion(pRequete.delaiTotalMs > 0 ? std::min(vDelaiMs, pRequete.delaiTotalMs) : vDelaiMs);
     const int vPortParDefaut = pRequete.origine.scheme() == QLatin1String("https") ? 443 : 80;
-    if (!vConnexion.ouvre(pRequete.origine) || !vConnexion.ecrit(texteRequete(pRequete, vPortParDefaut))) {
+    if (!vConnexion.ouvre(pRequete.origine) || !vConnexion.ecrit(texteRequete(vConnexion, pRequete, vPortParDefaut))) {
         if (vConnexion.panne() == TConnexionHttp::TPanne::Delai && pRequete.delaiTotalMs > 0 &&
             vChrono.elapsed() >= pRequete.delaiTotalMs)
             return vEchoue(vHorsDelai);
-        return vEchoue(vConnexion.erreur());
+        return vEchecDeConnexion(vConnexion);
     }
 
     TLecteurHttp::TLimites vLimites;
@@ -132,6 +140,8 @@ TResultat<TReponse> envoie(const TRequete &pRequete)
             // stream ended with its closing message: otherwise it may have been cut.
             if (vLus == TConnexionHttp::FIN && !vConnexion.finPropre())
                 return vEchoue(QStringLiteral("connection closed before the end of the answer"));
+            if (vConnexion.refuseParLeProxy(vLecteur.tete().statut))
+                return vEchecDeConnexion(vConnexion);
             TReponse vReponse;
             vReponse.statut = vLecteur.tete().statut;
             vReponse.entetes = vLecteur.tete().champs;

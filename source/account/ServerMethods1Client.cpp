@@ -320,7 +320,10 @@ TResultat<int> TDSRestCommand::Execute()
         const TResultat<requetehttp::TReponse> vEnvoi = requetehttp::envoie(vRequete);
         if (!vEnvoi) {
             qCDebug(lcAccount) << "cloud call" << Text << "status" << 0;
-            return echecCloud(0, vEnvoi.message());
+            // Its kind too: the flows wait for a proxy's credentials rather than say the service is out of reach.
+            TErreur vErreur = echecCloud(0, vEnvoi.message());
+            vErreur.genre = vEnvoi.erreur().genre;
+            return vErreur;
         }
         vReponse = vEnvoi.valeur();
         if (const QString vSession = sessionDuPragma(vReponse.entete("Pragma")); !vSession.isEmpty())

@@ -63,6 +63,7 @@ bool TLogicielsJson::loadAndParse(bool pConnected, const QString &pNomFichier)
         switch (vErreur.genre) {
         case TGenreEchec::Tls: FEchec = TEchec::Tls; break;
         case TGenreEchec::Delai: FEchec = TEchec::Delai; break;
+        case TGenreEchec::IdentifiantsProxy: FEchec = TEchec::IdentifiantsProxy; break;
         case TGenreEchec::Statut:
             FEchec = TEchec::Serveur;
             FStatutEchec = vErreur.statut;

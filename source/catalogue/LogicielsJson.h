@@ -42,13 +42,14 @@ public:
 
     // Why the last load brought no catalogue, in words the user can be told.
     enum class TEchec {
-        Aucun,     // it came and read well
-        HorsLigne, // nothing was asked: no connection
-        Tls,       // the secure connection to the server failed
-        Connexion, // the server could not be reached
-        Delai,     // the server did not answer in time
-        Serveur,   // the server answered with an error status (statutEchec)
-        Illisible, // what came is not a catalogue
+        Aucun,             // it came and read well
+        HorsLigne,         // nothing was asked: no connection
+        Tls,               // the secure connection to the server failed
+        Connexion,         // the server could not be reached
+        Delai,             // the server did not answer in time
+        Serveur,           // the server answered with an error status (statutEchec)
+        Illisible,         // what came is not a catalogue
+        IdentifiantsProxy, // the proxy wants credentials the user has not given (yet)
     };
     TEchec echec() const { return FEchec; }
     int statutEchec() const { return FStatutEchec; }

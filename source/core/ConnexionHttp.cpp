@@ -214,13 +214,17 @@ bool TConnexionHttp::traverseLeProxy(const QNetworkProxy &pProxy, const QString 
     const QByteArray vStatut = vReponse.left(vReponse.indexOf("\r\n")).split(' ').value(1);
     // Only the proxy answers a tunnel request: a 401 there (as some proxies send for refused
     // credentials) means the same as 407.
-    if (vStatut == "407" || vStatut == "401") {
-        proxy::signaleAuthentificationRefusee(pProxy);
-        return echoue(proxy::messageAuthentification());
-    }
+    if (vStatut == "407" || vStatut == "401")
+        return refuseFauteDIdentifiants(pProxy);
     if (!vStatut.startsWith('2'))
         return echoue(QStringLiteral("the proxy refused the tunnel: %1").arg(QString::fromLatin1(vStatut)));
     return true;
+}
+
+bool TConnexionHttp::refuseFauteDIdentifiants(const QNetworkProxy &pProxy)
+{
+    proxy::signaleAuthentificationRefusee(pProxy);
+    return echoue(proxy::messageAuthentification(), TPanne::IdentifiantsProxy);
 }
 
 bool TConnexionHttp::ouvreTls(const QUrl &pUrl)
@@ -269,20 +273,47 @@ bool TConnexionHttp::ouvre(const QUrl &pUrl)
 {
     const bool vTls = pUrl.scheme() == QLatin1String("https");
     const quint16 vPort = static_cast<quint16>(pUrl.port(vTls ? 443 : 80));
-    // Through a proxy, plain http is tunnelled too: the exchange stays the same byte for byte.
     const QNetworkProxy vProxy = proxy::pour(pUrl);
-    if (vProxy.type() == QNetworkProxy::HttpProxy) {
-        if (!connecte(vProxy.hostName(), vProxy.port()) || !traverseLeProxy(vProxy, pUrl.host(), vPort))
-            return false;
-    } else if (!connecte(pUrl.host(), vPort)) {
+    if (vProxy.type() != QNetworkProxy::HttpProxy)
+        return connecte(pUrl.host(), vPort) && (!vTls || ouvreTls(pUrl));
+    if (!connecte(vProxy.hostName(), vProxy.port()))
         return false;
-    }
-    return !vTls || ouvreTls(pUrl);
+    // Only https is tunnelled: it keeps TLS from end to end. Plain http is forwarded by the proxy.
+    if (vTls)
+        return traverseLeProxy(vProxy, pUrl.host(), vPort) && ouvreTls(pUrl);
+    FProxyRelais = vProxy;
+    FOrigineRelayee = "http://" + pUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+    return true;
 }
 
-bool TConnexionHttp::ouvreVersLeProxy(const QNetworkProxy &pProxy)
+QByteArray TConnexionHttp::chemin(const QUrl &pUrl)
 {
-    return connecte(pProxy.hostName(), pProxy.port());
+    QByteArray vChemin = pUrl.path(QUrl::FullyEncoded).toLatin1();
+    if (vChemin.isEmpty())
+        vChemin = "/";
+    if (pUrl.hasQuery())
+        vChemin += '?' + pUrl.query(QUrl::FullyEncoded).toLatin1();
+    return vChemin;
+}
+
+QByteArray TConnexionHttp::cible(const QByteArray &pChemin) const
+{
+    return FOrigineRelayee + pChemin;
+}
+
+QByteArray TConnexionHttp::entetesDuProxy() const
+{
+    const QByteArray vAutorisation = proxy::autorisation(FProxyRelais);
+    return vAutorisation.isEmpty() ? QByteArray() : "Proxy-Authorization: " + vAutorisation + "\r\n";
+}
+
+bool TConnexionHttp::refuseParLeProxy(int pStatut)
+{
+    // Only a proxy answers 407; a server behind it never does.
+    if (FOrigineRelayee.isEmpty() || pStatut != 407)
+        return false;
+    refuseFauteDIdentifiants(FProxyRelais);
+    return true;
 }
 
 bool TConnexionHttp::ecrit(const QByteArray &pDonnees)

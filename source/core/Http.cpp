@@ -3,7 +3,6 @@
 #include "ConnexionHttp.h"
 #include "JournalCore.h"
 #include "LecteurHttp.h"
-#include "Proxy.h"
 #include "TachesDeFond.h"
 
 #include <QElapsedTimer>
@@ -49,21 +48,11 @@ bool valeurSure(const QByteArray &pValeur)
     return !pValeur.contains('\r') && !pValeur.contains('\n') && !pValeur.contains('\0');
 }
 
-QByteArray texteRequete(const QUrl &pUrl, const TOptions &pOptions, const QByteArray &pAutorisationProxy, bool pRelayee)
+QByteArray texteRequete(const TConnexionHttp &pConnexion, const QUrl &pUrl, const TOptions &pOptions)
 {
-    // A proxy that forwards a plain request reads the whole address; a server, only the path.
-    QByteArray vCible;
-    if (pRelayee) {
-        vCible = pUrl.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded();
-    } else {
-        vCible = pUrl.path(QUrl::FullyEncoded).toLatin1();
-        if (vCible.isEmpty())
-            vCible = "/";
-        if (pUrl.hasQuery())
-            vCible += '?' + pUrl.query(QUrl::FullyEncoded).toLatin1();
-    }
-    QByteArray vTexte = "GET " + vCible + " HTTP/1.1\r\nHost: " +
-                        pUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    QByteArray vTexte = "GET " + pConnexion.cible(TConnexionHttp::chemin(pUrl)) + " HTTP/1.1\r\nHost: " +
+                        pUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n" +
+                        pConnexion.entetesDuProxy();
     const auto vAjoute = [&vTexte](const QByteArray &pNom, const QByteArray &pValeur) {
         if (!pValeur.isEmpty() && valeurSure(pValeur))
             vTexte += pNom + ": " + pValeur + "\r\n";
@@ -72,7 +61,6 @@ QByteArray texteRequete(const QUrl &pUrl, const TOptions &pOptions, const QByteA
     vAjoute("Accept", pOptions.accept);
     vAjoute("If-None-Match", pOptions.validateurs.etag);
     vAjoute("If-Modified-Since", pOptions.validateurs.derniereModification);
-    vAjoute("Proxy-Authorization", pAutorisationProxy);
     // Each request has its own connection, which the server closes at the end of its answer.
     return vTexte + "Connection: close\r\n\r\n";
 }
@@ -137,6 +125,8 @@ TResultat<TReponse> get(const QUrl &pUrl, const TOptions &pOptions)
         switch (pConnexion.panne()) {
         case TConnexionHttp::TPanne::Arret: return vEchoue(pConnexion.erreur(), TGenreEchec::Autre);
         case TConnexionHttp::TPanne::Tls: return vEchoue(pConnexion.erreur(), TGenreEchec::Tls);
+        case TConnexionHttp::TPanne::IdentifiantsProxy:
+            return vEchoue(pConnexion.erreur(), TGenreEchec::IdentifiantsProxy);
         case TConnexionHttp::TPanne::Delai:
             return vEchu() ? vEchoue(vHorsDelai, TGenreEchec::Delai) : vEchoue(pConnexion.erreur(), TGenreEchec::Delai);
         default: return vEchoue(pConnexion.erreur(), TGenreEchec::Connexion);
@@ -147,13 +137,8 @@ TResultat<TReponse> get(const QUrl &pUrl, const TOptions &pOptions)
     for (int vRedirections = 0;; ++vRedirections) {
         if (vEchu())
             return vEchoue(vHorsDelai, TGenreEchec::Delai);
-        // https goes through a tunnel (CONNECT) of the proxy; plain http is handed to it to forward.
-        const QNetworkProxy vProxy = proxy::pour(vUrl);
-        const bool vRelayee = vProxy.type() == QNetworkProxy::HttpProxy && vUrl.scheme() == QLatin1String("http");
         TConnexionHttp vConnexion(vAttenteMs());
-        const bool vOuverte = vRelayee ? vConnexion.ouvreVersLeProxy(vProxy) : vConnexion.ouvre(vUrl);
-        if (!vOuverte || !vConnexion.ecrit(texteRequete(
-                             vUrl, pOptions, vRelayee ? proxy::autorisation(vProxy) : QByteArray(), vRelayee)))
+        if (!vConnexion.ouvre(vUrl) || !vConnexion.ecrit(texteRequete(vConnexion, vUrl, pOptions)))
             return vEchecDeConnexion(vConnexion);
 
         // The announced size is refused before its bytes arrive; an endless answer when it passes the cap.
@@ -211,11 +196,8 @@ TResultat<TReponse> get(const QUrl &pUrl, const TOptions &pOptions)
             vUrl = vSuivante;
             continue;
         }
-        // Only the proxy answers 407, here to a request it was to forward.
-        if (vRelayee && vTete.statut == 407) {
-            proxy::signaleAuthentificationRefusee(vProxy);
-            return vEchoue(proxy::messageAuthentification(), TGenreEchec::Connexion);
-        }
+        if (vConnexion.refuseParLeProxy(vTete.statut))
+            return vEchecDeConnexion(vConnexion);
         TReponse vReponse;
         vReponse.statut = vTete.statut;
         if (vTete.statut == 304 && !pOptions.validateurs.vides()) {

@@ -36,6 +36,15 @@ QString cle(const QString &pHote, quint16 pPort)
     return pHote.toLower() + QLatin1Char(':') + QString::number(pPort);
 }
 
+// pSignal emitted on the application's thread, whichever thread tells.
+template <typename TSignal> void emetSurLeFilPrincipal(TSignal pSignal, const QString &pHote, quint16 pPort)
+{
+    QMetaObject::invokeMethod(
+        TDemandesIdentifiants::instance(),
+        [pSignal, pHote, pPort] { Q_EMIT std::invoke(pSignal, TDemandesIdentifiants::instance(), pHote, pPort); },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 namespace proxy {
@@ -76,9 +85,48 @@ QNetworkProxy pour(const QUrl &pUrl)
 
 void retiensIdentifiants(const QString &pHote, quint16 pPort, const QString &pUtilisateur, const QString &pMotDePasse)
 {
+    {
+        TMemoire &vMemoire = memoire();
+        const QMutexLocker vVerrou(&vMemoire.verrou);
+        vMemoire.identifiants.insert(cle(pHote, pPort), {pUtilisateur, pMotDePasse});
+    }
+    emetSurLeFilPrincipal(&TDemandesIdentifiants::identifiantsDonnes, pHote, pPort);
+}
+
+void abandonneLaDemande(const QString &pHote, quint16 pPort)
+{
+    {
+        // Asked as often as allowed: the requests refused meanwhile ask no more.
+        TMemoire &vMemoire = memoire();
+        const QMutexLocker vVerrou(&vMemoire.verrou);
+        vMemoire.demandes.insert(cle(pHote, pPort), DEMANDES_MAX);
+    }
+    emetSurLeFilPrincipal(&TDemandesIdentifiants::demandeAbandonnee, pHote, pPort);
+}
+
+void permetUneNouvelleDemande()
+{
     TMemoire &vMemoire = memoire();
     const QMutexLocker vVerrou(&vMemoire.verrou);
-    vMemoire.identifiants.insert(cle(pHote, pPort), {pUtilisateur, pMotDePasse});
+    vMemoire.demandes.clear();
+}
+
+void reessaieApresIdentifiants(QObject *pContexte, std::function<void()> pReessai)
+{
+    // One waiter per failed request, gone at the first answer: a later question starts afresh.
+    auto *vAttente = new QObject(pContexte);
+    const auto vFin = [vAttente] {
+        QObject::disconnect(TDemandesIdentifiants::instance(), nullptr, vAttente, nullptr);
+        vAttente->deleteLater();
+    };
+    QObject::connect(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDonnes, vAttente,
+                     [vFin, pReessai = std::move(pReessai)] {
+                         // Kept aside: the disconnection frees this slot.
+                         const std::function<void()> vReessai = pReessai;
+                         vFin();
+                         vReessai();
+                     });
+    QObject::connect(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::demandeAbandonnee, vAttente, vFin);
 }
 
 void signaleAuthentificationRefusee(const QNetworkProxy &pProxy)

@@ -9,11 +9,12 @@
 // The kind of a failure, for the words the user reads (the message is for the log). Only the
 // network tells kinds apart; anything else stays Autre.
 enum class TGenreEchec {
-    Autre,     // nothing more precise: cancelled, too large, refused, an invalid address
-    Tls,       // the secure connection failed (a certificate not trusted, most often)
-    Connexion, // no server reached: no network, unknown host, refused, cut, or the proxy
-    Delai,     // the server did not answer in time
-    Statut,    // the server answered with an error status (statut)
+    Autre,             // nothing more precise: cancelled, too large, refused, an invalid address
+    Tls,               // the secure connection failed (a certificate not trusted, most often)
+    Connexion,         // no server reached: no network, unknown host, refused, cut, or the proxy
+    Delai,             // the server did not answer in time
+    Statut,            // the server answered with an error status (statut)
+    IdentifiantsProxy, // the proxy wants credentials it did not get, or refused the ones given
 };
 
 // Why something failed: a text for the log or the user, and what callers need to pick their path.

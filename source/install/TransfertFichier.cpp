@@ -542,22 +542,16 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
         TConnexionHttp &vConnexion = *vOuverte;
         if (!vConnexion.ouvre(vUrl))
             return vCoupure(vConnexion.erreur());
-        QByteArray vChemin = vUrl.path(QUrl::FullyEncoded).toLatin1();
-        if (vChemin.isEmpty())
-            vChemin = "/";
-        if (vUrl.hasQuery())
-            vChemin += '?' + vUrl.query(QUrl::FullyEncoded).toLatin1();
         // Only the rest of an interrupted download, if the file is still the one it began.
         QByteArray vPlage;
         if (FDejaSurDisque > 0)
             vPlage = "Range: bytes=" + QByteArray::number(FDejaSurDisque) + "-\r\nIf-Range: " + FValidateur + "\r\n";
         // No cookie is sent, and none that the server sets is kept. Each request has its own
         // connection, which the server closes at the end of its answer.
-        const QByteArray vRequete =
-            "GET " + vChemin +
-            " HTTP/1.1\r\nHost: " + vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-            "\r\nUser-Agent: " + http::userAgent() + "\r\nAccept: " + enteteAccept() + "\r\n" + vPlage +
-            "Connection: close\r\n\r\n";
+        const QByteArray vRequete = "GET " + vConnexion.cible(TConnexionHttp::chemin(vUrl)) + " HTTP/1.1\r\nHost: " +
+                                    vUrl.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                                    "\r\n" + vConnexion.entetesDuProxy() + "User-Agent: " + http::userAgent() +
+                                    "\r\nAccept: " + enteteAccept() + "\r\n" + vPlage + "Connection: close\r\n\r\n";
         if (!vConnexion.ecrit(vRequete))
             return vCoupure(vConnexion.erreur());
 
@@ -593,6 +587,9 @@ QString TTransfertFichier::demande(const QUrl &pUrl, TSuite &pSuite)
             vUrl = vSuivante;
             continue;
         }
+        // What is on the disk stays for the try after the user gives the credentials.
+        if (vConnexion.refuseParLeProxy(vTete.statut))
+            return vCoupure(vConnexion.erreur());
         if (vTete.statut == 416 && FDejaSurDisque > 0) {
             pSuite = TSuite::Recommencer;
             return QStringLiteral("the server refused the range (HTTP status 416)");

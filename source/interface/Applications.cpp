@@ -510,6 +510,7 @@ QString raisonDeLEchec(TLogicielsJson::TEchec pEchec, int pStatut)
     case TLogicielsJson::TEchec::Delai: return lb_echecDelai;
     case TLogicielsJson::TEchec::Serveur: return lb_echecServeur.arg(pStatut);
     case TLogicielsJson::TEchec::Illisible: return lb_echecIllisible;
+    case TLogicielsJson::TEchec::IdentifiantsProxy: return lb_echecIdentifiantsProxy;
     case TLogicielsJson::TEchec::Connexion:
     case TLogicielsJson::TEchec::Aucun: break;
     }

@@ -29,6 +29,7 @@
 #include "PopupBurger.h"
 #include "PopupUser.h"
 #include "Projets.h"
+#include "Proxy.h"
 #include "Quitter.h"
 #include "RepriseTelechargement.h"
 #include "Settings.h"
@@ -501,6 +502,10 @@ void TInterface::chargeFlux(const QString &pFichier, std::function<void()> pSuit
             };
             FEchecCatalogue = pCharge.catalogue->echec();
             FStatutEchecCatalogue = pCharge.catalogue->statutEchec();
+            // The proxy's question is on screen: everything is asked again once it is answered
+            // (the pictures and the news failed too).
+            if (FEchecCatalogue == TLogicielsJson::TEchec::IdentifiantsProxy)
+                proxy::reessaieApresIdentifiants(this, [this] { refresh(); });
             if (pCharge.catalogueLu) {
                 FCatalogueFraisRecu = true;
                 FDateCopieCatalogue = {};
@@ -621,7 +626,9 @@ void TInterface::rechargeCatalogue(std::function<void()> pSuite)
 void TInterface::reessaieCatalogue()
 {
     ZELVO_ASSERT(globaux().logicielsJson, return);
-    // Asked by the user: tried whatever the start said of the connection.
+    // Asked by the user: tried whatever the start said of the connection, and a proxy that still
+    // wants credentials asks for them again.
+    proxy::permetUneNouvelleDemande();
     chargeFlux(choisitFichierCatalogue(), {});
 }
 

@@ -59,6 +59,7 @@
     X(lb_echecHorsLigne) \
     X(lb_echecTls) \
     X(lb_echecConnexion) \
+    X(lb_echecIdentifiantsProxy) \
     X(lb_echecDelai) \
     X(lb_echecServeur) \
     X(lb_echecIllisible) \

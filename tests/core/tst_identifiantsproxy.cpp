@@ -1,5 +1,6 @@
 #include "GardeFenetres.h"
 #include "Http.h"
+#include "DialoguesProxy.h"
 #include "IdentifiantsProxy.h"
 #include "Proxy.h"
 #include "ProxyTest.h"
@@ -38,22 +39,7 @@ private:
 
 namespace {
 
-TfrmIdentifiantsProxy *dialogueOuvert()
-{
-    for (QWidget *vFenetre : QApplication::topLevelWidgets()) {
-        if (auto *vDialogue = qobject_cast<TfrmIdentifiantsProxy *>(vFenetre); vDialogue && vDialogue->isVisible())
-            return vDialogue;
-    }
-    return nullptr;
-}
-
-int dialoguesOuverts()
-{
-    int vNombre = 0;
-    for (QWidget *vFenetre : QApplication::topLevelWidgets())
-        vNombre += qobject_cast<TfrmIdentifiantsProxy *>(vFenetre) && vFenetre->isVisible() ? 1 : 0;
-    return vNombre;
-}
+const QString MOT_DE_PASSE = QStringLiteral("S3cret-de-chantier");
 
 // Stands for the message catalogue: every text names its key.
 QString texteDeTest(const QString &pCle)
@@ -149,14 +135,17 @@ void TestIdentifiantsProxy::textesDuCatalogue()
 
 void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent_data()
 {
+    QTest::addColumn<bool>("donne"); // the user gives the credentials, or declines
     QTest::addColumn<bool>("memoriser");
 
-    QTest::newRow("pour cette fois") << false;
-    QTest::newRow("mémorisés") << true;
+    QTest::newRow("pour cette fois") << true << false;
+    QTest::newRow("mémorisés") << true << true;
+    QTest::newRow("annulé") << false << false;
 }
 
 void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
 {
+    QFETCH(bool, donne);
     QFETCH(bool, memoriser);
 
     TGardienProxy vGardien(texteDeTest);
@@ -164,37 +153,66 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
     QVERIFY(vServeur.demarre());
     vServeur.ajoute("/logiciel/live.xml", TServeurHttpTest::reponse(200, "<Logiciels/>"));
     TProxyTest vProxy;
-    const QString vMotDePasse = QStringLiteral("S3cret-de-chantier");
-    QVERIFY(vProxy.demarre({quint16(vServeur.url("/").port())}, QStringLiteral("chantier"), vMotDePasse));
+    QVERIFY(vProxy.demarre({quint16(vServeur.url("/").port())}, QStringLiteral("chantier"), MOT_DE_PASSE));
     qputenv("http_proxy", vProxy.adresse().toUtf8());
 
-    // Two requests refused on workers: they fail with the proxy's message, and one dialog opens.
+    // Two requests refused on workers: they fail with the proxy's message, each waits for the
+    // answer as the hub's loads do, and one dialog opens.
     const QUrl vCatalogue = vServeur.url("/logiciel/live.xml");
     QSignalSpy vQuestions(TDemandesIdentifiants::instance(), &TDemandesIdentifiants::identifiantsDemandes);
-    for (int vEssai = 0; vEssai < 2; ++vEssai)
-        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).message(), proxy::messageAuthentification());
-    QTRY_VERIFY(dialogueOuvert());
+    QObject vContexte;
+    QList<TResultat<http::TReponse>> vReessais;
+    for (int vEssai = 0; vEssai < 2; ++vEssai) {
+        const TResultat<http::TReponse> vRefus = surUnFil([&] { return http::get(vCatalogue); });
+        QCOMPARE(vRefus.message(), proxy::messageAuthentification());
+        QCOMPARE(vRefus.erreur().genre, TGenreEchec::IdentifiantsProxy);
+        proxy::reessaieApresIdentifiants(&vContexte,
+                                         [&] { vReessais.append(surUnFil([&] { return http::get(vCatalogue); })); });
+    }
+    QTRY_VERIFY(dialoguesproxy::ouvert());
     // Both refusals were told before their requests returned: a call queued now to the same object
     // runs after any question they raised.
-    bool vTemoin = false;
-    QMetaObject::invokeMethod(
-        TDemandesIdentifiants::instance(), [&vTemoin] { vTemoin = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(vTemoin);
+    const auto vQuestionsPosees = [] {
+        bool vTemoin = false;
+        QMetaObject::invokeMethod(
+            TDemandesIdentifiants::instance(), [&vTemoin] { vTemoin = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&vTemoin] { return vTemoin; });
+    };
+    QVERIFY(vQuestionsPosees());
     QCOMPARE(vQuestions.size(), 1);
-    QCOMPARE(dialoguesOuverts(), 1);
+    QCOMPARE(dialoguesproxy::ouverts(), 1);
+    TfrmIdentifiantsProxy *vDialogue = dialoguesproxy::ouvert();
 
-    TfrmIdentifiantsProxy *vDialogue = dialogueOuvert();
-    QTest::keyClicks(vDialogue->findChild<QLineEdit *>(QStringLiteral("edUtilisateur")), QStringLiteral("chantier"));
-    QTest::keyClicks(vDialogue->findChild<QLineEdit *>(QStringLiteral("edMotDePasse")), vMotDePasse);
+    if (!donne) {
+        QTest::mouseClick(vDialogue->findChild<QPushButton *>(QStringLiteral("btAnnuler")), Qt::LeftButton);
+        QTRY_VERIFY(!dialoguesproxy::ouvert());
+        // Declined: what waited is dropped, and the requests refused from now on ask nothing
+        // more...
+        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).erreur().genre, TGenreEchec::IdentifiantsProxy);
+        QVERIFY(vQuestionsPosees());
+        QCOMPARE(vQuestions.size(), 1);
+        QCOMPARE(dialoguesproxy::ouverts(), 0);
+        QVERIFY(vReessais.isEmpty());
+        QTRY_VERIFY(vContexte.children().isEmpty());
+        // ...until the user tries again.
+        proxy::permetUneNouvelleDemande();
+        QCOMPARE(surUnFil([&] { return http::get(vCatalogue); }).erreur().genre, TGenreEchec::IdentifiantsProxy);
+        QTRY_VERIFY(dialoguesproxy::ouvert());
+        QCOMPARE(dialoguesproxy::ouverts(), 1);
+        QVERIFY(vServeur.requetesRecues().isEmpty());
+        dialoguesproxy::ouvert()->reject();
+        return;
+    }
+
     vDialogue->findChild<QCheckBox *>(QStringLiteral("cbMemoriser"))->setChecked(memoriser);
-    QTest::mouseClick(vDialogue->findChild<QPushButton *>(QStringLiteral("btValider")), Qt::LeftButton);
-    QTRY_VERIFY(!dialogueOuvert());
-
-    // The next request sends them and passes.
-    const TResultat<http::TReponse> vReponse = surUnFil([&] { return http::get(vCatalogue); });
-    QVERIFY2(vReponse.ok(), qPrintable(vReponse.message()));
-    QCOMPARE(vReponse->corps, QByteArray("<Logiciels/>"));
-    QCOMPARE(vServeur.requetesRecues().size(), 1);
+    dialoguesproxy::repond(vDialogue, QStringLiteral("chantier"), MOT_DE_PASSE);
+    QTRY_VERIFY(!dialoguesproxy::ouvert());
+    // Each waiting request is made again, once, with the credentials, and passes.
+    QTRY_COMPARE(vReessais.size(), 2);
+    for (const TResultat<http::TReponse> &vReessai : vReessais)
+        QVERIFY2(vReessai.ok() && vReessai->corps == "<Logiciels/>", qPrintable(vReessai.message()));
+    QCOMPARE(vServeur.requetesRecues().size(), 2);
+    QCOMPARE(dialoguesproxy::ouverts(), 0);
 
     // Remembered or not, the password is in no file of the hub (no secret store here).
     QTest::qWait(200);
@@ -202,7 +220,7 @@ void TestIdentifiantsProxy::dialogueUneFoisPuisLesRequetesPassent()
     while (vFichiers.hasNext()) {
         QFile vFichier(vFichiers.next());
         QVERIFY(vFichier.open(QIODevice::ReadOnly));
-        QVERIFY2(!vFichier.readAll().contains(vMotDePasse.toUtf8()), qPrintable(vFichier.fileName()));
+        QVERIFY2(!vFichier.readAll().contains(MOT_DE_PASSE.toUtf8()), qPrintable(vFichier.fileName()));
     }
 }
 

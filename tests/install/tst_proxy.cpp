@@ -27,8 +27,7 @@ private Q_SLOTS:
     void chaqueRequetePasseParLeProxy_data();
     void chaqueRequetePasseParLeProxy();
     void noProxyContourneLeProxy();
-    void identifiantsManquantsOuFaux_data();
-    void identifiantsManquantsOuFaux();
+    void identifiantsManquants();
     void tlsStrictDansLeTunnel_data();
     void tlsStrictDansLeTunnel();
 
@@ -59,19 +58,6 @@ const QByteArray IMAGE = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '
 const QByteArray INSTALLATEUR = QByteArray(300000, 's');
 const QByteArray CLOUD = R"({"result":[true]})";
 
-void videLesVariablesProxy()
-{
-    for (const char *vNom :
-         {"http_proxy", "https_proxy", "no_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
-        qunsetenv(vNom);
-}
-
-void pointeLeProxy(const QString &pAdresse)
-{
-    qputenv("http_proxy", pAdresse.toUtf8());
-    qputenv("https_proxy", pAdresse.toUtf8());
-}
-
 } // namespace
 
 void TestProxy::initTestCase()
@@ -101,7 +87,7 @@ void TestProxy::genereCertificat(const QString &pNom)
 
 void TestProxy::init()
 {
-    videLesVariablesProxy();
+    proxytest::videLesVariables();
     FDossier = std::make_unique<QTemporaryDir>();
     QVERIFY(FDossier->isValid());
     FServeur = std::make_unique<TServeurHttpTest>();
@@ -114,7 +100,7 @@ void TestProxy::init()
 
 void TestProxy::cleanup()
 {
-    videLesVariablesProxy();
+    proxytest::videLesVariables();
 }
 
 TestProxy::TResultats TestProxy::quatreRequetes()
@@ -158,7 +144,7 @@ void TestProxy::chaqueRequetePasseParLeProxy()
 
     TProxyTest vProxy;
     QVERIFY(vProxy.demarre({quint16(FServeur->url("/").port())}, utilisateur, motDePasse));
-    pointeLeProxy(vProxy.adresse(utilisateur, motDePasse));
+    proxytest::pointeLeProxy(vProxy.adresse(utilisateur, motDePasse));
 
     const TResultats vResultats = quatreRequetes();
     QVERIFY2(vResultats.catalogue.ok(), qPrintable(vResultats.catalogue.message()));
@@ -172,22 +158,18 @@ void TestProxy::chaqueRequetePasseParLeProxy()
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QCOMPARE(vFichier.readAll(), INSTALLATEUR);
 
-    // The feeds' client forwards plain requests (the proxy adds its Via header); the two clients
-    // with their own connections tunnel them.
+    // Every client hands plain http requests to the proxy to forward (it adds its Via header):
+    // many proxies refuse a tunnel to any port but 443.
     const QStringList vRequetes = vProxy.requetes();
     const QString vCible = cible();
-    QVERIFY2(vRequetes.contains(QStringLiteral("GET http://%1/logiciel/live.xml HTTP/1.1").arg(vCible)),
-             qPrintable(vRequetes.join('\n')));
-    QVERIFY2(vRequetes.contains(QStringLiteral("GET http://%1/images/logo.png HTTP/1.1").arg(vCible)),
-             qPrintable(vRequetes.join('\n')));
-    // Two tunnels at least: the toolkit's socket asks once without credentials, the proxy's 407
-    // telling it which scheme to use.
-    QVERIFY2(vRequetes.count(QStringLiteral("CONNECT %1 HTTP/1.1").arg(vCible)) >= 2, qPrintable(vRequetes.join('\n')));
+    for (const char *vChemin : {"/logiciel/live.xml", "/images/logo.png", "/setup.exe",
+                                "/datasnap/rest/TServerMethods1/getPresenceCloud/a%2Eb"})
+        QVERIFY2(vRequetes.contains(QStringLiteral("GET http://%1%2 HTTP/1.1").arg(vCible, QLatin1String(vChemin))),
+                 qPrintable(vRequetes.join('\n')));
+    QCOMPARE(vRequetes.size(), 4);
     QCOMPARE(FServeur->requetesRecues().size(), 4);
-    for (const TServeurHttpTest::TRequete &vRecue : FServeur->requetesRecues()) {
-        if (vRecue.chemin == "/logiciel/live.xml" || vRecue.chemin == "/images/logo.png")
-            QVERIFY2(vRecue.entete("Via").contains("tinyproxy"), vRecue.chemin.constData());
-    }
+    for (const TServeurHttpTest::TRequete &vRecue : FServeur->requetesRecues())
+        QVERIFY2(vRecue.entete("Via").contains("tinyproxy"), vRecue.chemin.constData());
     // The credentials reach the proxy only, never the server.
     for (const TServeurHttpTest::TRequete &vRecue : FServeur->requetesRecues())
         QVERIFY(vRecue.entete("Proxy-Authorization").isEmpty());
@@ -197,7 +179,7 @@ void TestProxy::noProxyContourneLeProxy()
 {
     TProxyTest vProxy;
     QVERIFY(vProxy.demarre({quint16(FServeur->url("/").port())}));
-    pointeLeProxy(vProxy.adresse());
+    proxytest::pointeLeProxy(vProxy.adresse());
     qputenv("no_proxy", "localhost,127.0.0.1");
 
     const TResultats vResultats = quatreRequetes();
@@ -209,25 +191,14 @@ void TestProxy::noProxyContourneLeProxy()
     QCOMPARE(FServeur->requetesRecues().size(), 4);
 }
 
-void TestProxy::identifiantsManquantsOuFaux_data()
+// (tinyproxy answers a forwarded request with wrong credentials by 401, as a server would: that
+// case is tried with squid, which answers 407.)
+void TestProxy::identifiantsManquants()
 {
-    QTest::addColumn<QString>("utilisateur"); // what the configuration names
-    QTest::addColumn<QString>("motDePasse");
-
-    QTest::newRow("aucun") << QString() << QString();
-    QTest::newRow("mot de passe faux") << "chantier"
-                                       << "faux";
-}
-
-void TestProxy::identifiantsManquantsOuFaux()
-{
-    QFETCH(QString, utilisateur);
-    QFETCH(QString, motDePasse);
-
     TProxyTest vProxy;
     QVERIFY(vProxy.demarre({quint16(FServeur->url("/").port())}, QStringLiteral("chantier"),
                            QStringLiteral("m0t-de-passe")));
-    pointeLeProxy(vProxy.adresse(utilisateur, motDePasse));
+    proxytest::pointeLeProxy(vProxy.adresse());
 
     const TResultats vResultats = quatreRequetes();
     QVERIFY(!vResultats.catalogue.ok());
@@ -237,13 +208,10 @@ void TestProxy::identifiantsManquantsOuFaux()
     QVERIFY2(vResultats.erreurInstallateur.contains(proxy::messageAuthentification()),
              qPrintable(vResultats.erreurInstallateur));
     // Without credentials the proxy says so with 407, and each client reports it in one clear
-    // message that the window layer can tell from the others. (tinyproxy answers refused
-    // credentials with 401, which the clients of the toolkit read as a failure of their own.)
-    if (utilisateur.isEmpty()) {
-        QCOMPARE(vResultats.catalogue.message(), proxy::messageAuthentification());
-        QCOMPARE(vResultats.image.message(), proxy::messageAuthentification());
-        QCOMPARE(vResultats.cloud.message(), proxy::messageAuthentification());
-    }
+    // message that the window layer can tell from the others.
+    QCOMPARE(vResultats.catalogue.message(), proxy::messageAuthentification());
+    QCOMPARE(vResultats.image.message(), proxy::messageAuthentification());
+    QCOMPARE(vResultats.cloud.message(), proxy::messageAuthentification());
     QVERIFY(FServeur->requetesRecues().isEmpty());
     QVERIFY(!QFile::exists(FDossier->filePath(QStringLiteral("setup.exe"))));
 }
@@ -271,7 +239,7 @@ void TestProxy::tlsStrictDansLeTunnel()
     QCOMPARE(vOrigine.scheme(), QStringLiteral("https"));
     TProxyTest vProxy;
     QVERIFY(vProxy.demarre({quint16(vOrigine.port())}));
-    pointeLeProxy(vProxy.adresse());
+    proxytest::pointeLeProxy(vProxy.adresse());
 
     const QUrl vCatalogue(vServeur.url() + QStringLiteral("/logiciel/live.xml"));
     const TResultat<http::TReponse> vFlux = surUnFil([&] { return http::get(vCatalogue); });

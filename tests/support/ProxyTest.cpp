@@ -9,6 +9,43 @@
 
 #include <algorithm>
 
+namespace proxytest {
+
+quint16 portLibre()
+{
+    // Taken, then given back for the proxy to take.
+    QTcpServer vServeur;
+    return vServeur.listen(QHostAddress::LocalHost, 0) ? vServeur.serverPort() : 0;
+}
+
+bool attendLEcoute(const QProcess &pProcessus, quint16 pPort, int pDelaiMs)
+{
+    const QDeadlineTimer vEcheance(pDelaiMs);
+    while (!vEcheance.hasExpired() && pProcessus.state() == QProcess::Running) {
+        QTcpSocket vEssai;
+        vEssai.connectToHost(QHostAddress::LocalHost, pPort);
+        if (vEssai.waitForConnected(500))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void videLesVariables()
+{
+    for (const char *vNom :
+         {"http_proxy", "https_proxy", "no_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
+        qunsetenv(vNom);
+}
+
+void pointeLeProxy(const QString &pAdresse)
+{
+    qputenv("http_proxy", pAdresse.toUtf8());
+    qputenv("https_proxy", pAdresse.toUtf8());
+}
+
+} // namespace proxytest
+
 TProxyTest::~TProxyTest()
 {
     if (FProcessus.state() != QProcess::NotRunning) {
@@ -24,13 +61,9 @@ bool TProxyTest::demarre(const QList<quint16> &pPortsTunnel, const QString &pUti
 {
     if (!FDossier.isValid())
         return false;
-    // A free port: taken, then given back for the proxy to take.
-    {
-        QTcpServer vServeur;
-        if (!vServeur.listen(QHostAddress::LocalHost, 0))
-            return false;
-        FPort = vServeur.serverPort();
-    }
+    FPort = proxytest::portLibre();
+    if (FPort == 0)
+        return false;
     QByteArray vConfiguration = "Port " + QByteArray::number(FPort) +
                                 "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nMaxClients 50\n"
                                 "LogLevel Connect\nLogFile \"" +
@@ -50,16 +83,7 @@ bool TProxyTest::demarre(const QList<quint16> &pPortsTunnel, const QString &pUti
     FProcessus.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), vChemin});
     if (!FProcessus.waitForStarted(5000))
         return false;
-    // Ready once it accepts a connection.
-    const QDeadlineTimer vEcheance(10000);
-    while (!vEcheance.hasExpired() && FProcessus.state() == QProcess::Running) {
-        QTcpSocket vEssai;
-        vEssai.connectToHost(QHostAddress::LocalHost, FPort);
-        if (vEssai.waitForConnected(500))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return proxytest::attendLEcoute(FProcessus, FPort, 10000);
 }
 
 QString TProxyTest::adresse(const QString &pUtilisateur, const QString &pMotDePasse) const

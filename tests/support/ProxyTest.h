@@ -7,6 +7,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// What the tests behind a proxy share: a free port of 127.0.0.1 for the proxy to take, the wait
+// until the started proxy accepts connections, and the system's proxy variables.
+namespace proxytest {
+quint16 portLibre();
+// False when pProcessus ended, or nothing accepted a connection at pPort within pDelaiMs.
+bool attendLEcoute(const QProcess &pProcessus, quint16 pPort, int pDelaiMs);
+// Every proxy variable of the environment cleared: the scripts exempt this machine from any proxy.
+void videLesVariables();
+// Every request of the hub through the proxy at pAdresse.
+void pointeLeProxy(const QString &pAdresse);
+} // namespace proxytest
+
 // A real forward proxy for a test (Debian's tinyproxy), on 127.0.0.1 and a free port, with a
 // configuration of its own in a temporary folder. It forwards plain requests and tunnels CONNECT
 // to the ports given, optionally asking for basic credentials. Stopped on destruction.

@@ -128,8 +128,8 @@ void TestTranslationDonnees::catalogue()
 {
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
-    QCOMPARE(NB_MESSAGES_HUB, 88);
-    QCOMPARE(NB_MESSAGES, 419);
+    QCOMPARE(NB_MESSAGES_HUB, 89);
+    QCOMPARE(NB_MESSAGES, 420);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
     QCOMPARE(NB_MESSAGES_LOGIN, 104);
 

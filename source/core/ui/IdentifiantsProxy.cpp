@@ -124,6 +124,7 @@ void TGardienProxy::afficheLeDialogue(const QString &pHote, quint16 pPort, bool 
         if (vDialogue->memoriser())
             memorise(pHote, pPort, vDialogue->utilisateur(), vDialogue->motDePasse());
     });
+    connect(vDialogue, &QDialog::rejected, this, [pHote, pPort] { proxy::abandonneLaDemande(pHote, pPort); });
     vDialogue->open();
 }
 
