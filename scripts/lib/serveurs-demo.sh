@@ -22,6 +22,21 @@ attend_fichier() {
 # (ZELVO_DISTRIBUTION_URL, ZELVO_CLOUD_URL) is not started: the hub then talks to that one.
 demarre_serveurs_demo() {
     local construction="$1"
+    # The account service first: the distribution server sends the links of its mails on to it.
+    if [ -z "${ZELVO_CLOUD_URL:-}" ]; then
+        local cloud="$construction/cloud-demo"
+        mkdir -p "$cloud"
+        rm -f "$cloud/port"
+        "$construction/bin/zelvo-cloud-demo" --base "$cloud/comptes.db" --seed "$RACINE/tools/cloud-demo/seed.json" \
+            --port 0 --fichier-port "$cloud/port" --boite-envoi "$cloud/boite-envoi.txt" >"$cloud/journal.txt" 2>&1 &
+        PIDS_SERVEURS_DEMO+=($!)
+        if ! attend_fichier "$cloud/port" "$!"; then
+            echo "The demo cloud service did not start (see $cloud/journal.txt)" >&2
+            return 1
+        fi
+        export ZELVO_CLOUD_URL="http://127.0.0.1:$(cat "$cloud/port")"
+        echo "Demo cloud service: $ZELVO_CLOUD_URL (account demo@zelvo.example, reset mails in $cloud/boite-envoi.txt)"
+    fi
     if [ -z "${ZELVO_DISTRIBUTION_URL:-}" ]; then
         local distribution="${2:-$construction/distribution-demo}"
         mkdir -p "$distribution"
@@ -36,8 +51,9 @@ demarre_serveurs_demo() {
                 cp -r "$construction/$fait/." "$distribution/donnees/"
             fi
         done
+        # The links of the account service's mails (the password reset) lead to its pages.
         "$construction/bin/zelvo-demo-distribution" --dossier "$distribution/donnees" \
-            >"$distribution/adresse" 2>"$distribution/journal.txt" &
+            --service-compte "$ZELVO_CLOUD_URL" >"$distribution/adresse" 2>"$distribution/journal.txt" &
         PIDS_SERVEURS_DEMO+=($!)
         if ! attend_fichier "$distribution/adresse" "$!"; then
             echo "The demo distribution server did not start (see $distribution/journal.txt)" >&2
@@ -47,20 +63,6 @@ demarre_serveurs_demo() {
         echo "Demo distribution server: $ZELVO_DISTRIBUTION_URL (requests logged in $distribution/journal.txt)"
         # The tutorials play the demo server's own video: no Internet needed.
         export ZELVO_VIDEO_EMBED_URL="${ZELVO_VIDEO_EMBED_URL:-$ZELVO_DISTRIBUTION_URL/video/embed.html}"
-    fi
-    if [ -z "${ZELVO_CLOUD_URL:-}" ]; then
-        local cloud="$construction/cloud-demo"
-        mkdir -p "$cloud"
-        rm -f "$cloud/port"
-        "$construction/bin/zelvo-cloud-demo" --base "$cloud/comptes.db" --seed "$RACINE/tools/cloud-demo/seed.json" \
-            --port 0 --fichier-port "$cloud/port" --boite-envoi "$cloud/boite-envoi.txt" >"$cloud/journal.txt" 2>&1 &
-        PIDS_SERVEURS_DEMO+=($!)
-        if ! attend_fichier "$cloud/port" "$!"; then
-            echo "The demo cloud service did not start (see $cloud/journal.txt)" >&2
-            return 1
-        fi
-        export ZELVO_CLOUD_URL="http://127.0.0.1:$(cat "$cloud/port")"
-        echo "Demo cloud service: $ZELVO_CLOUD_URL (account demo@zelvo.example, reset mails in $cloud/boite-envoi.txt)"
     fi
 }
 

@@ -108,6 +108,12 @@ bool TClient::estCeQueCEstLeMemeClient(const TClient &pClientAComparer) const
            Fonction == pClientAComparer.Fonction && Metier == pClientAComparer.Metier;
 }
 
+bool TClient::estLeMemeCompte(const TClient &pAutre) const
+{
+    const QString vMail = Mail.trimmed();
+    return !vMail.isEmpty() && vMail.compare(pAutre.Mail.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString TClient::GetInitiales() const
 {
     QString vInitiales;

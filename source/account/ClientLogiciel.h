@@ -41,6 +41,10 @@ public:
     // nothing the user could want to keep.
     bool nommeUnCompte() const { return !Mail.isEmpty() || !Societe.isEmpty(); }
 
+    // The same account: the e-mail, its identifier, is the same, letter case aside as mail
+    // addresses go. A record without an e-mail is no one's.
+    bool estLeMemeCompte(const TClient &pAutre) const;
+
     // "D.J." for Nom "Dupont" and Prenom "Jean"; an empty part is left out.
     QString GetInitiales() const;
 };

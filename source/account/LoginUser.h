@@ -78,6 +78,9 @@ public:
     void getPresenceCloud(const QString &pEmail, bool pApresConnexion);
     void motDePasseDuClientOublie(const QString &pMail);
     void inscriptionDuClient();
+    // The account's SIREN, typed on the SIREN page or known to the service: identical local and
+    // service accounts are stored with it at once, different ones go to the data-choice page.
+    void valideLeSiren(const QString &pSiren);
     // Stores the local account on the service.
     void miseAJourDesDonneesDuClient();
     // Stores pClient on the service; it becomes the local account once the service has taken it.
@@ -149,6 +152,9 @@ private:
                    std::function<void(TFlux &)> pSuite);
     void demarreFlux(TDemandeFlux pDemande);
     void navigue(TPageLogin pPage, bool pLoading = true);
+    // An accepted sign-in with a password: pCompte is the account as the service holds it (none
+    // when it sent none), pLogin the e-mail typed.
+    void connexionAcceptee(const QString &pSession, std::unique_ptr<TClient> pCompte, const QString &pLogin);
     void erreur(const QString &pCle, std::function<void()> pSuite = {}) const;
 
     void calculeChemins();
@@ -181,6 +187,8 @@ private:
     std::unique_ptr<TLogiciel> FLogicielLocal;
     TOnReleaseLoginUser FOnRelease;
     bool FDeconnexionAPartirDeLInterface = false;
+    // The SIREN the running sign-in completes the account with; empty until it is known.
+    QString FSirenDuCompte;
     std::shared_ptr<TClientModuleLoginUser> FClientModule;
     TDSRestConnection *FRestConnection = nullptr;
     std::unique_ptr<IVueLoginUser> FVue;

@@ -300,10 +300,7 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                     f.echoue(vInformations.erreur());
                     return;
                 }
-                if (vInformations.valeur())
-                    f.vClient = std::move(vInformations.valeur());
-                else
-                    f.vClient.reset(); // no record: the previous cloud account is kept
+                f.vClient = std::move(vInformations.valeur());
             }
         },
         [this](TFlux &f) {
@@ -332,26 +329,67 @@ void TLoginUser::connexionDuClient(const QString &pLogin, const QString &pMotDeP
                        });
                 return;
             }
-            if (f.vClient)
-                *FClientCloud = *f.vClient;
-            FLogicielLocal->Serie = f.vTestTexte;
-            FLogicielLocal->Valide = true;
-            // The SIREN is asked only when neither this machine nor the service knows it.
-            if (FClientLocal->Siren.isEmpty() && FClientCloud->Siren.isEmpty()) {
-                saisieSiren();
-                return;
-            }
-            if (!FClientLocal->nommeUnCompte() && FClientCloud->nommeUnCompte()) {
-                // A machine that holds no account yet takes the service's as it is.
-                *FClientLocal = *FClientCloud;
-                FClientLocal->Valide = true;
-            } else if (FClientLocal->Siren.isEmpty()) {
-                FClientLocal->Siren = FClientCloud->Siren;
-            }
-            saveClientLogicielToJson(*FClientLocal);
-            miseAJourDesCompteurs();
-            closeMainForm(false);
+            connexionAcceptee(f.vTestTexte, std::move(f.vClient), f.vEmail);
         });
+}
+
+void TLoginUser::connexionAcceptee(const QString &pSession, std::unique_ptr<TClient> pCompte, const QString &pLogin)
+{
+    TClient vConnecte;
+    vConnecte.Mail = pLogin;
+    if (pCompte) {
+        *FClientCloud = *pCompte;
+    } else if (!FClientCloud->estLeMemeCompte(vConnecte)) {
+        // No record of the account came back and the one held is another person's: nothing here
+        // may be compared with it, stored as it or sent for it. The hub goes on as offline.
+        qCWarning(lcAccount) << "the service accepted the sign-in but sent no account; the stored one is kept";
+        erreur(ERREUR_CONNEXION, [vGarde = QPointer<TLoginUser>(this)] {
+            if (!vGarde)
+                return;
+            vGarde->miseAJourDesCompteurs();
+            vGarde->closeMainForm(false);
+        });
+        return;
+    }
+    FLogicielLocal->Serie = pSession;
+    FLogicielLocal->Valide = true;
+    FSirenDuCompte.clear();
+    if (!FClientLocal->estLeMemeCompte(*FClientCloud)) {
+        // Another person, or none stored here: the account that signed in is the service's, whole.
+        // Nothing of the previous person's (name, company, country, SIREN) is kept or sent.
+        qCInfo(lcAccount) << "another account signed in: the stored account is replaced by the service's";
+        *FClientLocal = *FClientCloud;
+        FClientLocal->Valide = true;
+    }
+    if (FClientLocal->Siren.isEmpty()) {
+        // The SIREN is asked only when neither this machine nor the service knows it; the
+        // service's number stands for the one the user would type.
+        if (FClientCloud->Siren.isEmpty())
+            saisieSiren();
+        else
+            valideLeSiren(FClientCloud->Siren);
+        return;
+    }
+    saveClientLogicielToJson(*FClientLocal);
+    miseAJourDesCompteurs();
+    closeMainForm(false);
+}
+
+void TLoginUser::valideLeSiren(const QString &pSiren)
+{
+    if (pSiren.isEmpty())
+        return;
+    // The local account takes the number only once the service has stored it.
+    FSirenDuCompte = pSiren;
+    FClientCloud->Siren = pSiren;
+    // Nothing to choose between two identical accounts, nor when one side names no account: the
+    // other one is stored at once.
+    if (!FClientLocal->nommeUnCompte() && FClientCloud->nommeUnCompte())
+        miseAJourDesDonneesDuClient(*FClientCloud);
+    else if (!FClientCloud->nommeUnCompte() || FClientLocal->estCeQueCEstLeMemeClient(*FClientCloud))
+        miseAJourDesDonneesDuClient(*FClientLocal);
+    else
+        choixDesDonnees();
 }
 
 void TLoginUser::connexionDirecteDuClient()
@@ -383,6 +421,10 @@ void TLoginUser::connexionDirecteDuClient()
                 saveClientLogicielToJson(*FClientLocal);
                 miseAJourDesCompteurs();
                 protect();
+                // Not an empty form without a word: the user reads why and whom to ask.
+                if (FVue)
+                    FVue->afficheAvertissementConnexion(
+                        texteMessage(QStringLiteral("lb_userLogin_Connexionrefuséececompteestbloqué")));
                 return;
             }
             miseAJourDesCompteurs();
@@ -531,7 +573,8 @@ void TLoginUser::miseAJourDesDonneesDuClient(const TClient &pClient)
 {
     auto vFlux = std::make_shared<TFlux>();
     vFlux->vClient = std::make_unique<TClient>(pClient);
-    const QString vSiren = FVue ? FVue->sirenSaisi() : QString();
+    // The number the sign-in completes the account with, from the service or the SIREN page.
+    const QString vSiren = !FSirenDuCompte.isEmpty() ? FSirenDuCompte : FVue ? FVue->sirenSaisi() : QString();
     if (!vSiren.isEmpty())
         vFlux->vClient->Siren = vSiren;
     vFlux->vLogiciel = std::make_unique<TLogiciel>(*FLogicielLocal);
@@ -551,6 +594,7 @@ void TLoginUser::miseAJourDesDonneesDuClient(const TClient &pClient)
             // Only now, with the service holding it, does the record become the local account:
             // a failed store leaves the memory, the profile and the cache as they were.
             *FClientLocal = *f.vClient;
+            FSirenDuCompte.clear();
             saveClientLogicielToJson(*FClientLocal);
             miseAJourDesCompteurs();
             closeMainForm(false);

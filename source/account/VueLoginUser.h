@@ -67,6 +67,9 @@ public:
     virtual TSaisieInscription saisieInscription() const = 0;
     virtual void afficheResultatInscription(bool pSucces) = 0;
     virtual void preRemplitConnexion(const QString &pMail, const QString &pMotDePasse) = 0;
+    // A warning read on the sign-in page above its buttons (the stored account refused at start),
+    // until the windows are built again.
+    virtual void afficheAvertissementConnexion(const QString &pTexte) = 0;
 
     // The text typed on the SIREN page.
     virtual QString sirenSaisi() const = 0;

@@ -432,6 +432,7 @@
     X(lb_userLogin_Fonction) \
     X(lb_userLogin_Metier) \
     X(lb_userLogin_VotrecompteutilisateurestbloquéVeuill) \
+    X(lb_userLogin_Connexionrefuséececompteestbloqué) \
     X(lb_userLogin_Problèmedeconnexionavecleserveurvousê) \
     X(lb_userLogin_Motdepasseincorrect) \
     X(lb_userLogin_Notreserveurdemessagerieestactuelleme) \

@@ -44,6 +44,7 @@ public:
     TSaisieInscription saisieInscription() const override { return {}; }
     void afficheResultatInscription(bool) override {}
     void preRemplitConnexion(const QString &, const QString &) override {}
+    void afficheAvertissementConnexion(const QString &) override {}
     QString sirenSaisi() const override { return SIREN; }
 
     std::optional<TPageLogin> page;

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void assignLogiciel();
     void memeClient_data();
     void memeClient();
+    void memeCompte_data();
+    void memeCompte();
     void initiales_data();
     void initiales();
     void ligneCacheExacte();
@@ -119,6 +121,39 @@ void TestClientLogiciel::memeClient()
             vB.*vChamp.texte = (vB.*vChamp.texte).toUpper();
     }
     QCOMPARE(vA.estCeQueCEstLeMemeClient(vB), meme);
+}
+
+void TestClientLogiciel::memeCompte_data()
+{
+    QTest::addColumn<QString>("mailA");
+    QTest::addColumn<QString>("mailB");
+    QTest::addColumn<bool>("meme");
+    QTest::newRow("same e-mail") << "demo@zelvo.example"
+                                 << "demo@zelvo.example" << true;
+    QTest::newRow("letter case and blanks aside") << " Demo@Zelvo.example"
+                                                  << "demo@zelvo.EXAMPLE " << true;
+    QTest::newRow("another e-mail") << "demo@zelvo.example"
+                                    << "demo2@zelvo.example" << false;
+    QTest::newRow("no e-mail is no one's") << ""
+                                           << "" << false;
+    QTest::newRow("one side without") << "demo@zelvo.example"
+                                      << "" << false;
+}
+
+// The account's identity is its e-mail, whatever else the two records hold.
+void TestClientLogiciel::memeCompte()
+{
+    QFETCH(QString, mailA);
+    QFETCH(QString, mailB);
+    QFETCH(bool, meme);
+    TClient vA;
+    vA.Mail = mailA;
+    vA.Nom = QStringLiteral("Martin");
+    TClient vB;
+    vB.Mail = mailB;
+    vB.Nom = QStringLiteral("García");
+    QCOMPARE(vA.estLeMemeCompte(vB), meme);
+    QCOMPARE(vB.estLeMemeCompte(vA), meme);
 }
 
 void TestClientLogiciel::initiales_data()

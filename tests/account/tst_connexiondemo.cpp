@@ -5,6 +5,7 @@
 #include "LoginUser.h"
 #include "OutilsTestCompte.h"
 #include "PageLoginUser.h"
+#include "ServeurDistributionDemo.h"
 #include "ServiceCloudTest.h"
 
 #include "BoiteMessage.h"
@@ -13,6 +14,8 @@
 #include "Translation.h"
 
 #include <QComboBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +64,7 @@ private:
     bool attendFlux(int pNombre);
     static void clic(QWidget *pControle);
     static void tape(QWidget *pPage, const char *pNom, const QString &pTexte);
+    static void capture(QWidget *pFenetre, const QString &pNom);
 
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TServiceCloudTest> FCloud;
@@ -151,6 +155,16 @@ void TestConnexionDemo::tape(QWidget *pPage, const char *pNom, const QString &pT
     vEdit->insert(pTexte);
 }
 
+void TestConnexionDemo::capture(QWidget *pFenetre, const QString &pNom)
+{
+    // ZELVO_DOSSIER_CAPTURES=<folder> keeps a picture of the window, to look at it.
+    const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
+    if (vCaptures.isEmpty())
+        return;
+    QTest::qWait(700); // the page's fade ends
+    QVERIFY(pFenetre->grab().save(QStringLiteral("%1/connexion-%2.png").arg(vCaptures, pNom)));
+}
+
 void TestConnexionDemo::utilisateurQuiRevientSansFenetre()
 {
     enregistreCompte(MAIL_DEMO, QStringLiteral("552100554"), FCloud->base().nouvelleSession(MAIL_DEMO));
@@ -192,6 +206,15 @@ void TestConnexionDemo::sessionBloqueeRouvreLaConnexion()
     QTRY_VERIFY(FVue->frmLoginUser() && FVue->frmLoginUser()->isVisible());
     QVERIFY(pageAffichee(TPageLogin::Connexion));
     QVERIFY(controle<QLineEdit>(page(TPageLogin::Connexion), "edLogin")->text().isEmpty());
+    // Not a silent empty form: the page says the account is blocked and whom to contact.
+    auto *vAvertissement = controle<QLabel>(page(TPageLogin::Connexion), "lbAvertissement");
+    QVERIFY(vAvertissement);
+    QTRY_VERIFY(vAvertissement->isVisible());
+    // Whole within the page's frame, above the buttons.
+    QVERIFY(vAvertissement->height() >= vAvertissement->heightForWidth(vAvertissement->width()));
+    QCOMPARE(vAvertissement->text(), texteMessage(QStringLiteral("lb_userLogin_Connexionrefuséececompteestbloqué")));
+    QVERIFY(vAvertissement->text().contains(QStringLiteral("service client de Zelvo")));
+    capture(FVue->frmLoginUser(), QStringLiteral("compte-bloque"));
     QVERIFY(!contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/Zelvo.dat"))).contains("bloque@"));
 }
 
@@ -270,6 +293,10 @@ void TestConnexionDemo::serviceArreteLeHubContinue()
 
 void TestConnexionDemo::motDePasseOublieEnvoye()
 {
+    // The distribution server the reset link names, as scripts/run starts it.
+    TServeurDistributionDemo vDistribution;
+    QVERIFY(vDistribution.demarre({QStringLiteral("--service-compte"), FCloud->adresse()}));
+    vDistribution.devientLeServeurDuHub();
     enregistreCompte(MAIL_SANS_MOT_DE_PASSE, QString(), QString());
     demarre().protect();
     QVERIFY(attendFlux(1));
@@ -281,7 +308,25 @@ void TestConnexionDemo::motDePasseOublieEnvoye()
     QVERIFY(attendFlux(2));
     QCOMPARE(FBoites, QStringList{texteMessage(QStringLiteral("lb_userLogin_Veuillezcliquersurlelienprésentdansle"))});
     QVERIFY(pageAffichee(TPageLogin::Connexion));
-    QVERIFY(contenuFichier(FCloud->boiteEnvoi()).contains("To: sans@zelvo.example"));
+    const QByteArray vMail = contenuFichier(FCloud->boiteEnvoi());
+    QVERIFY(vMail.contains("To: sans@zelvo.example"));
+
+    // The mail's first link, on the distribution server, opens the page where the user chooses
+    // the new password.
+    const QList<QByteArray> vLignes = vMail.split('\n');
+    const qsizetype vSuivre = vLignes.indexOf("Follow this link to choose a new password:");
+    QVERIFY(vSuivre >= 0 && vSuivre + 1 < vLignes.size());
+    const QUrl vLien(QString::fromUtf8(vLignes.at(vSuivre + 1)));
+    QVERIFY2(vLien.toString().startsWith(vDistribution.url() + QStringLiteral("/logiciel/")),
+             qPrintable(vLien.toString()));
+    QNetworkAccessManager vReseau;
+    QNetworkRequest vRequete(vLien);
+    vRequete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::unique_ptr<QNetworkReply> vReponse(vReseau.get(vRequete));
+    QTRY_VERIFY_WITH_TIMEOUT(vReponse->isFinished(), 10000);
+    QCOMPARE(vReponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QByteArray vPage = vReponse->readAll();
+    QVERIFY2(vPage.contains("<form") && vPage.contains("sans@zelvo.example"), vPage.constData());
 }
 
 void TestConnexionDemo::inscriptionParLAssistant()

@@ -375,11 +375,12 @@ void TestFenetresLoginUser::champsDeConnexionEtDOubli()
     QCOMPARE(hote()->focusWidget(), edLogin);
     tape(edLogin, QStringLiteral("autre@zelvo.fr"));
 
-    // The forgotten-password page starts with the stored e-mail, whatever was typed.
+    // The forgotten-password page starts with the e-mail typed on the sign-in page: the reset is
+    // for the account the user is trying to sign in to, not the one stored here.
     clic(controle<TTexte>(vConnexion, "btOublie"));
     QCOMPARE(FVue->pageAffichee(), FVue->page(TPageLogin::MotDePasseOublie));
     QWidget *vOubli = page(TPageLogin::MotDePasseOublie);
-    QCOMPARE(controle<QLineEdit>(vOubli, "edMail")->text(), MAIL_STOCKE);
+    QCOMPARE(controle<QLineEdit>(vOubli, "edMail")->text(), QStringLiteral("autre@zelvo.fr"));
     QCOMPARE(hote()->focusWidget(), controle<QLineEdit>(vOubli, "edMail"));
     QCOMPARE(vConnexion->parentWidget(), FVue->page(TPageLogin::Connexion));
 

@@ -68,6 +68,7 @@ public:
         mailPreRempli = pMail;
         motDePassePreRempli = pMotDePasse;
     }
+    void afficheAvertissementConnexion(const QString &pTexte) override { avertissement = pTexte; }
     QString sirenSaisi() const override { return siren; }
 
     QStringList appels;
@@ -80,6 +81,7 @@ public:
     QString mailPreRempli;
     QString motDePassePreRempli;
     QString siren;
+    QString avertissement;
 
 private:
     TLoginUser &FControleur;
@@ -285,6 +287,8 @@ void TestLoginUserFlux::connexionDirecte()
         // Stored e-mail and company emptied, in the profile and the cache; no look-up.
         QCOMPARE(FVue->page, std::optional(TPageLogin::Connexion));
         QVERIFY(FVue->informations.isEmpty());
+        // The sign-in page says why the form is empty and whom to ask.
+        QCOMPARE(FVue->avertissement, QStringLiteral("lb_userLogin_Connexionrefuséececompteestbloqué"));
         QCOMPARE(FFlux->count(), 1);
         QVERIFY(!vLogin.clientLocal()->Valide);
         const QByteArray vProfil = contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/Zelvo.dat")));
@@ -294,6 +298,7 @@ void TestLoginUserFlux::connexionDirecte()
             contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")));
         QVERIFY(!vCache.contains(mail.toUtf8()));
     } else {
+        QVERIFY(FVue->avertissement.isEmpty());
         // The stored session stays, whatever the answer.
         QCOMPARE(vLogin.logicielLocal()->Serie, vSession);
         QCOMPARE(vLogin.logicielLocal()->CT1, serviceArrete ? vCompteur : vCompteur + 1);
@@ -334,49 +339,93 @@ void TestLoginUserFlux::passerelleSansSession()
 
 void TestLoginUserFlux::connexionAcceptee_data()
 {
-    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("stocke");    // the e-mail of the account stored here
+    QTest::addColumn<bool>("memesDonnees"); // stored as the service holds it, the SIREN aside
     QTest::addColumn<QString>("sirenLocal");
+    QTest::addColumn<QString>("mail"); // the account that signs in
     QTest::addColumn<QString>("sirenCloud");
-    QTest::addColumn<bool>("fermee");
-    QTest::newRow("stored SIREN: through")
-        << MAIL_DEMO << QStringLiteral("552100554") << QStringLiteral("552100554") << true;
-    // The number the service knows completes the stored account: nothing to ask.
-    QTest::newRow("SIREN known to the service only: through")
-        << MAIL_DEMO << QString() << QStringLiteral("552100554") << true;
-    QTest::newRow("SIREN known to neither: SIREN page") << MAIL_SANS_SIREN << QString() << QString() << false;
+    QTest::addColumn<int>("page"); // the page that follows; -1: the window closes
+    const QString vSiren = QStringLiteral("552100554");
+    const int vFermee = -1;
+    QTest::newRow("same account, stored SIREN: through")
+        << MAIL_DEMO << false << vSiren << MAIL_DEMO << vSiren << vFermee;
+    // The number the service knows completes the stored account: nothing to ask, the account as
+    // stored here goes to the service when nothing differs, else the user chooses.
+    QTest::newRow("same account, SIREN known to the service only, same data: stored")
+        << MAIL_DEMO << true << QString() << MAIL_DEMO << vSiren << vFermee;
+    QTest::newRow("same account, SIREN known to the service only, other data: choice")
+        << MAIL_DEMO << false << QString() << MAIL_DEMO << vSiren << int(TPageLogin::ChoixDesDonnees);
+    QTest::newRow("same account, SIREN known to neither: SIREN page")
+        << MAIL_SANS_SIREN << false << QString() << MAIL_SANS_SIREN << QString() << int(TPageLogin::SaisieSiren);
+    // Another person signs in: the service's account, whole; nothing of the stored one.
+    QTest::newRow("another account with a SIREN: through")
+        << QStringLiteral("ancien@zelvo.example") << false << QStringLiteral("999999999") << MAIL_DEMO << vSiren
+        << vFermee;
+    QTest::newRow("another account, stored one without SIREN: through")
+        << QStringLiteral("ancien@zelvo.example") << false << QString() << MAIL_DEMO << vSiren << vFermee;
+    QTest::newRow("another account, SIREN known to neither: SIREN page")
+        << QStringLiteral("ancien@zelvo.example") << false << QStringLiteral("999999999") << MAIL_SANS_SIREN
+        << QString() << int(TPageLogin::SaisieSiren);
 }
 
 void TestLoginUserFlux::connexionAcceptee()
 {
-    QFETCH(QString, mail);
+    QFETCH(QString, stocke);
+    QFETCH(bool, memesDonnees);
     QFETCH(QString, sirenLocal);
+    QFETCH(QString, mail);
     QFETCH(QString, sirenCloud);
-    QFETCH(bool, fermee);
-    enregistreCompte(QStringLiteral("ancien@zelvo.example"), sirenLocal, QString());
+    QFETCH(int, page);
+    TClient vStocke;
+    if (const auto vCompte = FCloud->base().compte(stocke); vCompte && memesDonnees)
+        vStocke = vCompte->client;
+    vStocke.Mail = stocke;
+    vStocke.Siren = sirenLocal;
+    vStocke.Ville = memesDonnees ? vStocke.Ville : QStringLiteral("Ville d'avant");
+    vStocke.Telephone = memesDonnees ? vStocke.Telephone : QStringLiteral("01 02 03 04 05");
+    QVERIFY(TServiceCloudTest::enregistreProfil(vStocke, QString()));
+    const TClient vSurLeServiceAvant = FCloud->base().compte(mail)->client;
     TLoginUser &vLogin = demarre();
     vLogin.protect();
     QVERIFY(attendFlux());
     vLogin.connexionDuClient(mail, MOT_DE_PASSE);
     QVERIFY(FVue->loading);
-    QVERIFY(attendFlux(2));
-    QVERIFY(FMessages.isEmpty());
+    QVERIFY(attendFlux(page == -1 && memesDonnees ? 3 : 2));
+    QVERIFY2(FMessages.isEmpty(), qPrintable(textes().join('\n')));
     QVERIFY(!vLogin.logicielLocal()->Serie.isEmpty());
     QVERIFY(vLogin.logicielLocal()->Valide);
+    QCOMPARE(vLogin.clientCloud()->Mail, mail);
     QCOMPARE(vLogin.clientCloud()->Siren, sirenCloud);
-    // The account signed in with another e-mail than the stored one: the stored one stays.
-    QCOMPARE(vLogin.clientLocal()->Mail, QStringLiteral("ancien@zelvo.example"));
-    QCOMPARE(FVue->ouverte, !fermee);
-    QCOMPARE(FLiberations, fermee ? 1 : 0);
+    const bool vFermee = page == -1;
+    QCOMPARE(FVue->ouverte, !vFermee);
+    QCOMPARE(FLiberations, vFermee ? 1 : 0);
     QCOMPARE(FFins, 0);
-    if (!fermee) {
-        QCOMPARE(FVue->page, std::optional(TPageLogin::SaisieSiren));
+    // Never the data of another person than the one who signed in.
+    const TClient &vLocal = *vLogin.clientLocal();
+    QCOMPARE(vLocal.Mail, mail);
+    if (stocke != mail) {
+        QVERIFY(vLocal.estCeQueCEstLeMemeClient(*vLogin.clientCloud()));
+        QCOMPARE(vLocal.Siren, sirenCloud);
+    }
+    if (!vFermee) {
+        QCOMPARE(FVue->page, std::optional(TPageLogin(page)));
+        // Nothing stored yet: the user has still to give the number or choose.
+        QVERIFY(vLocal.Siren.isEmpty());
     } else {
         QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::SaisieSiren))));
+        QVERIFY(!FVue->appels.contains(QStringLiteral("page %1").arg(int(TPageLogin::ChoixDesDonnees))));
         QCOMPARE(vLogin.logicielLocal()->CT1, 1);
-        QCOMPARE(vLogin.clientLocal()->Siren, sirenCloud);
-        QVERIFY(contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")))
-                    .contains(sirenCloud.toUtf8()));
+        QCOMPARE(vLocal.Siren, sirenCloud);
+        const QByteArray vCache =
+            contenuFichier(FDossier->filePath(QStringLiteral("data/Zelvo/ZelvoClientUnicode.json")));
+        QVERIFY(vCache.contains(sirenCloud.toUtf8()));
+        if (stocke != mail)
+            QVERIFY(!vCache.contains("ancien@") && !vCache.contains("999999999") && !vCache.contains("Ville d"));
     }
+    // The service's account changed only where the stored one was the same, with its own data.
+    const TClient vSurLeService = FCloud->base().compte(mail)->client;
+    QVERIFY(vSurLeService.estCeQueCEstLeMemeClient(vSurLeServiceAvant));
+    QCOMPARE(vSurLeService.Siren, sirenCloud);
 }
 
 // A customer whose account is complete on the service signs in on a machine that has never held

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void httpsAvecUnCertificatDeConfiance();
     void httpsAvecUnCertificatInconnuRefuse();
     void redirectionsSuivies();
+    void lienDeReinitialisation_data();
+    void lienDeReinitialisation();
     void jamaisDeHttpsVersHttp();
     void reponseTropGrandeAbandonnee();
     void serveurMuetAbandonne();
@@ -321,6 +323,35 @@ void TestServeurDistribution::redirectionsSuivies()
     TLogicielsJson vCharge(false);
     chargeCatalogue(vCharge);
     QCOMPARE(vCharge.listeLogicielsJson.size(), std::size_t(13));
+}
+
+void TestServeurDistribution::lienDeReinitialisation_data()
+{
+    QTest::addColumn<QString>("service"); // --service-compte, if given
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QString>("emplacement");
+    QTest::newRow("with the account service: sent on, token and all")
+        << "http://127.0.0.1:4711" << 302 << "http://127.0.0.1:4711/logiciel/reinitialisation?jeton=a%2Bb";
+    QTest::newRow("without: not found") << QString() << 404 << QString();
+}
+
+// The reset mail's link names the distribution server's "/logiciel/": the demo sends it on to the
+// account service's page, as the maker's web site does.
+void TestServeurDistribution::lienDeReinitialisation()
+{
+    QFETCH(QString, service);
+    QFETCH(int, statut);
+    QFETCH(QString, emplacement);
+    TServeurDistributionDemo vServeur;
+    QVERIFY(
+        vServeur.demarre(service.isEmpty() ? QStringList() : QStringList{QStringLiteral("--service-compte"), service}));
+    QNetworkAccessManager vReseau;
+    QNetworkRequest vRequete(QUrl(vServeur.url() + QStringLiteral("/logiciel/reinitialisation?jeton=a%2Bb")));
+    vRequete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> vReponse(vReseau.get(vRequete));
+    QTRY_VERIFY_WITH_TIMEOUT(vReponse->isFinished(), 10000);
+    QCOMPARE(vReponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), statut);
+    QCOMPARE(QString::fromUtf8(vReponse->rawHeader("Location")), emplacement);
 }
 
 void TestServeurDistribution::jamaisDeHttpsVersHttp()

@@ -69,20 +69,7 @@ void TestPremiereConnexion::init()
     // Nothing on this machine: no settings, no profile, no account cache.
     FHub.demarre();
     // The demo's complete account: company, SIREN and all.
-    TClient vCompte;
-    vCompte.Mail = THubDemo::MAIL;
-    vCompte.Civilite = QStringLiteral("M.");
-    vCompte.Nom = QStringLiteral("Martin");
-    vCompte.Prenom = QStringLiteral("Julien");
-    vCompte.Societe = SOCIETE_DEMO;
-    vCompte.Siren = THubDemo::SIREN;
-    vCompte.Adresse = QStringLiteral("12 rue des Artisans");
-    vCompte.CodePostal = QStringLiteral("69003");
-    vCompte.Ville = QStringLiteral("Lyon");
-    vCompte.Agence = QStringLiteral("CLIENT");
-    vCompte.Pays = QStringLiteral("69");
-    vCompte.Fonction = QStringLiteral("Chargé d'études");
-    vCompte.Metier = QStringLiteral("Installateur");
+    const TClient vCompte = THubDemo::compteComplet(THubDemo::MAIL);
     QVERIFY(FHub.cloud->base().ajouteCompte(vCompte, MOT_DE_PASSE));
 }
 

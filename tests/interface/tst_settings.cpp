@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,8 +47,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void languesDuPays_data();
-    void languesDuPays();
+    void languesProposees_data();
+    void languesProposees();
+    void langueQuitteeChoisieDeNouveau();
     void seulementLesNewsSansTache();
     void seulementMiniReecritLEntree_data();
     void seulementMiniReecritLEntree();
@@ -82,6 +84,8 @@ private:
     void enregistreEtAttend() const;
     void redemarre();
     QStringList pagesAffichees() const;
+    // With ZELVO_DOSSIER_CAPTURES, a picture of the page and one of the language list opened.
+    void capture(const QString &pNom) const;
 
     std::unique_ptr<QTemporaryDir> FDossier;
     std::unique_ptr<TFenetresDuProgramme> FFenetres;
@@ -165,7 +169,7 @@ QStringList TestSettings::pagesAffichees() const
     return vPages;
 }
 
-void TestSettings::languesDuPays_data()
+void TestSettings::languesProposees_data()
 {
     QTest::addColumn<QString>("pays");
     QTest::addColumn<int>("langue");
@@ -173,23 +177,36 @@ void TestSettings::languesDuPays_data()
     QTest::addColumn<QString>("choisie");
     QTest::addColumn<int>("langueEnregistree");
 
-    QTest::newRow("69") << "69" << 1 << QStringList{"Français", "English"} << "Français" << 1;
-    QTest::newRow("France en allemand") << "Frankreich" << 2 << QStringList{"Français", "English"} << "English" << 2;
-    QTest::newRow("Espagne en espagnol") << "españa" << 5 << QStringList{"Español", "English"} << "Español" << 5;
-    QTest::newRow("nom inconnu") << "Atlantide" << 2 << QStringList{"English"} << "English" << 2;
-    QTest::newRow("anglais seul, langue 9 sans tables") << "76" << 9 << QStringList{"English"} << "English" << 2;
-    // The list shows the language the hub shows: English for a language without tables, and the
-    // language of the settings when the country's list lacks it.
-    QTest::newRow("France, langue 7 sans tables") << "69" << 7 << QStringList{"Français", "English"} << "English" << 2;
-    QTest::newRow("France, langue 3") << "69" << 3 << QStringList{"Français", "Deutsch", "English"} << "Deutsch" << 3;
-    QTest::newRow("nom inconnu, langue 1") << "Atlantide" << 1 << QStringList{"Français", "English"} << "Français" << 1;
-    QTest::newRow("Allemagne") << "4" << 3 << QStringList{"Deutsch", "English"} << "Deutsch" << 3;
-    QTest::newRow("Autriche en anglais") << "Austria" << 2 << QStringList{"Deutsch", "English"} << "English" << 2;
-    QTest::newRow("Italie") << "109" << 6 << QStringList{"Italiano", "English"} << "Italiano" << 6;
-    QTest::newRow("Pays-Bas") << "162" << 4 << QStringList{"Nederlands", "English"} << "Nederlands" << 4;
+    // Every language with complete tables, the country's own first, then English: a language the
+    // user left is there to be chosen again.
+    const QStringList vFrance{"Français", "English", "Deutsch", "Nederlands", "Español", "Italiano"};
+    const QStringList vAnglais{"English", "Français", "Deutsch", "Nederlands", "Español", "Italiano"};
+    QTest::newRow("69") << "69" << 1 << vFrance << "Français" << 1;
+    QTest::newRow("France en allemand") << "Frankreich" << 2 << vFrance << "English" << 2;
+    QTest::newRow("Espagne en espagnol") << "españa" << 5 << QStringList{"Español", "English",    "Français",
+                                                                         "Deutsch", "Nederlands", "Italiano"}
+                                         << "Español" << 5;
+    QTest::newRow("nom inconnu") << "Atlantide" << 2 << vAnglais << "English" << 2;
+    // The list shows the language the hub shows: English for a language without tables.
+    QTest::newRow("anglais seul, langue 9 sans tables") << "76" << 9 << vAnglais << "English" << 2;
+    QTest::newRow("France, langue 7 sans tables") << "69" << 7 << vFrance << "English" << 2;
+    QTest::newRow("France, langue 3") << "69" << 3 << vFrance << "Deutsch" << 3;
+    QTest::newRow("nom inconnu, langue 1") << "Atlantide" << 1 << vAnglais << "Français" << 1;
+    QTest::newRow("Allemagne") << "4" << 3
+                               << QStringList{"Deutsch", "English", "Français", "Nederlands", "Español", "Italiano"}
+                               << "Deutsch" << 3;
+    QTest::newRow("Autriche en anglais") << "Austria" << 2 << QStringList{"Deutsch",    "English", "Français",
+                                                                          "Nederlands", "Español", "Italiano"}
+                                         << "English" << 2;
+    QTest::newRow("Italie") << "109" << 6
+                            << QStringList{"Italiano", "English", "Français", "Deutsch", "Nederlands", "Español"}
+                            << "Italiano" << 6;
+    QTest::newRow("Pays-Bas") << "162" << 4
+                              << QStringList{"Nederlands", "English", "Français", "Deutsch", "Español", "Italiano"}
+                              << "Nederlands" << 4;
 }
 
-void TestSettings::languesDuPays()
+void TestSettings::languesProposees()
 {
     QFETCH(QString, pays);
     QFETCH(int, langue);
@@ -310,6 +327,29 @@ void TestSettings::tacheEchoueeMessageEtBoutonActif()
     QVERIFY(plateforme::entreeDemarrageExiste());
     QVERIFY(!btEnregistrer()->isEnabled());
     QCOMPARE(FMessages.size(), 1);
+}
+
+// A French account that left Español for English finds Español in the list again, and
+// choosing it shows the hub in Spanish.
+void TestSettings::langueQuitteeChoisieDeNouveau()
+{
+    globaux().loginUser->clientLocal()->Pays = "69";
+    globaux().parametres->setLangue(5);
+    ouvre();
+    cbPays()->setCurrentIndex(cbPays()->findData(2));
+    Q_EMIT cbPays()->activated(cbPays()->currentIndex());
+    enregistreEtAttend();
+    QCOMPARE(globaux().parametres->langue(), 2);
+    lesFenetres().frmSettings->initForm();
+    const int vEspagnol = cbPays()->findData(5);
+    QVERIFY2(vEspagnol >= 0, "Español is no longer offered");
+    QCOMPARE(cbPays()->itemText(vEspagnol), "Español");
+    capture(QStringLiteral("langues"));
+    cbPays()->setCurrentIndex(vEspagnol);
+    Q_EMIT cbPays()->activated(vEspagnol);
+    enregistreEtAttend();
+    QCOMPARE(globaux().parametres->langue(), 5);
+    QCOMPARE(lesFenetres().frmMain->findChild<TTexte *>("btApplications")->text(), "Programas");
 }
 
 void TestSettings::langueAppliqueeAussitot()
@@ -463,6 +503,22 @@ void TestSettings::miseAJourDontLEmpreinteDiffere()
     QVERIFY(!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/setup.exe")));
     clique(vBtAnnuler);
     QCOMPARE(pagesAffichees(), (QStringList{"frmApplications", "frmSettings"}));
+}
+
+void TestSettings::capture(const QString &pNom) const
+{
+    const QString vCaptures = qEnvironmentVariable("ZELVO_DOSSIER_CAPTURES");
+    if (vCaptures.isEmpty())
+        return;
+    // As the user sees it: the autostart entry read, the page laid out for its texts.
+    QTRY_VERIFY(cases("cbAuLancement")->isEnabled());
+    QCoreApplication::processEvents();
+    QVERIFY(lesFenetres().frmMain->grab().save(QStringLiteral("%1/parametres-%2.png").arg(vCaptures, pNom)));
+    cbPays()->showPopup();
+    QTRY_VERIFY(cbPays()->view()->isVisible());
+    QVERIFY(cbPays()->view()->window()->grab().save(QStringLiteral("%1/parametres-%2-liste.png").arg(vCaptures, pNom)));
+    cbPays()->hidePopup();
+    QTRY_VERIFY(!cbPays()->view()->isVisible());
 }
 
 void TestSettings::captures()

@@ -25,6 +25,45 @@ class THubDemo
 public:
     static inline const QString MAIL = QStringLiteral("demo@zelvo.example");
     static inline const QString SIREN = QStringLiteral("552100554");
+    static inline const QString MAIL_2 = QStringLiteral("demo2@zelvo.example");
+
+    // The demo's complete accounts (tools/cloud-demo/seed.json): MAIL, a French person, and MAIL_2,
+    // a Spanish one.
+    static TClient compteComplet(const QString &pMail)
+    {
+        TClient vCompte;
+        vCompte.Agence = QStringLiteral("CLIENT");
+        if (pMail == MAIL) {
+            vCompte.Mail = MAIL;
+            vCompte.Civilite = QStringLiteral("M.");
+            vCompte.Nom = QStringLiteral("Martin");
+            vCompte.Prenom = QStringLiteral("Julien");
+            vCompte.Societe = QStringLiteral("Ventilation Martin SARL");
+            vCompte.Siren = SIREN;
+            vCompte.Adresse = QStringLiteral("12 rue des Artisans");
+            vCompte.CodePostal = QStringLiteral("69003");
+            vCompte.Ville = QStringLiteral("Lyon");
+            vCompte.Pays = QStringLiteral("69");
+            vCompte.Telephone = QStringLiteral("+33 4 72 00 00 00");
+            vCompte.Fonction = QStringLiteral("Chargé d'études");
+            vCompte.Metier = QStringLiteral("Installateur");
+        } else {
+            vCompte.Mail = MAIL_2;
+            vCompte.Civilite = QStringLiteral("Mme.");
+            vCompte.Nom = QStringLiteral("García");
+            vCompte.Prenom = QStringLiteral("Lucía");
+            vCompte.Societe = QStringLiteral("Climatización García S.L.");
+            vCompte.Siren = QStringLiteral("B86512345");
+            vCompte.Adresse = QStringLiteral("Calle de Alcalá 120");
+            vCompte.CodePostal = QStringLiteral("28009");
+            vCompte.Ville = QStringLiteral("Madrid");
+            vCompte.Pays = QStringLiteral("61");
+            vCompte.Telephone = QStringLiteral("+34 910 00 00 00");
+            vCompte.Fonction = QStringLiteral("Ingénieur");
+            vCompte.Metier = QStringLiteral("Bureau d'études");
+        }
+        return vCompte;
+    }
 
     THubDemo() = default;
     THubDemo(const THubDemo &) = delete;
@@ -48,7 +87,8 @@ public:
         cloud = std::make_unique<TServiceCloudTest>();
         QVERIFY(cloud->demarre(dossier->path()));
         serveur = std::make_unique<TServeurDistributionDemo>();
-        QVERIFY(serveur->demarre());
+        // As scripts/run starts it: the links of the service's mails lead to its pages.
+        QVERIFY(serveur->demarre({QStringLiteral("--service-compte"), cloud->adresse()}));
         serveur->devientLeServeurDuHub();
     }
 

@@ -33,6 +33,9 @@ public:
         return true;
     }
 
+    // "http://127.0.0.1:port", where the hub reaches the service.
+    QString adresse() const { return FService ? FService->adresse() : QString(); }
+
     // The service goes away: every call fails from now on.
     void arrete() { FService.reset(); }
 
@@ -41,6 +44,8 @@ public:
                 bool pBloque = false)
     {
         TClient vClient;
+        // As the store resets an empty profile.
+        vClient.Civilite = QStringLiteral("M.");
         vClient.Mail = pMail;
         vClient.Nom = QStringLiteral("Martin");
         vClient.Societe = QStringLiteral("Ventilation Martin");
@@ -54,16 +59,21 @@ public:
     static bool enregistreProfil(const QString &pMail, const QString &pSiren, const QString &pSession,
                                  const QString &pPays = QStringLiteral("69"))
     {
-        TLoginUser vStockage(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
-        TClient &vClient = *vStockage.clientLocal();
+        TClient vClient;
         vClient.Mail = pMail;
         vClient.Nom = QStringLiteral("Martin");
         vClient.Societe = QStringLiteral("Ventilation Martin");
         vClient.Siren = pSiren;
         vClient.Pays = pPays;
+        return enregistreProfil(vClient, pSession);
+    }
+    static bool enregistreProfil(const TClient &pClient, const QString &pSession)
+    {
+        TLoginUser vStockage(QStringLiteral("ZELVOORLIMO"), QString(), 0, 0, 0, 0, QString(), 1, nullptr);
+        vStockage.clientLocal()->assign(pClient);
         vStockage.logicielLocal()->Serie = pSession;
         vStockage.enregistrementInformationsLocales();
-        return vStockage.saveClientLogicielToJson(vClient);
+        return vStockage.saveClientLogicielToJson(pClient);
     }
 
     TBaseComptes &base() { return FBase; }

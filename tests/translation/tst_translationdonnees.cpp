@@ -129,9 +129,9 @@ void TestTranslationDonnees::catalogue()
     const auto vCatalogue = catalogueDesMessages();
     QCOMPARE(vCatalogue.size(), std::size_t(NB_MESSAGES));
     QCOMPARE(NB_MESSAGES_HUB, 89);
-    QCOMPARE(NB_MESSAGES, 420);
+    QCOMPARE(NB_MESSAGES, 421);
     QCOMPARE(NB_MESSAGES_PAYS, 227);
-    QCOMPARE(NB_MESSAGES_LOGIN, 104);
+    QCOMPARE(NB_MESSAGES_LOGIN, 105);
 
     QSet<QString> vCles;
     int vCinquante = 0;

@@ -269,8 +269,17 @@ bool TServeurDistribution::handleRequest(const QHttpServerRequest &pRequete, QTc
     const QString vRedirection = cheminFichier(vCheminDemande + QLatin1String(SUFFIXE_REDIRECTION));
     if (cheminFichier(vCheminDemande).isEmpty() && !vRedirection.isEmpty()) {
         QFile vFichierRedirection(vRedirection);
-        if (vFichierRedirection.open(QIODevice::ReadOnly)) {
-            const QByteArray vCible = vFichierRedirection.readLine(4096).trimmed().replace(MARQUEUR_URL, FUrlBase);
+        QByteArray vCible;
+        if (vFichierRedirection.open(QIODevice::ReadOnly))
+            vCible = vFichierRedirection.readLine(4096).trimmed().replace(MARQUEUR_URL, FUrlBase);
+        if (vCible.contains(MARQUEUR_URL_SERVICE_COMPTE))
+            vCible = FUrlServiceCompte.isEmpty() ? QByteArray()
+                                                 : vCible.replace(MARQUEUR_URL_SERVICE_COMPTE, FUrlServiceCompte);
+        // A link that carries its data in the query (the reset token) keeps it, as web servers'
+        // redirects do.
+        if (!vCible.isEmpty() && !vCible.contains('?') && pRequete.url().hasQuery())
+            vCible += '?' + pRequete.url().query(QUrl::FullyEncoded).toUtf8();
+        if (!vCible.isEmpty()) {
             journal(pRequete, 302);
             vResponder.writeStatusLine(QHttpServerResponder::StatusCode::Found);
             vResponder.writeHeader("Location", vCible);

@@ -16,7 +16,10 @@
 // names them. The feeds cannot know the port the server gets, so in the JSON and XML files the
 // marker @URL_SERVEUR@ is replaced by the server's own base address. A missing file "name" beside
 // which a file "name.redirection" exists is answered with a redirect (302) to the address that
-// file holds, so that tests can check how the hub follows redirects. The news feed's dates are
+// file holds, so that tests can check how the hub follows redirects; the request's query goes with
+// it when the address has none, and the marker @URL_SERVICE_COMPTE@ there becomes the account
+// service's address, so that the links of the account service's mails (the password reset under
+// "/logiciel/") reach the demo service's pages as the maker's web site would. The news feed's dates are
 // relative to the day it is served: the marker @DATE@, @DATE+N@ or @DATE-N@ in a JSON file
 // becomes that day written dd/MM/yyyy, whatever the machine's locale, as the maker's feed does.
 // Nothing else is made up: the demo video service's embed page "video/embed.html" is a file like
@@ -28,6 +31,7 @@ class TServeurDistribution : public QAbstractHttpServer
 public:
     static constexpr const char *MARQUEUR_URL = "@URL_SERVEUR@";
     static constexpr const char *SUFFIXE_REDIRECTION = ".redirection";
+    static constexpr const char *MARQUEUR_URL_SERVICE_COMPTE = "@URL_SERVICE_COMPTE@";
 
     // pTexte with every date marker replaced by the day it names, counted from pAujourdhui.
     static QByteArray remplaceDates(const QByteArray &pTexte, const QDate &pAujourdhui);
@@ -36,6 +40,9 @@ public:
 
     // The base address once listening ("http://127.0.0.1:port", or https).
     void setUrlBase(const QString &pUrl) { FUrlBase = pUrl.toUtf8(); }
+    // The account service's base address ("http://127.0.0.1:port"); none by default, and a
+    // redirect that needs it is then not found.
+    void setUrlServiceCompte(const QString &pUrl) { FUrlServiceCompte = pUrl.toUtf8(); }
 
 protected:
     bool handleRequest(const QHttpServerRequest &pRequete, QTcpSocket *pSocket) override;
@@ -47,4 +54,5 @@ private:
 
     QDir FDossier;
     QByteArray FUrlBase;
+    QByteArray FUrlServiceCompte;
 };

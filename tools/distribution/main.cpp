@@ -1,10 +1,11 @@
 // zelvo-demo-distribution: the demo distribution server of the hub.
 //
 //   zelvo-demo-distribution --dossier FOLDER [--port N] [--certificat CERT.pem --cle KEY.pem]
-//                           [--fin-avec-entree]
+//                           [--service-compte URL] [--fin-avec-entree]
 //
 // Listens on 127.0.0.1 (port 0 or absent: a free port) and prints its base address on the first
-// line of its standard output, then serves until it is stopped (SIGTERM or Ctrl+C).
+// line of its standard output, then serves until it is stopped (SIGTERM or Ctrl+C). --service-compte
+// names the demo cloud service, where the links of its mails under "/logiciel/" are sent on.
 #include "ServeurDistribution.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <QSslKey>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -62,9 +64,13 @@ int main(int argc, char **argv)
                                          QStringLiteral("file"));
     const QCommandLineOption vCle(QStringLiteral("cle"), QStringLiteral("PEM private key of the certificate."),
                                   QStringLiteral("file"));
+    const QCommandLineOption vServiceCompte(QStringLiteral("service-compte"),
+                                            QStringLiteral("Base address of the account service the links of its "
+                                                           "mails are sent on to."),
+                                            QStringLiteral("url"));
     const QCommandLineOption vFinAvecEntree(QStringLiteral("fin-avec-entree"),
                                             QStringLiteral("Stop when the standard input closes (the caller ended)."));
-    vParser.addOptions({vDossier, vPort, vCertificat, vCle, vFinAvecEntree});
+    vParser.addOptions({vDossier, vPort, vCertificat, vCle, vServiceCompte, vFinAvecEntree});
     vParser.process(vApplication);
 
     QTextStream vErreurs(stderr);
@@ -81,6 +87,15 @@ int main(int argc, char **argv)
     }
 
     TServeurDistribution vServeur(vRacine);
+    if (vParser.isSet(vServiceCompte)) {
+        const QUrl vAdresse(vParser.value(vServiceCompte), QUrl::StrictMode);
+        if (!vAdresse.isValid() ||
+            (vAdresse.scheme() != QLatin1String("http") && vAdresse.scheme() != QLatin1String("https"))) {
+            vErreurs << "--service-compte must be an http(s) address" << Qt::endl;
+            return 2;
+        }
+        vServeur.setUrlServiceCompte(vAdresse.toString(QUrl::StripTrailingSlash));
+    }
     const bool vHttps = vParser.isSet(vCertificat);
     if (vHttps) {
         QString vErreur;

@@ -136,6 +136,10 @@ void TFenetresLoginUser::montrePage(TPageLogin pPage)
     else
         FHote->masqueInformations();
     vCible->initForm();
+    // The reset is for the account the user is signing in to: the e-mail typed there, else the
+    // stored one.
+    if (pPage == TPageLogin::MotDePasseOublie)
+        FMotDePasseOublie->setMail(FConnexion ? FConnexion->mailSaisi() : FLogin.clientLocal()->Mail);
     vCible->demarreAnimations();
     FHote->placeDansLeCorps(vCible->fond(), vCible->margeHaute());
     if (QWidget *vFocus = vCible->focusInitial())
@@ -263,6 +267,12 @@ void TFenetresLoginUser::preRemplitConnexion(const QString &pMail, const QString
 {
     if (TfrmLoginUserConnexion *vConnexion = construit(FConnexion))
         vConnexion->preRemplit(pMail, pMotDePasse);
+}
+
+void TFenetresLoginUser::afficheAvertissementConnexion(const QString &pTexte)
+{
+    if (TfrmLoginUserConnexion *vConnexion = construit(FConnexion))
+        vConnexion->afficheAvertissement(pTexte);
 }
 
 QString TFenetresLoginUser::sirenSaisi() const

@@ -44,6 +44,7 @@ public:
     TSaisieInscription saisieInscription() const override;
     void afficheResultatInscription(bool pSucces) override;
     void preRemplitConnexion(const QString &pMail, const QString &pMotDePasse) override;
+    void afficheAvertissementConnexion(const QString &pTexte) override;
     QString sirenSaisi() const override;
 
     // The current windows (none before the first creationDesForms); a page is built when first

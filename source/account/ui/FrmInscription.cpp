@@ -17,7 +17,6 @@ using namespace pagesLogin;
 namespace {
 
 constexpr int HAUTEUR_CHAMP = 34;
-const QColor ROUGE_ERREUR(0xD0, 0x21, 0x21);
 const QColor GRIS_ETAPE(0xA0, 0xA8, 0xB8);
 
 QStringList textesDesMessages(const QStringList &pCles)
@@ -128,7 +127,7 @@ TfrmInscriptionEtape::TfrmInscriptionEtape(TLoginUser &pLogin, int pEtape, const
     vCellule->addWidget(FLayout5, 0, 0);
     FLbError = nouveauTexte(FRectangle1, QStringLiteral("lbError"),
                             QStringLiteral("Des informations sont manquantes ou érronées"), design::policeArial(15),
-                            ROUGE_ERREUR);
+                            design::ROUGE_ERREUR);
     FLbError->setWordWrap(true);
     FLbError->setAlignment(Qt::AlignCenter);
     FLbError->hide();

@@ -30,6 +30,13 @@ TfrmLoginUserConnexion::TfrmLoginUserConnexion(TLoginUser &pLogin)
                              design::policeArial(16), true, QStringLiteral("imgMdp"));
     vContenu->addWidget(FChampLogin.cadre);
     vContenu->addWidget(FChampMdp.cadre);
+    FLbAvertissement = nouveauTexte(FRectangle1, QStringLiteral("lbAvertissement"), QString(), design::policeArial(13),
+                                    design::ROUGE_ERREUR);
+    FLbAvertissement->setWordWrap(true);
+    FLbAvertissement->setAlignment(Qt::AlignCenter);
+    FLbAvertissement->hide();
+    // Shown, it takes the room between the fields and the buttons: two lines, within the frame.
+    vContenu->addWidget(FLbAvertissement);
     vContenu->addStretch(1);
     FBtLogin = nouveauBouton(FRectangle1, QStringLiteral("Rectangle5"), QStringLiteral("btLogin"),
                              QStringLiteral("Login"), design::policeArial(16, true));
@@ -86,6 +93,17 @@ void TfrmLoginUserConnexion::preRemplit(const QString &pMail, const QString &pMo
 {
     FChampLogin.edit->setText(pMail);
     FChampMdp.edit->setText(pMotDePasse);
+}
+
+QString TfrmLoginUserConnexion::mailSaisi() const
+{
+    return FChampLogin.edit->text();
+}
+
+void TfrmLoginUserConnexion::afficheAvertissement(const QString &pTexte)
+{
+    FLbAvertissement->setText(pTexte);
+    FLbAvertissement->setVisible(!pTexte.isEmpty());
 }
 
 void TfrmLoginUserConnexion::btLoginClick()

@@ -19,6 +19,10 @@ public:
 
     // The fields filled for the first sign-in of a new account.
     void preRemplit(const QString &pMail, const QString &pMotDePasse);
+    // The e-mail in the field, as typed.
+    QString mailSaisi() const;
+    // A warning in red between the fields and the buttons.
+    void afficheAvertissement(const QString &pTexte);
 
     void btLoginClick();
     void btOublieClick();
@@ -32,4 +36,5 @@ private:
     TBouton FBtCreer;
     TRectangle *FRectangle1 = nullptr;
     TTexte *FLbFenetreDeConnexion = nullptr;
+    TTexte *FLbAvertissement = nullptr;
 };

@@ -21,8 +21,11 @@ void TfrmMotDePasseOublie::initForm()
              QStringLiteral("lb_userLogin_Sivouslavezoubliévoicicommentleréinit"), QStringLiteral("\n\r"),
              QStringLiteral("lb_userLogin_1Saisissezvotreemailetvalidezleformul"), QStringLiteral("\r"),
              QStringLiteral("lb_userLogin_2Consultezvosemailsafindesuivrelaproc")});
-    // Always the stored account's e-mail, whatever was typed on the sign-in page.
-    FChamp.edit->setText(FLogin.clientLocal()->Mail);
+}
+
+void TfrmMotDePasseOublie::setMail(const QString &pMail)
+{
+    FChamp.edit->setText(pMail);
 }
 
 void TfrmMotDePasseOublie::btValiderClick()

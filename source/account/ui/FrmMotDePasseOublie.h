@@ -11,5 +11,7 @@ public:
     explicit TfrmMotDePasseOublie(TLoginUser &pLogin);
 
     void initForm() override;
+    // The e-mail the page starts with.
+    void setMail(const QString &pMail);
     void btValiderClick() override;
 };

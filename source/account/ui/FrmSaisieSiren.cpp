@@ -30,19 +30,6 @@ void TfrmSaisieSiren::initForm()
 
 void TfrmSaisieSiren::btValiderClick()
 {
-    const QString vSiren = FChamp.edit->text();
-    if (vSiren.isEmpty())
-        return;
-    // The local account takes the number only once the service has stored it.
-    FLogin.clientCloud()->Siren = vSiren;
-    const TClient &vLocal = *FLogin.clientLocal();
-    const TClient &vCloud = *FLogin.clientCloud();
-    // Nothing to choose between two identical accounts, nor when one side names no account: the
-    // other one is stored at once.
-    if (!vLocal.nommeUnCompte() && vCloud.nommeUnCompte())
-        FLogin.miseAJourDesDonneesDuClient(vCloud);
-    else if (!vCloud.nommeUnCompte() || vLocal.estCeQueCEstLeMemeClient(vCloud))
-        FLogin.miseAJourDesDonneesDuClient(vLocal);
-    else
-        FLogin.choixDesDonnees();
+    // Taken as typed: no length, digit or checksum rule.
+    FLogin.valideLeSiren(FChamp.edit->text());
 }

@@ -16,7 +16,8 @@ inline const QColor GRIS_FONCE = QColor(0x2A, 0x2A, 0x2A);
 inline const QColor GRIS_MENU = QColor(0xE9, 0xEA, 0xEB);
 inline const QColor GRIS_BANDEAU = QColor(0xF2, 0xF2, 0xF2); // title bands of the sign-in pages
 inline const QColor GRIS_TEXTE = QColor(0x6E, 0x6E, 0x6E);
-inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00); // the "new release" dot
+inline const QColor ROUGE_ERREUR = QColor(0xD0, 0x21, 0x21); // what went wrong, on the sign-in pages
+inline const QColor VERT_MAJ = QColor(0xC8, 0xD4, 0x00);     // the "new release" dot
 inline const QColor BLANC = Qt::white;
 inline const QColor FOND_OPAQUE_80 = QColor(0, 0, 0, 204); // backdrops of the pop-ups
 

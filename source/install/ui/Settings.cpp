@@ -133,15 +133,15 @@ void TfrmSettings::construitCarte(QWidget *pCarte)
     FBtEnregistrer->setEnabled(false);
 }
 
-std::vector<TObjetLangue> TfrmSettings::languesDuPays(int pPositionPays, int pLangueAffichee)
+std::vector<TObjetLangue> TfrmSettings::languesProposees(int pPositionPays)
 {
-    std::vector<int> vLangues;
-    if (const int vDuPays = getLangueDuPays(pPositionPays); vDuPays != LANGUE_EN)
-        vLangues.push_back(vDuPays);
-    if (pLangueAffichee != LANGUE_EN && estUneLangueAvecTables(pLangueAffichee) &&
-        std::find(vLangues.cbegin(), vLangues.cend(), pLangueAffichee) == vLangues.cend())
-        vLangues.push_back(pLangueAffichee);
-    vLangues.push_back(LANGUE_EN);
+    std::vector<int> vLangues{getLangueDuPays(pPositionPays)};
+    if (vLangues.front() != LANGUE_EN)
+        vLangues.push_back(LANGUE_EN);
+    for (const int vLangue : LANGUES_AVEC_TABLES) {
+        if (std::find(vLangues.cbegin(), vLangues.cend(), vLangue) == vLangues.cend())
+            vLangues.push_back(vLangue);
+    }
     std::vector<TObjetLangue> vListe;
     for (const int vLangue : vLangues)
         vListe.push_back({vLangue, getNomDeLaLangue(vLangue)});
@@ -155,7 +155,7 @@ void TfrmSettings::remplitLesLangues()
     const TParametres *vParametres = globaux().parametres;
     // A language without tables shows in English: the list says so.
     const int vAffichee = getLangueAffichee(vParametres ? vParametres->langue() : LANGUE_EN);
-    for (const TObjetLangue &vLangue : languesDuPays(vPosition, vAffichee))
+    for (const TObjetLangue &vLangue : languesProposees(vPosition))
         FCbPays->addItem(vLangue.fLibelle, vLangue.fLangue);
     const int vIndex = FCbPays->findData(vAffichee);
     FCbPays->setCurrentIndex(vIndex >= 0 ? vIndex : 0);

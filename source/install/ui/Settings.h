@@ -28,11 +28,11 @@ class TfrmSettings : public TFenetre
 public:
     TfrmSettings();
 
-    // The languages offered to a user of the country at pPositionPays: the country's language when
-    // the hub has tables for it (Spanish for Spain, French for France, German, Italian, Dutch for
-    // their countries) and English, English alone elsewhere; and, before English, the language the
-    // hub shows (pLangueAffichee) when the country's list lacks it, so that the list always shows it.
-    static std::vector<TObjetLangue> languesDuPays(int pPositionPays, int pLangueAffichee);
+    // The languages offered to a user of the country at pPositionPays: every language the hub has
+    // complete tables for, so that one left can always be chosen again; first the country's own
+    // when it has tables (Spanish for Spain, French for France, German, Italian, Dutch for their
+    // countries), then English, then the others.
+    static std::vector<TObjetLangue> languesProposees(int pPositionPays);
 
     // Fills the page from the settings and the autostart entry (read off the window's thread:
     // the two boxes wait for it, disabled).
