@@ -46,6 +46,8 @@ private:
     std::unique_ptr<TPackageKitFactice> FService;
     std::unique_ptr<QTemporaryDir> FDossier;
     QString FDeb;
+    // The same file under the name that tells its kind, as the hub hands it over.
+    QString FRemis;
     QByteArray FCheminAvant;
     QByteArray FDonneesAvant;
 };
@@ -95,6 +97,7 @@ void TestInstallationsPaquets::init()
                                    QFileDevice::ExeOther));
     // Named as a server might: only the content says what it is.
     FDeb = FDossier->filePath("setup.exe");
+    FRemis = FDossier->filePath("setup.deb");
     QProcess vDpkgDeb;
     vDpkgDeb.start("dpkg-deb", {"--root-owner-group", "--build", vRacine, FDeb});
     QVERIFY(vDpkgDeb.waitForFinished(60000));
@@ -117,7 +120,8 @@ void TestInstallationsPaquets::cleanup()
     qputenv("XDG_DATA_HOME", FDonneesAvant);
     // Nothing in the package ever ran, and it was never made runnable.
     QVERIFY(!QFileInfo::exists(FDossier->filePath("execute.txt")));
-    QVERIFY(!(QFile::permissions(FDeb) & QFileDevice::ExeOwner));
+    for (const QString &vChemin : {FDeb, FRemis})
+        QVERIFY(!(QFile::permissions(vChemin) & QFileDevice::ExeOwner));
     TTachesDeFond::instance().attends(TTachesDeFond::TFile::Generale, 5000);
 }
 
@@ -202,7 +206,7 @@ void TestInstallationsPaquets::installation()
     QCOMPARE(vFin.first().at(1).toBool(), reussi);
     QString vAttendu = texteDuMessage(message);
     if (message == "lb_installateurPaquet")
-        vAttendu = vAttendu.arg(FDeb);
+        vAttendu = vAttendu.arg(FRemis, QStringLiteral("sudo apt install ./setup.deb"));
     QCOMPARE(vFin.first().at(2).toString(), vAttendu);
     QCOMPARE(vTerminee.first().at(0).toString(), QString("ZESSAI"));
     QCOMPARE(vTerminee.first().at(2).toInt(), reussi ? 0 : 1);
@@ -212,14 +216,14 @@ void TestInstallationsPaquets::installation()
 
     QCOMPARE(FService->methodes(), methodes);
     if (methodes.contains("1:InstallFiles"))
-        QCOMPARE(FService->appels.last().arguments.at(1).toStringList(), QStringList{FDeb});
+        QCOMPARE(FService->appels.last().arguments.at(1).toStringList(), QStringList{FRemis});
     QList<int> vPourcents;
     for (const auto &vSignal : std::as_const(vProgression))
         vPourcents.append(vSignal.at(1).toInt());
     QCOMPARE(vPourcents, pourcents);
     // Once installed, the program is known by its package; never otherwise.
     QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), reussi ? QString("zelvo-essai") : QString());
-    QVERIFY(QFileInfo::exists(FDeb));
+    QVERIFY(QFileInfo::exists(FRemis));
 }
 
 void TestInstallationsPaquets::annulation()
