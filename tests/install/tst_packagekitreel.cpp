@@ -1,27 +1,19 @@
 #include "MessagesCatalogue.h"
 #include "PackageKit.h"
+#include "PackageKitReel.h"
 #include "TranslationDonnees.h"
 #include "Utilitaires.h"
 
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
-#include <memory>
-
-// The real package service: a private system bus of the test's own (the system's policies, a
-// socket in a temporary folder), polkitd and packagekitd on it, and a tiny package built here that
-// the client installs and removes for real. Needs root; nothing stays installed afterwards.
+// The client against the real package service (a private system bus of the test's own, polkitd and
+// packagekitd on it), and a tiny package built here that it installs and removes for real. Needs
+// root; nothing stays installed afterwards.
 class TestPackageKitReel : public QObject
 {
     Q_OBJECT
@@ -34,145 +26,32 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void installePuisRetire();
+    void refusAvecLaRaisonDuService();
 
 private:
-    // pSortieSeule: stdout alone (the bus's address), its messages kept apart.
-    std::unique_ptr<QProcess> lance(const QString &pProgramme, const QStringList &pArguments,
-                                    bool pSortieSeule = false);
-    // Waits (the test's own thread, not the hub's) until pService has an owner on the private bus.
-    bool attendService(const QString &pService, QProcess *pProcessus, int pDelaiMs);
-    static QString statutDpkg();
-    static void purge();
     void arreteTout();
 
     TTranslationDonnees FTables;
-    QTemporaryDir FDossier;
-    QString FAdresse;
-    QString FNomConnexion = QStringLiteral("systeme-prive-test");
-    std::unique_ptr<QProcess> FBus;
-    std::unique_ptr<QProcess> FPolkit;
-    std::unique_ptr<QProcess> FPackageKit;
+    TPackageKitReel FService;
     QString FPaquet;
 };
 
 const QString NOM_PAQUET = QStringLiteral("zelvo-essai-pk");
 const QString FICHIER_INSTALLE = QStringLiteral("/opt/zelvo-essai-pk/version");
 
-std::unique_ptr<QProcess> TestPackageKitReel::lance(const QString &pProgramme, const QStringList &pArguments,
-                                                    bool pSortieSeule)
-{
-    auto vProcessus = std::make_unique<QProcess>();
-    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
-    vEnvironnement.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), FAdresse);
-    vProcessus->setProcessEnvironment(vEnvironnement);
-    vProcessus->setProcessChannelMode(pSortieSeule ? QProcess::SeparateChannels : QProcess::MergedChannels);
-    vProcessus->start(pProgramme, pArguments);
-    return vProcessus;
-}
-
-bool TestPackageKitReel::attendService(const QString &pService, QProcess *pProcessus, int pDelaiMs)
-{
-    QDBusConnection vBus(FNomConnexion);
-    const QDeadlineTimer vDelai(pDelaiMs);
-    while (!vDelai.hasExpired()) {
-        if (vBus.interface()->isServiceRegistered(pService))
-            return true;
-        if (pProcessus->state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-QString TestPackageKitReel::statutDpkg()
-{
-    QProcess vRequete;
-    vRequete.start(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), NOM_PAQUET});
-    vRequete.waitForFinished(30000);
-    return QString::fromUtf8(vRequete.readAllStandardOutput()).trimmed();
-}
-
-void TestPackageKitReel::purge()
-{
-    if (statutDpkg().isEmpty())
-        return;
-    QProcess vPurge;
-    vPurge.start(QStringLiteral("dpkg"), {QStringLiteral("--purge"), NOM_PAQUET});
-    vPurge.waitForFinished(60000);
-}
-
 void TestPackageKitReel::initTestCase()
 {
-    if (geteuid() != 0)
-        QSKIP("needs root: the system's package service installs the test package for real");
     FTables.LoadCsv(QStringLiteral(ZELVO_TABLES_LIVREES));
     FTables.TranslateLesMessages(LANGUE_EN);
     QVERIFY(!lb_paquetInstalle.isEmpty());
-    const QString vPolkitd = QFileInfo::exists("/usr/lib/polkit-1/polkitd")
-                                 ? QStringLiteral("/usr/lib/polkit-1/polkitd")
-                                 : QStringLiteral("/usr/libexec/polkitd");
-    const QString vPackagekitd = QStringLiteral("/usr/libexec/packagekitd");
-    for (const QString &vProgramme : {vPolkitd, vPackagekitd})
-        if (!QFileInfo(vProgramme).isExecutable())
-            QSKIP(qPrintable(vProgramme + " is not installed (packages polkitd, packagekit)"));
-    for (const char *vOutil : {"dbus-daemon", "dpkg-deb", "dpkg-query", "dpkg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(vOutil)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(vOutil))));
-    if (!statutDpkg().isEmpty())
+    if (const QString vRaison = FService.demarre(); !vRaison.isEmpty())
+        QSKIP(qPrintable(vRaison));
+    if (!TPackageKitReel::statutDpkg(NOM_PAQUET).isEmpty())
         qWarning("zelvo-essai-pk was left installed by an earlier run: purged");
-    purge();
-    QVERIFY(FDossier.isValid());
-    // polkitd drops to its own user, and packagekitd reads the package: both must reach the folder.
-    QVERIFY(QFile::setPermissions(FDossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                       QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                       QFileDevice::ExeOther));
-
-    // The system bus's own configuration, listening in the temporary folder, run by the test.
-    QFile vSysteme(QStringLiteral("/usr/share/dbus-1/system.conf"));
-    if (!vSysteme.open(QIODevice::ReadOnly))
-        QSKIP("no /usr/share/dbus-1/system.conf (package dbus)");
-    QString vConfiguration = QString::fromUtf8(vSysteme.readAll());
-    for (const char *vLigne : {"<user>messagebus</user>", "<fork/>", "<syslog/>", "<standard_system_servicedirs/>"})
-        vConfiguration.remove(QString::fromLatin1(vLigne));
-    vConfiguration.remove(QRegularExpression(QStringLiteral("<pidfile>[^<]*</pidfile>")));
-    vConfiguration.remove(QRegularExpression(QStringLiteral("<servicehelper>[^<]*</servicehelper>")));
-    vConfiguration.replace(QRegularExpression(QStringLiteral("<listen>[^<]*</listen>")),
-                           QStringLiteral("<listen>unix:path=%1</listen>").arg(FDossier.filePath("system_bus_socket")));
-    vConfiguration.replace(QStringLiteral("<includedir>system.d</includedir>"),
-                           QStringLiteral("<includedir>/usr/share/dbus-1/system.d</includedir>"));
-    QFile vPrive(FDossier.filePath("system.conf"));
-    QVERIFY(vPrive.open(QIODevice::WriteOnly));
-    vPrive.write(vConfiguration.toUtf8());
-    vPrive.close();
-
-    FBus = lance(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + vPrive.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")},
-                 true);
-    const QDeadlineTimer vDelaiBus(10000);
-    while (!FBus->canReadLine() && FBus->state() != QProcess::NotRunning && !vDelaiBus.hasExpired())
-        FBus->waitForReadyRead(200);
-    FAdresse = QString::fromUtf8(FBus->readLine()).trimmed();
-    if (FAdresse.isEmpty())
-        QSKIP(qPrintable("the private system bus did not start: " + QString::fromUtf8(FBus->readAllStandardError())));
-    QDBusConnection vBus = QDBusConnection::connectToBus(FAdresse, FNomConnexion);
-    QVERIFY2(vBus.isConnected(), qPrintable(vBus.lastError().message()));
-
-    FPolkit = lance(vPolkitd, {QStringLiteral("--no-debug")});
-    if (!attendService(QStringLiteral("org.freedesktop.PolicyKit1"), FPolkit.get(), 20000))
-        QSKIP(
-            qPrintable(QStringLiteral("polkitd did not start on the private bus (exit %1): ").arg(FPolkit->exitCode()) +
-                       QString::fromUtf8(FPolkit->readAll())));
-    // The daemon clears its environment unless told not to, and would lose the private bus's address.
-    FPackageKit = lance(vPackagekitd, {QStringLiteral("--keep-environment"), QStringLiteral("--disable-timer")});
-    if (!attendService(QStringLiteral("org.freedesktop.PackageKit"), FPackageKit.get(), 30000))
-        QSKIP(qPrintable(
-            QStringLiteral("packagekitd did not start on the private bus (exit %1): ").arg(FPackageKit->exitCode()) +
-            QString::fromUtf8(FPackageKit->readAll())));
+    TPackageKitReel::purge(NOM_PAQUET);
 
     // The package: one file under /opt, built here.
-    const QString vRacine = FDossier.filePath("paquet");
+    const QString vRacine = FService.dossier() + QStringLiteral("/paquet");
     QVERIFY(QDir().mkpath(vRacine + "/DEBIAN"));
     QVERIFY(QDir().mkpath(vRacine + "/opt/zelvo-essai-pk"));
     QFile vControle(vRacine + "/DEBIAN/control");
@@ -186,7 +65,7 @@ void TestPackageKitReel::initTestCase()
     QVERIFY(vVersion.open(QIODevice::WriteOnly));
     vVersion.write("1.0\n");
     vVersion.close();
-    FPaquet = FDossier.filePath("zelvo-essai-pk_1.0_all.deb");
+    FPaquet = FService.dossier() + QStringLiteral("/zelvo-essai-pk_1.0_all.deb");
     QProcess vConstruction;
     vConstruction.setProcessChannelMode(QProcess::MergedChannels);
     vConstruction.start(QStringLiteral("dpkg-deb"),
@@ -197,7 +76,7 @@ void TestPackageKitReel::initTestCase()
 
 void TestPackageKitReel::installePuisRetire()
 {
-    QDBusConnection vBus(FNomConnexion);
+    QDBusConnection vBus = FService.bus();
     QVERIFY(TTransactionPaquets::disponible(vBus));
 
     auto *vInstallation = TTransactionPaquets::installeFichiers({FPaquet}, this, vBus);
@@ -212,7 +91,7 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "install:" << vInstallee.codeErreur << vInstallee.message << "progress" << vProgression.count()
             << "states" << vTextes;
     QVERIFY2(vInstallee.reussie, qPrintable(vInstallee.codeErreur + ": " + vInstallee.message));
-    QCOMPARE(statutDpkg(), QStringLiteral("install ok installed"));
+    QCOMPARE(TPackageKitReel::statutDpkg(NOM_PAQUET), QStringLiteral("install ok installed"));
     QVERIFY(QFileInfo::exists(FICHIER_INSTALLE));
     QCOMPARE(vInstallee.message, lb_paquetInstalle);
     QVERIFY(!vProgression.isEmpty());
@@ -235,8 +114,28 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "remove:" << vRetire.codeErreur << vRetire.message;
     QVERIFY2(vRetire.reussie, qPrintable(vRetire.codeErreur + ": " + vRetire.message));
     QCOMPARE(vRetire.message, lb_paquetRetire);
-    QVERIFY(statutDpkg() != QStringLiteral("install ok installed"));
+    QVERIFY(TPackageKitReel::statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
     QVERIFY(!QFileInfo::exists(FICHIER_INSTALLE));
+}
+
+void TestPackageKitReel::refusAvecLaRaisonDuService()
+{
+    // The same package under a name the service does not take for one: it drops the transaction
+    // (Destroy) and then answers the call with why. The user reads that reason.
+    const QString vMalNomme = FService.dossier() + QStringLiteral("/setup.exe");
+    QFile::remove(vMalNomme);
+    QVERIFY(QFile::copy(FPaquet, vMalNomme));
+    auto *vInstallation = TTransactionPaquets::installeFichiers({vMalNomme}, this, FService.bus());
+    QSignalSpy vFin(vInstallation, &TTransactionPaquets::terminee);
+    QVERIFY(vFin.wait(120000));
+    const auto vRefus = vFin.constFirst().constFirst().value<TTransactionPaquets::TFin>();
+    qInfo() << "refused:" << vRefus.codeErreur << vRefus.message;
+    QVERIFY(!vRefus.reussie);
+    QVERIFY(!vRefus.annulee);
+    QVERIFY2(vRefus.codeErreur.startsWith(QLatin1String("org.freedesktop.PackageKit.")), qPrintable(vRefus.codeErreur));
+    QVERIFY2(vRefus.message.contains(vMalNomme), qPrintable(vRefus.message));
+    QVERIFY(vRefus.message.startsWith(lb_paquetEchec.section(QStringLiteral("%1"), 0, 0)));
+    QVERIFY(TPackageKitReel::statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
 }
 
 void TestPackageKitReel::cleanupTestCase()
@@ -246,19 +145,8 @@ void TestPackageKitReel::cleanupTestCase()
 
 void TestPackageKitReel::arreteTout()
 {
-    if (geteuid() == 0)
-        purge();
-    // The daemons first, the bus they sit on last.
-    for (std::unique_ptr<QProcess> *vProcessus : {&FPackageKit, &FPolkit, &FBus}) {
-        if (!*vProcessus)
-            continue;
-        (*vProcessus)->terminate();
-        if (!(*vProcessus)->waitForFinished(10000))
-            (*vProcessus)->kill();
-        (*vProcessus)->waitForFinished(5000);
-        vProcessus->reset();
-    }
-    QDBusConnection::disconnectFromBus(FNomConnexion);
+    TPackageKitReel::purge(NOM_PAQUET);
+    FService.arrete();
 }
 
 QTEST_GUILESS_MAIN(TestPackageKitReel)
