@@ -22,6 +22,21 @@ configure_file(${PROJECT_SOURCE_DIR}/res/paquet/com.zelvo.DigitalToolsHub.metain
 install(FILES ${CMAKE_BINARY_DIR}/paquet/com.zelvo.DigitalToolsHub.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# What every Debian package carries in its documentation folder: the copyright, and the changelog
+# compressed as dpkg's tools do (no name or date in the gzip header, so rebuilds stay identical).
+set(ZELVO_MAINTENEUR_PAQUET "Zelvo <support@zelvo.example>" CACHE STRING "Maintainer named in the Debian package")
+string(TIMESTAMP ZELVO_DATE_CHANGELOG "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/res/paquet/changelog.in ${CMAKE_BINARY_DIR}/paquet/changelog @ONLY)
+find_program(ZELVO_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/paquet/changelog.gz
+    COMMAND ${ZELVO_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/paquet/changelog
+    DEPENDS ${CMAKE_BINARY_DIR}/paquet/changelog
+    COMMENT "Compressing the package's changelog"
+    VERBATIM)
+add_custom_target(zelvo_changelog_paquet ALL DEPENDS ${CMAKE_BINARY_DIR}/paquet/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/res/paquet/copyright ${CMAKE_BINARY_DIR}/paquet/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvo-hub)
+
 # Icons: the program's SVG as drawn, and PNG renderings of it at the sizes desktops look up.
 set(ZELVO_ICONE_PROGRAMME ${PROJECT_SOURCE_DIR}/res/icons/zelvo.svg)
 install(FILES ${ZELVO_ICONE_PROGRAMME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
@@ -55,7 +70,6 @@ Zelvo cloud account, lists Zelvo's programs, downloads and starts their installe
 programs have newer releases, plays their video tutorials and shows Zelvo's news.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(ZELVO_MAINTENEUR_PAQUET "Zelvo <support@zelvo.example>" CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVO_MAINTENEUR_PAQUET}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -63,4 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The display plugins: loaded at run time, so the scan of the program's libraries misses them, and
 # Qt's own packages only recommend them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The display plugin of Wayland desktops, without which the hub falls back to XWayland: loaded at
+# run time as well, and not needed on X11.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -16,7 +16,7 @@ PAQUETS=(
     iso-codes ffmpeg tinyproxy squid nginx qtkeychain-qt6-dev libxcb1-dev
     dpkg-dev desktop-file-utils appstream librsvg2-bin
     weston qt6-wayland at-spi2-core python3-pyatspi
-    packagekit packagekit-tools polkitd
+    packagekit packagekit-tools polkitd lintian
 )
 
 # Installs what is missing, and only that.

@@ -60,11 +60,15 @@ int main(int argc, char **argv)
     demarrage::marque("single instance");
     // Only the holder of the lock may: the copies of a running hub are not leftovers.
     plateforme::nettoieLesCopiesTemporairesDuHub();
-    // Interrupted installer downloads too old, or too broken, to be continued go as well.
-    if (const QString vDonnees = plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication);
-        !vDonnees.isEmpty())
-        TRepriseTelechargement::nettoieAuDemarrage(vDonnees + QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
-                                                   QStringLiteral("setup.exe"), QDateTime::currentDateTime());
+    // Interrupted installer downloads too old, or too broken, to be continued go as well: in the
+    // installers' folder, and in the hub folder, where earlier releases saved every installer.
+    if (!plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication).isEmpty()) {
+        const QString vInstallateurs = getDossierInstallateurs();
+        for (const QString &vDossier : {QFileInfo(vInstallateurs).absolutePath(), vInstallateurs}) {
+            for (const QString &vNom : TRepriseTelechargement::nomsDesCibles(vDossier))
+                TRepriseTelechargement::nettoieAuDemarrage(vDossier, vNom, QDateTime::currentDateTime());
+        }
+    }
 
     // No web engine here: the tutorial player is a program of its own (zelvo-video), started when
     // a video first opens, so the hub loads neither a GL driver nor the engine at start.

@@ -80,18 +80,40 @@ QString getRepertoireApplication()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-QString getCheminImageCache(const QString &pNomFichier)
+namespace {
+
+// pNomFichier in pDossier, made with every folder above it; empty when it cannot be made or the name
+// would lead outside it.
+QString cheminDansLeDossier(const QString &pDossier, const QString &pNomFichier)
 {
-    const QString vDossier = plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication) +
-                             QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB);
     // The data folder itself may not exist yet on a fresh Linux account, so the whole path is made.
-    if (!QDir().mkpath(vDossier))
+    if (!QDir().mkpath(pDossier))
         return {};
-    const QString vChemin = vDossier + QLatin1Char('/') + pNomFichier;
+    const QString vChemin = pDossier + QLatin1Char('/') + pNomFichier;
     // A NUL would cut the name short at the system call, naming another file than the one checked.
-    if (pNomFichier.contains(QChar(0)) || !estDansLeDossier(vDossier, vChemin))
+    if (pNomFichier.contains(QChar(0)) || !estDansLeDossier(pDossier, vChemin))
         return {};
     return vChemin;
+}
+
+} // namespace
+
+QString getCheminImageCache(const QString &pNomFichier)
+{
+    return cheminDansLeDossier(plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication) +
+                                   QLatin1Char('/') + QLatin1String(NOM_DOSSIER_HUB),
+                               pNomFichier);
+}
+
+QString getDossierInstallateurs()
+{
+    return plateforme::dossierSpecial(plateforme::DossierSpecial::DonneesApplication) + QLatin1Char('/') +
+           QLatin1String(NOM_DOSSIER_HUB) + QStringLiteral("/installeurs");
+}
+
+QString getCheminInstallateur(const QString &pNomFichier)
+{
+    return cheminDansLeDossier(getDossierInstallateurs(), pNomFichier);
 }
 
 QString getNomFichierFromUrl(const QString &pTexte, const QString &pDelimiteurs)

@@ -45,6 +45,12 @@ QString getRepertoireApplication();
 // Full path of a file in the per-user hub folder (created when missing); empty when the folder
 // cannot be created or the name would lead outside it.
 QString getCheminImageCache(const QString &pNomFichier);
+// Full path of a downloaded installer, in a folder of its own inside the hub folder (both created
+// when missing), so that no installer's name can ever be one of the hub's own files; empty when
+// the folder cannot be created or the name would lead outside it.
+QString getCheminInstallateur(const QString &pNomFichier);
+// The folder of the downloaded installers (not created).
+QString getDossierInstallateurs();
 
 // The part of pTexte after the last of the delimiter characters, percent-decoded.
 QString getNomFichierFromUrl(const QString &pTexte, const QString &pDelimiteurs = QStringLiteral("/"));

@@ -5,6 +5,7 @@
 #include "GenreInstallateur.h"
 #include "MessagesCatalogue.h"
 #include "NomPaquet.h"
+#include "NomTelechargement.h"
 #include "PackageKit.h"
 #include "PaquetsDesLogiciels.h"
 #include "TachesDeFond.h"
@@ -18,6 +19,28 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInstall)
+
+namespace {
+
+// A package left for the system's own tool: where it is, and what to type in its folder.
+QString paquetLaisseALUtilisateur(const QString &pChemin)
+{
+    return lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin),
+                                     nomTelechargement::commandeDInstallation(pChemin, genreDuFichier(pChemin)));
+}
+
+// The package tools judge a package by its name's ending: a name that does not tell the kind (none
+// in the address, or a maker's ".exe" on a Debian package) is given the kind's.
+QString nommePourLeGenre(const QString &pChemin, TGenreInstallateur pGenre)
+{
+    const TResultat<QString> vRenomme = nomTelechargement::renommePourLeGenre(pChemin, pGenre);
+    if (vRenomme)
+        return vRenomme.valeur();
+    qCWarning(lcInstall) << "the package keeps its name:" << vRenomme.message();
+    return pChemin;
+}
+
+} // namespace
 
 TInstallations::TInstallations(QObject *pParent) : QObject(pParent)
 {
@@ -37,7 +60,7 @@ void TInstallations::lance(const TLogicielATelecharger &pLogiciel, const QString
     case TGenreInstallateur::Elf: break;
     case TGenreInstallateur::AppImage: placeAppImage(pLogiciel, pChemin); return;
     case TGenreInstallateur::PaquetDeb:
-    case TGenreInstallateur::PaquetRpm: lancePaquet(pLogiciel, pChemin); return;
+    case TGenreInstallateur::PaquetRpm: lancePaquet(pLogiciel, nommePourLeGenre(pChemin, vGenre)); return;
     case TGenreInstallateur::Inconnu:
         signaleRefus(vGenre, pChemin);
         refuse(pLogiciel.xiocd);
@@ -66,8 +89,7 @@ void TInstallations::signaleRefus(TGenreInstallateur pGenre, const QString &pChe
 {
     if (pGenre == TGenreInstallateur::PaquetDeb || pGenre == TGenreInstallateur::PaquetRpm) {
         // Kept, so that the user can hand it to the system's package tool.
-        boiteMessage::affiche(boiteMessage::TGenre::Information,
-                              lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)));
+        boiteMessage::affiche(boiteMessage::TGenre::Information, paquetLaisseALUtilisateur(pChemin));
         return;
     }
     if (QFileInfo::exists(pChemin) && !QFile::remove(pChemin))
@@ -174,8 +196,7 @@ void TInstallations::lancePaquet(const TLogicielATelecharger &pLogiciel, const Q
                     if (!pDisponible) {
                         // Nothing is run: the file stays for the user's own package tool.
                         qCWarning(lcInstall) << "PackageKit is not available:" << pChemin << "left to the user";
-                        finPaquet(vXiocd, false, lb_installateurPaquet.arg(QDir::toNativeSeparators(pChemin)),
-                                  vNouveau);
+                        finPaquet(vXiocd, false, paquetLaisseALUtilisateur(pChemin), vNouveau);
                         return;
                     }
                     demarrePaquet(vXiocd, pChemin, vNouveau);

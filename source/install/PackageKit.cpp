@@ -337,18 +337,26 @@ void TTransactionPaquets::envoieAction()
         return;
     }
     FActionEnvoyee = true;
-    const auto vRien = [](const QDBusMessage &) {};
+    FActionRepondue = false;
+    FDetruite = false;
+    // A refusal's reply comes with its reason, and the error path of appelle() ends with it.
+    const auto vAcceptee = [this](const QDBusMessage &) {
+        FActionRepondue = true;
+        if (FDetruite)
+            termine(finEchec(QStringLiteral("transaction-error"), FDetailsErreur));
+    };
     switch (FOperation) {
     case TOperation::Installation:
-        appelle(QStringLiteral("InstallFiles"), {QVariant::fromValue(AUCUN_DRAPEAU), FChemins}, vRien, DELAI_ACTION_MS);
+        appelle(QStringLiteral("InstallFiles"), {QVariant::fromValue(AUCUN_DRAPEAU), FChemins}, vAcceptee,
+                DELAI_ACTION_MS);
         break;
     case TOperation::Resolution:
-        appelle(QStringLiteral("Resolve"), {QVariant::fromValue(FILTRE_INSTALLES), QStringList{FNomPaquet}}, vRien,
+        appelle(QStringLiteral("Resolve"), {QVariant::fromValue(FILTRE_INSTALLES), QStringList{FNomPaquet}}, vAcceptee,
                 DELAI_ACTION_MS);
         break;
     case TOperation::Retrait:
         appelle(QStringLiteral("RemovePackages"),
-                {QVariant::fromValue(AUCUN_DRAPEAU), FIdsARetirer, QVariant(false), QVariant(false)}, vRien,
+                {QVariant::fromValue(AUCUN_DRAPEAU), FIdsARetirer, QVariant(false), QVariant(false)}, vAcceptee,
                 DELAI_ACTION_MS);
         break;
     }
@@ -614,9 +622,15 @@ void TTransactionPaquets::surFinished(uint pSortie, uint pDuree)
 
 void TTransactionPaquets::surDestroy()
 {
-    // Destroy follows Finished; alone, the daemon dropped the transaction without ending it.
+    // Destroy follows Finished; alone, the daemon dropped the transaction without ending it. A
+    // daemon refusing the action itself drops it before it sends the refusal, which tells why:
+    // the end waits for that reply.
     if (!signalCourant())
         return;
+    if (FActionEnvoyee && !FActionRepondue) {
+        FDetruite = true;
+        return;
+    }
     termine(finEchec(QStringLiteral("transaction-error"), FDetailsErreur));
 }
 

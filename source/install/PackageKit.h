@@ -122,6 +122,9 @@ private:
     bool FAnnulationDemandee = false;
     // The transaction's action (InstallFiles, Resolve, RemovePackages) has been sent.
     bool FActionEnvoyee = false;
+    // The daemon has answered the action's call; it dropped the transaction (Destroy) before that.
+    bool FActionRepondue = false;
+    bool FDetruite = false;
     bool FTerminee = false;
     uint FCodeErreur = 0;
     QString FDetailsErreur;

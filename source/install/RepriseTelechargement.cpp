@@ -258,6 +258,30 @@ QStringList TRepriseTelechargement::nettoieAuDemarrage(const QString &pDossier, 
     return vSupprimes;
 }
 
+QStringList TRepriseTelechargement::nomsDesCibles(const QString &pDossier)
+{
+    QStringList vNoms;
+    if (pDossier.isEmpty())
+        return vNoms;
+    // "<name>.<key>.partiel", "<name>.<key>.reprise" and the side file's leftover copies
+    // ("<name>.<key>.reprise.<six>"): the name is what comes before the key.
+    const QStringList vFichiers = QDir(pDossier).entryList(
+        {QLatin1Char('*') + SUFFIXE_PARTIEL, QLatin1Char('*') + SUFFIXE_ETAT + QLatin1Char('*')},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &vFichier : vFichiers) {
+        const qsizetype vFin = vFichier.endsWith(SUFFIXE_PARTIEL) ? vFichier.size() - SUFFIXE_PARTIEL.size()
+                                                                  : vFichier.lastIndexOf(SUFFIXE_ETAT);
+        const qsizetype vDebutCle = vFin - LONGUEUR_CLE;
+        if (vDebutCle < 2 || vFichier.at(vDebutCle - 1) != QLatin1Char('.') ||
+            !estUneCle(QStringView(vFichier).mid(vDebutCle, LONGUEUR_CLE)))
+            continue;
+        const QString vNom = vFichier.left(vDebutCle - 1);
+        if (!vNoms.contains(vNom))
+            vNoms.append(vNom);
+    }
+    return vNoms;
+}
+
 QStringList TRepriseTelechargement::nettoieHorsCatalogue(const QString &pDossier, const QString &pNomCible,
                                                          const QStringList &pAdresses)
 {

@@ -56,6 +56,9 @@ public:
     // copies. Returns the names removed.
     static QStringList nettoieAuDemarrage(const QString &pDossier, const QString &pNomCible,
                                           const QDateTime &pMaintenant);
+    // The names of the downloads in pDossier that left files of an interruption behind ("setup.sh"
+    // for "setup.sh.<key>.partiel"), each once: every installer is saved under a name of its own.
+    static QStringList nomsDesCibles(const QString &pDossier);
     // Once the catalogue is known: removes the interrupted downloads into pNomCible whose address
     // is none of pAdresses (the installers the current catalogue offers); nothing when pAdresses
     // names none. Returns the names removed.

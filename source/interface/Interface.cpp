@@ -22,6 +22,7 @@
 #include "Installations.h"
 #include "MainWindow.h"
 #include "News.h"
+#include "NomTelechargement.h"
 #include "PanneauEchelle.h"
 #include "Parametres.h"
 #include "PaysDuCompte.h"
@@ -102,9 +103,9 @@ void nettoieLesTelechargementsInterrompus(QObject *pContexte)
     lanceEnFond(
         pContexte,
         [vAdresses] {
-            const QFileInfo vCible(getCheminImageCache(QStringLiteral("setup.exe")));
-            if (!vCible.fileName().isEmpty())
-                TRepriseTelechargement::nettoieHorsCatalogue(vCible.absolutePath(), vCible.fileName(), vAdresses);
+            const QString vDossier = getDossierInstallateurs();
+            for (const QString &vNom : TRepriseTelechargement::nomsDesCibles(vDossier))
+                TRepriseTelechargement::nettoieHorsCatalogue(vDossier, vNom, vAdresses);
         },
         [] {});
 }
@@ -675,8 +676,9 @@ void TInterface::donwloadLogiciel(const TLogicielATelecharger &pLogiciel)
     vDownload->initForm();
     vDownload->transfert().setEmpreinteExigee(signatureliste::active());
     placeDevant(vDownload);
-    // A path the hub folder refuses stays empty: the transfer then reports the failure.
-    const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));
+    // Under the catalogue's own file name, which the package tools judge a package by. A path the
+    // installers' folder refuses stays empty: the transfer then reports the failure.
+    const QString vDestination = getCheminInstallateur(nomTelechargement::depuisAdresse(pLogiciel.urlDeTelechargement));
     vDownload->InitialisationDownload(pLogiciel.urlDeTelechargement, vDestination, pLogiciel);
     vDownload->DownloadFichier();
 }

@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QProgressBar>
 #include <QProcess>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void disquePlein_data();
     void disquePlein();
     void secondTelechargementRemplaceLeFichier();
+    void enregistreSousLeNomDuCatalogue_data();
+    void enregistreSousLeNomDuCatalogue();
     void installateurQuiSeTermine();
     void installateurQuiNePeutDemarrer();
     void installateurDuHub();
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void paquetEndommage();
     void paquetSuiviJusquALaFin_data();
     void paquetSuiviJusquALaFin();
+    void raisonLongueMontreeEntiere();
     void fenetreSeuleDemandeSansAgir();
     void nomEtTailleDuLogiciel();
     void texteTaille_data();
@@ -82,7 +86,9 @@ private:
     QProgressBar *progressBar() const { return download()->fond()->findChild<QProgressBar *>("ProgressBar"); }
     bool termineAffiche() const { return download()->fond()->findChild<QWidget *>("lyTermine")->isVisible(); }
     QString hub(const QString &pNom) const { return FDossier->filePath("ZelvoDigitalToolsHub/" + pNom); }
-    QStringList fichiersDuHub() const;
+    // Where the installers are saved, under the catalogue's names.
+    QString telecharge(const QString &pNom) const { return hub("installeurs/" + pNom); }
+    QStringList fichiersTelecharges() const;
     void clique(QWidget *pControle) const
     {
         QTest::mouseClick(pControle, Qt::LeftButton, {}, pControle->rect().center());
@@ -90,6 +96,8 @@ private:
     // Serves pCorps at pChemin and downloads it as program pXiocd, up to the finished state.
     void telechargeJusquAuBout(const QByteArray &pChemin, const QByteArray &pCorps, const QString &pXiocd);
     void capture(const QString &pNom) const;
+    // The status of pFenetre is shown whole: every line of it, inside the card.
+    static bool statusEntier(const TfrmDownload &pFenetre);
     // A Debian package built by dpkg-deb, whose maintainer script would leave a mark if it ran.
     QByteArray paquetDebian() const;
 
@@ -142,11 +150,29 @@ void TestDownload::cleanup()
     FDossier.reset();
 }
 
-QStringList TestDownload::fichiersDuHub() const
+QStringList TestDownload::fichiersTelecharges() const
 {
-    QStringList vFichiers = QDir(hub("")).entryList(QDir::Files);
-    vFichiers.removeAll("params.dat");
-    return vFichiers;
+    // Nothing of a download in the hub folder itself, where the hub's own files are.
+    QStringList vDuHub = QDir(hub("")).entryList(QDir::Files);
+    vDuHub.removeAll("params.dat");
+    if (!vDuHub.isEmpty())
+        return QStringList{"(in the hub folder)"} + vDuHub;
+    return QDir(telecharge("")).entryList(QDir::Files);
+}
+
+bool TestDownload::statusEntier(const TfrmDownload &pFenetre)
+{
+    const auto *vStatus = pFenetre.fond()->findChild<TTexte *>("lbStatus");
+    const auto *vCarte = pFenetre.fond()->findChild<QWidget *>("Rectangle1");
+    const QRect vDansLaCarte(vStatus->mapTo(vCarte, QPoint(0, 0)), vStatus->size());
+    const bool vEntier =
+        vStatus->isVisible() && vStatus->wordWrap() && vStatus->height() >= vStatus->heightForWidth(vStatus->width()) &&
+        vCarte->rect().contains(vDansLaCarte) &&
+        pFenetre.fond()->rect().contains(QRect(vCarte->mapTo(pFenetre.fond(), QPoint(0, 0)), vCarte->size()));
+    if (!vEntier)
+        qWarning() << "status" << vDansLaCarte << "needs" << vStatus->heightForWidth(vStatus->width()) << "card"
+                   << vCarte->rect();
+    return vEntier;
 }
 
 void TestDownload::capture(const QString &pNom) const
@@ -194,8 +220,8 @@ void TestDownload::progressionPuisTermine()
     QTRY_VERIFY(termineAffiche());
     QVERIFY(!download()->fond()->findChild<QWidget *>("lyDownload")->isVisible());
     QCOMPARE(progressBar()->value(), progressBar()->maximum());
-    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
-    QFile vFichier(hub("setup.exe"));
+    QCOMPARE(fichiersTelecharges(), QStringList{"lent.bin"});
+    QFile vFichier(telecharge("lent.bin"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QCOMPARE(vFichier.readAll(), vCorps);
     capture("termine");
@@ -213,7 +239,7 @@ void TestDownload::annulation()
     QCOMPARE(btAnnuler()->text(), lb_fermer);
     QCOMPARE(btAnnuler()->property("Tag").toInt(), int(TfrmDownload::TAG_FERMER));
     QVERIFY(!termineAffiche());
-    QCOMPARE(fichiersDuHub(), QStringList{});
+    QCOMPARE(fichiersTelecharges(), QStringList{});
     QVERIFY(!download()->transfert().enCours());
     capture("annule");
 
@@ -229,7 +255,8 @@ void TestDownload::repriseMontreLaPartieDejaLa()
         vCorps[vIndex] = static_cast<char>(vIndex % 251);
     const qint64 vDejaLa = 64 * 1024;
     const QUrl vUrl = FServeur->url("/lent.bin");
-    QFile vPartiel(TRepriseTelechargement::cheminPartiel(hub("setup.exe"), vUrl));
+    QVERIFY(QDir().mkpath(telecharge("")));
+    QFile vPartiel(TRepriseTelechargement::cheminPartiel(telecharge("lent.bin"), vUrl));
     QVERIFY(vPartiel.open(QIODevice::WriteOnly));
     vPartiel.write(vCorps.left(vDejaLa));
     vPartiel.close();
@@ -237,7 +264,7 @@ void TestDownload::repriseMontreLaPartieDejaLa()
     vEtat.url = vUrl;
     vEtat.validateur = "\"v1\"";
     vEtat.tailleTotale = vCorps.size();
-    QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(hub("setup.exe"), vUrl)));
+    QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(telecharge("lent.bin"), vUrl)));
     TServeurHttpTest::TReponse vSuite = TServeurHttpTest::reponse(206, vCorps.mid(vDejaLa));
     vSuite.entetes = {{"Content-Range", "bytes 65536-98303/98304"}, {"ETag", "\"v1\""}};
     FServeur->ajoute("/lent.bin", vSuite, {4 * 1024, 40});
@@ -253,8 +280,8 @@ void TestDownload::repriseMontreLaPartieDejaLa()
     QCOMPARE(progressBar()->maximum(), vCorps.size());
     QTRY_VERIFY(termineAffiche());
     QCOMPARE(FServeur->requetesRecues().last().entete("Range"), QByteArray("bytes=65536-"));
-    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
-    QFile vFichier(hub("setup.exe"));
+    QCOMPARE(fichiersTelecharges(), QStringList{"lent.bin"});
+    QFile vFichier(telecharge("lent.bin"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QVERIFY(vFichier.readAll() == vCorps);
 }
@@ -282,7 +309,7 @@ void TestDownload::echecs()
     // No installer is offered, and no partial file is left.
     QVERIFY(!termineAffiche());
     QVERIFY(!button2()->isVisible());
-    QCOMPARE(fichiersDuHub(), QStringList{});
+    QCOMPARE(fichiersTelecharges(), QStringList{});
     QVERIFY(!status().isEmpty());
     // Only a full disk has a message of its own.
     QCOMPARE(FBoites, QStringList{});
@@ -331,24 +358,55 @@ void TestDownload::disquePlein()
 
     QTRY_COMPARE(status(), lb_telechargementechoue);
     QVERIFY(download()->transfert().disquePlein());
-    QCOMPARE(FBoites, QStringList{lb_disquePlein.arg(QDir::toNativeSeparators(hub("").chopped(1)))});
-    QVERIFY2(FBoites.first().contains(hub("").chopped(1)), qPrintable(FBoites.first()));
+    QCOMPARE(FBoites, QStringList{lb_disquePlein.arg(QDir::toNativeSeparators(telecharge("").chopped(1)))});
+    QVERIFY2(FBoites.first().contains(telecharge("").chopped(1)), qPrintable(FBoites.first()));
     QCOMPARE(btAnnuler()->text(), lb_fermer);
     QVERIFY(!termineAffiche());
-    QCOMPARE(fichiersDuHub(), QStringList{});
+    QCOMPARE(fichiersTelecharges(), QStringList{});
     capture(rempliEnCours ? "disque-rempli" : "disque-trop-petit");
 }
 
 void TestDownload::secondTelechargementRemplaceLeFichier()
 {
-    telechargeJusquAuBout("/v1.bin", QByteArray(30000, '1'), "SELECTOR");
+    telechargeJusquAuBout("/v1/setup.bin", QByteArray(30000, '1'), "SELECTOR");
     globaux().interface->closeDownload();
     QVERIFY(!download()->estPrete());
-    telechargeJusquAuBout("/v2.bin", QByteArray(100, '2'), "SELECTOR");
-    QFile vFichier(hub("setup.exe"));
+    telechargeJusquAuBout("/v2/setup.bin", QByteArray(100, '2'), "SELECTOR");
+    QFile vFichier(telecharge("setup.bin"));
     QVERIFY(vFichier.open(QIODevice::ReadOnly));
     QCOMPARE(vFichier.readAll(), QByteArray(100, '2'));
-    QCOMPARE(fichiersDuHub(), QStringList{"setup.exe"});
+    QCOMPARE(fichiersTelecharges(), QStringList{"setup.bin"});
+}
+
+void TestDownload::enregistreSousLeNomDuCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("adresse");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("fichier");
+    // The identification of a 64-bit ELF carrying the AppImage mark (type 2).
+    QByteArray vAppImage("\x7f"
+                         "ELF\x02\x01\x01\x00AI\x02",
+                         11);
+    vAppImage += QByteArray(117, '\0');
+    QTest::newRow("AppImage") << QByteArray("/logiciel/installeurs/ZPSYCHRO.AppImage") << vAppImage
+                              << "ZPSYCHRO.AppImage";
+    QTest::newRow("script") << QByteArray("/logiciel/installeurs/ZSELECTOR_setup.sh") << QByteArray("#!/bin/sh\n")
+                            << "ZSELECTOR_setup.sh";
+    QTest::newRow("Debian package") << QByteArray("/logiciel/installeurs/zelvo-zcheck_1.0.0.0_all.deb")
+                                    << QByteArray("!<arch>\ndebian-binary   ") << "zelvo-zcheck_1.0.0.0_all.deb";
+}
+
+void TestDownload::enregistreSousLeNomDuCatalogue()
+{
+    QFETCH(QByteArray, adresse);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, fichier);
+    telechargeJusquAuBout(adresse, contenu, "SELECTOR");
+    QCOMPARE(fichiersTelecharges(), QStringList{fichier});
+    QFile vFichier(telecharge(fichier));
+    QVERIFY(vFichier.open(QIODevice::ReadOnly));
+    QCOMPARE(vFichier.readAll(), contenu);
+    capture(QStringLiteral("termine-") + QFileInfo(fichier).suffix());
 }
 
 void TestDownload::installateurQuiSeTermine()
@@ -365,10 +423,10 @@ void TestDownload::installateurQuiSeTermine()
     QTRY_VERIFY(globaux().interface->estEnCoursDInstallation("SELECTOR"));
     QCOMPARE(vDemarree.size(), 1);
     QCOMPARE(vDemarree.first().first().toString(), QStringLiteral("SELECTOR"));
-    QTRY_VERIFY(QFile::exists(hub("installe.txt")));
+    QTRY_VERIFY(QFile::exists(telecharge("installe.txt")));
     QCOMPARE(vRafraichi.size(), 0);
 
-    QFile vFin(hub("fin"));
+    QFile vFin(telecharge("fin"));
     QVERIFY(vFin.open(QIODevice::WriteOnly));
     vFin.close();
     QVERIFY(vRafraichi.wait(10000));
@@ -400,7 +458,7 @@ void TestDownload::installateurDuHub()
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     // The hub ends right after starting its installer, which outlives it.
     QCOMPARE(QCoreApplication::exec(), 0);
-    QTRY_VERIFY(QFile::exists(hub("hub-installe.txt")));
+    QTRY_VERIFY(QFile::exists(telecharge("hub-installe.txt")));
 }
 
 void TestDownload::installateurDuHubQuiNePeutDemarrer()
@@ -445,19 +503,51 @@ QByteArray TestDownload::paquetDebian() const
 void TestDownload::paquetSansPackageKit_data()
 {
     QTest::addColumn<QString>("xiocd");
-    QTest::newRow("a program") << "SELECTOR";
+    QTest::addColumn<QString>("adresse");  // on the test's server
+    QTest::addColumn<bool>("rpm");         // an RPM package, else a Debian one
+    QTest::addColumn<QString>("fichier");  // the name the file has once handed over
+    QTest::addColumn<QString>("commande"); // what the user is told to type in its folder
+    // The catalogue's own name, which the package tools judge a package by.
+    QTest::newRow("a program") << "SELECTOR"
+                               << "/logiciel/installeurs/zelvo-essai_1.2.0.0-1_all.deb" << false
+                               << "zelvo-essai_1.2.0.0-1_all.deb"
+                               << "sudo apt install ./zelvo-essai_1.2.0.0-1_all.deb";
     // The hub's own release takes the same road, and the hub keeps running.
-    QTest::newRow("the hub") << XIOCD_HUB;
+    QTest::newRow("the hub") << XIOCD_HUB << "/hub/zelvo-hub_1.2.0.0_amd64.deb" << false
+                             << "zelvo-hub_1.2.0.0_amd64.deb"
+                             << "sudo apt install ./zelvo-hub_1.2.0.0_amd64.deb";
+    QTest::newRow("an RPM package") << "SELECTOR"
+                                    << "/logiciel/installeurs/zelvo-essai-1.2-1.noarch.rpm" << true
+                                    << "zelvo-essai-1.2-1.noarch.rpm"
+                                    << "sudo dnf install ./zelvo-essai-1.2-1.noarch.rpm";
+    // A name that hides the kind gets the kind's ending.
+    QTest::newRow("a Debian package named setup.exe") << "SELECTOR"
+                                                      << "/logiciel/setup.exe" << false << "setup.deb"
+                                                      << "sudo apt install ./setup.deb";
+    QTest::newRow("no name in the address") << "SELECTOR"
+                                            << "/logiciel/installeurs/" << true << "installateur.rpm"
+                                            << "sudo dnf install ./installateur.rpm";
+    QTest::newRow("a name leading elsewhere") << "SELECTOR"
+                                              << "/logiciel/..%2F..%2Fparams.dat" << false << "installateur.deb"
+                                              << "sudo apt install ./installateur.deb";
 }
 
 void TestDownload::paquetSansPackageKit()
 {
     QFETCH(QString, xiocd);
-    const QByteArray vDeb = paquetDebian();
-    QVERIFY(!vDeb.isEmpty());
+    QFETCH(QString, adresse);
+    QFETCH(bool, rpm);
+    QFETCH(QString, fichier);
+    QFETCH(QString, commande);
+    // An RPM package's lead is all the hub reads of it before PackageKit would.
+    const QByteArray vPaquet =
+        rpm ? QByteArray("\xed\xab\xee\xdb\x03\x00\x00\x00", 8) + QByteArray(88, '\0') + QByteArray(64, 'r')
+            : paquetDebian();
+    QVERIFY(!vPaquet.isEmpty());
     // No package service on this bus: nothing may be asked of the machine's.
     globaux().interface->installations().utiliseBusPaquets(QDBusConnection(QStringLiteral("aucun-bus")));
-    telechargeJusquAuBout("/essai.deb", vDeb, xiocd);
+    telechargeJusquAuBout(adresse.toUtf8(), vPaquet, xiocd);
+    capture(QStringLiteral("termine-") + QFileInfo(fichier).suffix());
     QSignalSpy vTerminee(&globaux().interface->installations(), &TInstallations::installationTerminee);
     clique(button2());
 
@@ -469,16 +559,18 @@ void TestDownload::paquetSansPackageKit()
     QVERIFY(globaux().interface->estEnCoursDInstallation(xiocd));
     capture("paquet-attente");
 
-    QVERIFY(vTerminee.wait(10000));
-    // Told with the file's path, in the window and whole in a box; the file is kept, never run.
-    const QString vMessage = lb_installateurPaquet.arg(QDir::toNativeSeparators(hub("setup.exe")));
+    QTRY_COMPARE_WITH_TIMEOUT(vTerminee.size(), 1, 10000);
+    // Told with the file's path and the command that installs it, in the window and in a box;
+    // the file is kept, never run, nothing left in the hub folder itself.
+    QCOMPARE(fichiersTelecharges(), QStringList{fichier});
+    const QString vMessage = lb_installateurPaquet.arg(QDir::toNativeSeparators(telecharge(fichier)), commande);
     QCOMPARE(status(), vMessage);
     QCOMPARE(FBoites, QStringList{vMessage});
     QCOMPARE(btAnnuler()->text(), lb_fermer);
     QVERIFY(download()->estPrete());
-    capture("paquet-sans-packagekit");
-    QVERIFY(QFile::exists(hub("setup.exe")));
-    QVERIFY(!(QFile::permissions(hub("setup.exe")) & QFileDevice::ExeOwner));
+    QTRY_VERIFY(statusEntier(*download()));
+    capture(QStringLiteral("paquet-sans-packagekit-") + QFileInfo(fichier).suffix());
+    QVERIFY(!(QFile::permissions(telecharge(fichier)) & QFileDevice::ExeOwner));
     QVERIFY(!QFile::exists(hub("execute.txt")));
     QVERIFY(!globaux().interface->estEnCoursDInstallation(xiocd));
     clique(btAnnuler());
@@ -586,6 +678,38 @@ void TestDownload::paquetSuiviJusquALaFin()
     QSignalSpy vFermeture(&vFenetre, &TfrmDownload::fermeDemandee);
     clique(vBtAnnuler);
     QCOMPARE(vFermeture.size(), 1);
+}
+
+void TestDownload::raisonLongueMontreeEntiere()
+{
+    const QByteArray vDeb = paquetDebian();
+    QVERIFY(!vDeb.isEmpty());
+    TInstallations &vInstallations = globaux().interface->installations();
+    vInstallations.utiliseBusPaquets(QDBusConnection(QStringLiteral("aucun-bus")));
+    telechargeJusquAuBout("/logiciel/installeurs/zelvo-essai_1.2.0.0-1_all.deb", vDeb, "SELECTOR");
+    QSignalSpy vTerminee(&vInstallations, &TInstallations::installationTerminee);
+    clique(button2());
+    QVERIFY(download()->installeUnPaquet());
+
+    // The package service's reason, as long as apt makes them, told before the hub even learns that
+    // this bus has no service: the window shows it whole, over the main window.
+    const QString vRaison = lb_paquetEchec.arg(
+        "Les paquets suivants ont des dépendances non satisfaites : zelvo-essai : Dépend: libzelvo-calcul (>= 2.4) "
+        "mais ne sera pas installé ; Dépend: libzelvo-rendu3d (>= 1.9) mais il n'est pas installable ; "
+        "Recommande: zelvo-modeles-tertiaires. E: Impossible de corriger les problèmes, des paquets défectueux "
+        "sont en mode « garder en l'état ».");
+    Q_EMIT vInstallations.paquetTermine("SELECTOR", false, vRaison);
+    QCOMPARE(status(), vRaison);
+    QTRY_VERIFY(statusEntier(*download()));
+    QCOMPARE(btAnnuler()->text(), lb_fermer);
+    QVERIFY(btAnnuler()->isVisible());
+    capture("raison-longue");
+    QCOMPARE(FBoites, QStringList{vRaison});
+    // The installation's own end, later, changes nothing of what the window tells.
+    QTRY_COMPARE_WITH_TIMEOUT(vTerminee.size(), 1, 10000);
+    QCOMPARE(status(), vRaison);
+    clique(btAnnuler());
+    QVERIFY(!download()->estPrete());
 }
 
 void TestDownload::fenetreSeuleDemandeSansAgir()
@@ -719,7 +843,7 @@ void TestDownload::fermetureDansChaqueEtat()
         // Cancelled: the window stays, says so and offers to close; nothing is left on disk.
         QTRY_COMPARE(status(), lb_telechargementannule);
         QVERIFY(download()->estPrete());
-        QCOMPARE(fichiersDuHub(), QStringList{});
+        QCOMPARE(fichiersTelecharges(), QStringList{});
         clique(vFermer);
         QVERIFY(!download()->estPrete());
     }

@@ -56,6 +56,8 @@ private:
     std::unique_ptr<TPackageKitFactice> FService;
     std::unique_ptr<QTemporaryDir> FDossier;
     QString FDeb;
+    // The same file under the name that tells its kind, as the hub hands it over.
+    QString FRemis;
     QByteArray FCheminAvant;
     QByteArray FDonneesAvant;
 };
@@ -102,6 +104,7 @@ void TestInstallationsPaquets::init()
     construitPaquet(vRacine, "Package: zelvo-essai\nVersion: 1.2.0.0-1\n", FDeb);
     if (QTest::currentTestFailed())
         return;
+    FRemis = FDossier->filePath("setup.deb");
 
     // The database is the test's: dpkg-query first on PATH, the real tools after it.
     QVERIFY(QDir().mkpath(FDossier->filePath("bin")));
@@ -120,7 +123,8 @@ void TestInstallationsPaquets::cleanup()
     qputenv("XDG_DATA_HOME", FDonneesAvant);
     // Nothing in the package ever ran, and it was never made runnable.
     QVERIFY(!QFileInfo::exists(FDossier->filePath("execute.txt")));
-    QVERIFY(!(QFile::permissions(FDeb) & QFileDevice::ExeOwner));
+    for (const QString &vChemin : {FDeb, FRemis})
+        QVERIFY(!(QFile::permissions(vChemin) & QFileDevice::ExeOwner));
     TTachesDeFond::instance().attends(TTachesDeFond::TFile::Generale, 5000);
 }
 
@@ -232,7 +236,7 @@ void TestInstallationsPaquets::installation()
     QCOMPARE(vFin.first().at(1).toBool(), reussi);
     QString vAttendu = texteDuMessage(message);
     if (message == "lb_installateurPaquet")
-        vAttendu = vAttendu.arg(FDeb);
+        vAttendu = vAttendu.arg(FRemis, QStringLiteral("sudo apt install ./setup.deb"));
     QCOMPARE(vFin.first().at(2).toString(), vAttendu);
     QCOMPARE(vTerminee.first().at(0).toString(), QString("ZESSAI"));
     QCOMPARE(vTerminee.first().at(2).toInt(), reussi ? 0 : 1);
@@ -242,7 +246,7 @@ void TestInstallationsPaquets::installation()
 
     QCOMPARE(FService->methodes(), methodes);
     if (methodes.contains("1:InstallFiles"))
-        QCOMPARE(FService->appels.last().arguments.at(1).toStringList(), QStringList{FDeb});
+        QCOMPARE(FService->appels.last().arguments.at(1).toStringList(), QStringList{FRemis});
     QList<int> vPourcents;
     for (const auto &vSignal : std::as_const(vProgression))
         vPourcents.append(vSignal.at(1).toInt());
@@ -252,7 +256,7 @@ void TestInstallationsPaquets::installation()
     QCOMPARE(vInstallations.peutDesinstaller(ESSAI), enregistre);
     // The end is known: nothing is left pending.
     QVERIFY(paquetsDesLogiciels::enAttente().isEmpty());
-    QVERIFY(QFileInfo::exists(FDeb));
+    QVERIFY(QFileInfo::exists(FRemis));
 }
 
 void TestInstallationsPaquets::annulation()

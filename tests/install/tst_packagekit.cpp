@@ -32,6 +32,8 @@ private Q_SLOTS:
     void progressionEtEtats();
     void fins_data();
     void fins();
+    void refusAvecSaRaison_data();
+    void refusAvecSaRaison();
     void retraitResoutPuisRetire();
     void retraitPaquetAbsent();
     void annulationEnvoieCancel();
@@ -191,6 +193,29 @@ void TestPackageKit::fins()
     QVERIFY(!vFin->message.isEmpty());
     QTEST(vFin->nonAutorisee, "nonAutorisee");
     QTEST(vFin->dejaInstalle, "dejaInstalle");
+}
+
+void TestPackageKit::refusAvecSaRaison_data()
+{
+    QTest::addColumn<bool>("destructionAvant");
+    // The daemon drops a transaction whose action it refuses, then replies with the reason.
+    QTest::newRow("Destroy before the reply") << true;
+    QTest::newRow("Destroy after the reply") << false;
+}
+
+void TestPackageKit::refusAvecSaRaison()
+{
+    QFETCH(bool, destructionAvant);
+    const QString vNom = QStringLiteral("org.freedesktop.PackageKit.Transaction.MimeTypeNotSupported");
+    const QString vRaison = QStringLiteral("MIME type 'application/x-msdownload' not supported ") + FICHIER;
+    FService->refusAction = TPackageKitFactice::TRefus{vNom, vRaison, destructionAvant};
+    const auto vFin = attendFin(TTransactionPaquets::installeFichiers({FICHIER}, this, FBus));
+    QVERIFY(vFin);
+    QVERIFY(!vFin->reussie);
+    QVERIFY(!vFin->annulee);
+    QCOMPARE(vFin->codeErreur, vNom);
+    QCOMPARE(vFin->message, lb_paquetEchec.arg(vRaison));
+    QCOMPARE(FService->methodes(), QStringList({"CreateTransaction", "1:SetHints", "1:InstallFiles"}));
 }
 
 void TestPackageKit::retraitResoutPuisRetire()

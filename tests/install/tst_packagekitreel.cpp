@@ -1,29 +1,21 @@
 #include "Installations.h"
 #include "MessagesCatalogue.h"
 #include "PackageKit.h"
+#include "PackageKitReel.h"
 #include "PaquetsDesLogiciels.h"
 #include "TranslationDonnees.h"
 #include "Utilitaires.h"
 
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
-#include <memory>
-
-// The real package service: a private system bus of the test's own (the system's policies, a
-// socket in a temporary folder), polkitd and packagekitd on it, and a tiny package built here that
-// the client installs and removes for real. Needs root; nothing stays installed afterwards.
+// The client against the real package service (a private system bus of the test's own, polkitd and
+// packagekitd on it), and a tiny package built here that it installs and removes for real. Needs
+// root; nothing stays installed afterwards.
 class TestPackageKitReel : public QObject
 {
     Q_OBJECT
@@ -36,27 +28,16 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void installePuisRetire();
+    void refusAvecLaRaisonDuService();
     void paquetUsurpeJamaisRetire();
 
 private:
-    // pSortieSeule: stdout alone (the bus's address), its messages kept apart.
-    std::unique_ptr<QProcess> lance(const QString &pProgramme, const QStringList &pArguments,
-                                    bool pSortieSeule = false);
-    // Waits (the test's own thread, not the hub's) until pService has an owner on the private bus.
-    bool attendService(const QString &pService, QProcess *pProcessus, int pDelaiMs);
-    static QString statutDpkg(const QString &pNom);
-    static void purge(const QString &pNom);
     // Builds pNom at pVersion, one file /opt/pNom/version holding pContenu, in the test's folder.
     QString construitPaquet(const QString &pNom, const QString &pVersion, const QByteArray &pContenu);
     void arreteTout();
 
     TTranslationDonnees FTables;
-    QTemporaryDir FDossier;
-    QString FAdresse;
-    QString FNomConnexion = QStringLiteral("systeme-prive-test");
-    std::unique_ptr<QProcess> FBus;
-    std::unique_ptr<QProcess> FPolkit;
-    std::unique_ptr<QProcess> FPackageKit;
+    TPackageKitReel FService;
     QString FPaquet;
 };
 
@@ -65,52 +46,9 @@ const QString FICHIER_INSTALLE = QStringLiteral("/opt/zelvo-essai-pk/version");
 // A package of the system's, installed by its administrator and never by the hub.
 const QString NOM_SYSTEME = QStringLiteral("zelvo-systeme-pk");
 
-std::unique_ptr<QProcess> TestPackageKitReel::lance(const QString &pProgramme, const QStringList &pArguments,
-                                                    bool pSortieSeule)
-{
-    auto vProcessus = std::make_unique<QProcess>();
-    QProcessEnvironment vEnvironnement = QProcessEnvironment::systemEnvironment();
-    vEnvironnement.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), FAdresse);
-    vProcessus->setProcessEnvironment(vEnvironnement);
-    vProcessus->setProcessChannelMode(pSortieSeule ? QProcess::SeparateChannels : QProcess::MergedChannels);
-    vProcessus->start(pProgramme, pArguments);
-    return vProcessus;
-}
-
-bool TestPackageKitReel::attendService(const QString &pService, QProcess *pProcessus, int pDelaiMs)
-{
-    QDBusConnection vBus(FNomConnexion);
-    const QDeadlineTimer vDelai(pDelaiMs);
-    while (!vDelai.hasExpired()) {
-        if (vBus.interface()->isServiceRegistered(pService))
-            return true;
-        if (pProcessus->state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-QString TestPackageKitReel::statutDpkg(const QString &pNom)
-{
-    QProcess vRequete;
-    vRequete.start(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pNom});
-    vRequete.waitForFinished(30000);
-    return QString::fromUtf8(vRequete.readAllStandardOutput()).trimmed();
-}
-
-void TestPackageKitReel::purge(const QString &pNom)
-{
-    if (statutDpkg(pNom).isEmpty())
-        return;
-    QProcess vPurge;
-    vPurge.start(QStringLiteral("dpkg"), {QStringLiteral("--purge"), pNom});
-    vPurge.waitForFinished(60000);
-}
-
 QString TestPackageKitReel::construitPaquet(const QString &pNom, const QString &pVersion, const QByteArray &pContenu)
 {
-    const QString vRacine = FDossier.filePath(pNom + "-" + pVersion);
+    const QString vRacine = FService.dossier() + "/" + pNom + "-" + pVersion;
     const QString vPaquet = vRacine + ".deb";
     [&] {
         QVERIFY(QDir().mkpath(vRacine + "/DEBIAN"));
@@ -138,75 +76,16 @@ QString TestPackageKitReel::construitPaquet(const QString &pNom, const QString &
 
 void TestPackageKitReel::initTestCase()
 {
-    if (geteuid() != 0)
-        QSKIP("needs root: the system's package service installs the test package for real");
     FTables.LoadCsv(QStringLiteral(ZELVO_TABLES_LIVREES));
     FTables.TranslateLesMessages(LANGUE_EN);
     QVERIFY(!lb_paquetInstalle.isEmpty());
-    const QString vPolkitd = QFileInfo::exists("/usr/lib/polkit-1/polkitd")
-                                 ? QStringLiteral("/usr/lib/polkit-1/polkitd")
-                                 : QStringLiteral("/usr/libexec/polkitd");
-    const QString vPackagekitd = QStringLiteral("/usr/libexec/packagekitd");
-    for (const QString &vProgramme : {vPolkitd, vPackagekitd})
-        if (!QFileInfo(vProgramme).isExecutable())
-            QSKIP(qPrintable(vProgramme + " is not installed (packages polkitd, packagekit)"));
-    for (const char *vOutil : {"dbus-daemon", "dpkg-deb", "dpkg-query", "dpkg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(vOutil)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(vOutil))));
+    if (const QString vRaison = FService.demarre(); !vRaison.isEmpty())
+        QSKIP(qPrintable(vRaison));
     for (const QString &vNom : {NOM_PAQUET, NOM_SYSTEME}) {
-        if (!statutDpkg(vNom).isEmpty())
+        if (!TPackageKitReel::statutDpkg(vNom).isEmpty())
             qWarning("%s was left installed by an earlier run: purged", qPrintable(vNom));
-        purge(vNom);
+        TPackageKitReel::purge(vNom);
     }
-    QVERIFY(FDossier.isValid());
-    // polkitd drops to its own user, and packagekitd reads the package: both must reach the folder.
-    QVERIFY(QFile::setPermissions(FDossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                       QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                       QFileDevice::ExeOther));
-
-    // The system bus's own configuration, listening in the temporary folder, run by the test.
-    QFile vSysteme(QStringLiteral("/usr/share/dbus-1/system.conf"));
-    if (!vSysteme.open(QIODevice::ReadOnly))
-        QSKIP("no /usr/share/dbus-1/system.conf (package dbus)");
-    QString vConfiguration = QString::fromUtf8(vSysteme.readAll());
-    for (const char *vLigne : {"<user>messagebus</user>", "<fork/>", "<syslog/>", "<standard_system_servicedirs/>"})
-        vConfiguration.remove(QString::fromLatin1(vLigne));
-    vConfiguration.remove(QRegularExpression(QStringLiteral("<pidfile>[^<]*</pidfile>")));
-    vConfiguration.remove(QRegularExpression(QStringLiteral("<servicehelper>[^<]*</servicehelper>")));
-    vConfiguration.replace(QRegularExpression(QStringLiteral("<listen>[^<]*</listen>")),
-                           QStringLiteral("<listen>unix:path=%1</listen>").arg(FDossier.filePath("system_bus_socket")));
-    vConfiguration.replace(QStringLiteral("<includedir>system.d</includedir>"),
-                           QStringLiteral("<includedir>/usr/share/dbus-1/system.d</includedir>"));
-    QFile vPrive(FDossier.filePath("system.conf"));
-    QVERIFY(vPrive.open(QIODevice::WriteOnly));
-    vPrive.write(vConfiguration.toUtf8());
-    vPrive.close();
-
-    FBus = lance(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + vPrive.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")},
-                 true);
-    const QDeadlineTimer vDelaiBus(10000);
-    while (!FBus->canReadLine() && FBus->state() != QProcess::NotRunning && !vDelaiBus.hasExpired())
-        FBus->waitForReadyRead(200);
-    FAdresse = QString::fromUtf8(FBus->readLine()).trimmed();
-    if (FAdresse.isEmpty())
-        QSKIP(qPrintable("the private system bus did not start: " + QString::fromUtf8(FBus->readAllStandardError())));
-    QDBusConnection vBus = QDBusConnection::connectToBus(FAdresse, FNomConnexion);
-    QVERIFY2(vBus.isConnected(), qPrintable(vBus.lastError().message()));
-
-    FPolkit = lance(vPolkitd, {QStringLiteral("--no-debug")});
-    if (!attendService(QStringLiteral("org.freedesktop.PolicyKit1"), FPolkit.get(), 20000))
-        QSKIP(
-            qPrintable(QStringLiteral("polkitd did not start on the private bus (exit %1): ").arg(FPolkit->exitCode()) +
-                       QString::fromUtf8(FPolkit->readAll())));
-    // The daemon clears its environment unless told not to, and would lose the private bus's address.
-    FPackageKit = lance(vPackagekitd, {QStringLiteral("--keep-environment"), QStringLiteral("--disable-timer")});
-    if (!attendService(QStringLiteral("org.freedesktop.PackageKit"), FPackageKit.get(), 30000))
-        QSKIP(qPrintable(
-            QStringLiteral("packagekitd did not start on the private bus (exit %1): ").arg(FPackageKit->exitCode()) +
-            QString::fromUtf8(FPackageKit->readAll())));
 
     // The package: one file under /opt, built here.
     FPaquet = construitPaquet(NOM_PAQUET, QStringLiteral("1.0"), "1.0\n");
@@ -214,7 +93,7 @@ void TestPackageKitReel::initTestCase()
 
 void TestPackageKitReel::installePuisRetire()
 {
-    QDBusConnection vBus(FNomConnexion);
+    QDBusConnection vBus = FService.bus();
     QVERIFY(TTransactionPaquets::disponible(vBus));
 
     auto *vInstallation = TTransactionPaquets::installeFichiers({FPaquet}, this, vBus);
@@ -229,7 +108,7 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "install:" << vInstallee.codeErreur << vInstallee.message << "progress" << vProgression.count()
             << "states" << vTextes;
     QVERIFY2(vInstallee.reussie, qPrintable(vInstallee.codeErreur + ": " + vInstallee.message));
-    QCOMPARE(statutDpkg(NOM_PAQUET), QStringLiteral("install ok installed"));
+    QCOMPARE(TPackageKitReel::statutDpkg(NOM_PAQUET), QStringLiteral("install ok installed"));
     QVERIFY(QFileInfo::exists(FICHIER_INSTALLE));
     QCOMPARE(vInstallee.message, lb_paquetInstalle);
     QVERIFY(!vProgression.isEmpty());
@@ -252,8 +131,28 @@ void TestPackageKitReel::installePuisRetire()
     qInfo() << "remove:" << vRetire.codeErreur << vRetire.message;
     QVERIFY2(vRetire.reussie, qPrintable(vRetire.codeErreur + ": " + vRetire.message));
     QCOMPARE(vRetire.message, lb_paquetRetire);
-    QVERIFY(statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
+    QVERIFY(TPackageKitReel::statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
     QVERIFY(!QFileInfo::exists(FICHIER_INSTALLE));
+}
+
+void TestPackageKitReel::refusAvecLaRaisonDuService()
+{
+    // The same package under a name the service does not take for one: it drops the transaction
+    // (Destroy) and then answers the call with why. The user reads that reason.
+    const QString vMalNomme = FService.dossier() + QStringLiteral("/setup.exe");
+    QFile::remove(vMalNomme);
+    QVERIFY(QFile::copy(FPaquet, vMalNomme));
+    auto *vInstallation = TTransactionPaquets::installeFichiers({vMalNomme}, this, FService.bus());
+    QSignalSpy vFin(vInstallation, &TTransactionPaquets::terminee);
+    QVERIFY(vFin.wait(120000));
+    const auto vRefus = vFin.constFirst().constFirst().value<TTransactionPaquets::TFin>();
+    qInfo() << "refused:" << vRefus.codeErreur << vRefus.message;
+    QVERIFY(!vRefus.reussie);
+    QVERIFY(!vRefus.annulee);
+    QVERIFY2(vRefus.codeErreur.startsWith(QLatin1String("org.freedesktop.PackageKit.")), qPrintable(vRefus.codeErreur));
+    QVERIFY2(vRefus.message.contains(vMalNomme), qPrintable(vRefus.message));
+    QVERIFY(vRefus.message.startsWith(lb_paquetEchec.section(QStringLiteral("%1"), 0, 0)));
+    QVERIFY(TPackageKitReel::statutDpkg(NOM_PAQUET) != QStringLiteral("install ok installed"));
 }
 
 void TestPackageKitReel::paquetUsurpeJamaisRetire()
@@ -268,7 +167,7 @@ void TestPackageKitReel::paquetUsurpeJamaisRetire()
     const QString vMarque = QStringLiteral("/opt/%1/version").arg(NOM_SYSTEME);
 
     const QByteArray vDonneesAvant = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(FDossier.filePath("donnees")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FService.dossier() + QStringLiteral("/donnees")));
     const TLogicielATelecharger vLogiciel{"ZUSURPE", "Zelvo Usurpe", "http://127.0.0.1/usurpe.deb", "", "1.0"};
     // A maker's file claiming that package: at its installed version (answered at once, as already
     // there), then at a newer one (installed over it by the real service).
@@ -277,7 +176,7 @@ void TestPackageKitReel::paquetUsurpeJamaisRetire()
     for (const auto &[vVersion, vMessage] : vUsurpes) {
         const QString vFichier = construitPaquet(NOM_SYSTEME, vVersion, "usurpe\n");
         TInstallations vInstallations;
-        vInstallations.utiliseBusPaquets(QDBusConnection(FNomConnexion));
+        vInstallations.utiliseBusPaquets(FService.bus());
         QSignalSpy vFin(&vInstallations, &TInstallations::paquetTermine);
         vInstallations.lance(vLogiciel, vFichier);
         QVERIFY(vFin.wait(120000));
@@ -293,7 +192,7 @@ void TestPackageKitReel::paquetUsurpeJamaisRetire()
         vInstallations.desinstalle(vLogiciel);
         QVERIFY(vDesinstallation.wait(120000));
         QCOMPARE(vDesinstallation.constFirst().at(1).toBool(), false);
-        QCOMPARE(statutDpkg(NOM_SYSTEME), QStringLiteral("install ok installed"));
+        QCOMPARE(TPackageKitReel::statutDpkg(NOM_SYSTEME), QStringLiteral("install ok installed"));
         QVERIFY(QFileInfo::exists(vMarque));
     }
     qputenv("XDG_DATA_HOME", vDonneesAvant);
@@ -306,21 +205,9 @@ void TestPackageKitReel::cleanupTestCase()
 
 void TestPackageKitReel::arreteTout()
 {
-    if (geteuid() == 0) {
-        purge(NOM_PAQUET);
-        purge(NOM_SYSTEME);
-    }
-    // The daemons first, the bus they sit on last.
-    for (std::unique_ptr<QProcess> *vProcessus : {&FPackageKit, &FPolkit, &FBus}) {
-        if (!*vProcessus)
-            continue;
-        (*vProcessus)->terminate();
-        if (!(*vProcessus)->waitForFinished(10000))
-            (*vProcessus)->kill();
-        (*vProcessus)->waitForFinished(5000);
-        vProcessus->reset();
-    }
-    QDBusConnection::disconnectFromBus(FNomConnexion);
+    TPackageKitReel::purge(NOM_PAQUET);
+    TPackageKitReel::purge(NOM_SYSTEME);
+    FService.arrete();
 }
 
 QTEST_GUILESS_MAIN(TestPackageKitReel)

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void datesDeModification();
     void nettoyageAuDemarrage();
     void nettoyageHorsCatalogue();
+    void nomsDesCibles();
     void lienJamaisSuivi_data();
     void lienJamaisSuivi();
 
@@ -615,6 +616,39 @@ void TestReprise::nettoyageHorsCatalogue()
     // A catalogue without a single installer is one that did not load: nothing is removed.
     QCOMPARE(TRepriseTelechargement::nettoieHorsCatalogue(FDossier->path(), "setup.exe", {}), QStringList{});
     QCOMPARE(fichiers().size(), 4);
+}
+
+void TestReprise::nomsDesCibles()
+{
+    // Each installer has its name: the names whose interrupted downloads lie in the folder, each once.
+    const auto vLaisse = [this](const QString &pNom, const QUrl &pUrl, bool pPartiel, bool pEtat) {
+        const QString vDestination = FDossier->filePath(pNom);
+        for (const auto &[vVoulu, vChemin] :
+             {std::pair{pPartiel, TRepriseTelechargement::cheminPartiel(vDestination, pUrl)},
+              std::pair{pEtat, TRepriseTelechargement::cheminEtat(vDestination, pUrl)}}) {
+            QFile vFichier(vChemin);
+            if (vVoulu)
+                QVERIFY(vFichier.open(QIODevice::WriteOnly));
+        }
+    };
+    const QUrl vUrl(QStringLiteral("https://distribution.example/logiciel/a.deb"));
+    vLaisse("zelvo-zcheck_1.0_all.deb", vUrl, true, true);
+    vLaisse("ZSELECTOR_setup.sh", vUrl, true, false);
+    vLaisse("Zelvo Quote.reprise.rpm", vUrl, false, true);
+    vLaisse("ZPSYCHRO.AppImage", QUrl(QStringLiteral("https://distribution.example/b")), true, true);
+    // A side file's leftover copy names its download too; anything else does not.
+    QFile vCopie(TRepriseTelechargement::cheminEtat(FDossier->filePath("copie.bin"), vUrl) + ".AbCdEf");
+    QVERIFY(vCopie.open(QIODevice::WriteOnly));
+    for (const char *vAutre : {"params.dat", "setup.exe", "a.partiel", "x.0123456789abcdeg.partiel",
+                               "x.0123456789ABCDEF.partiel", ".0123456789abcdef.partiel", "setup.exe.notes"}) {
+        QFile vFichier(FDossier->filePath(QString::fromLatin1(vAutre)));
+        QVERIFY(vFichier.open(QIODevice::WriteOnly));
+    }
+    QStringList vNoms = TRepriseTelechargement::nomsDesCibles(FDossier->path());
+    vNoms.sort();
+    QCOMPARE(vNoms, (QStringList{"ZPSYCHRO.AppImage", "ZSELECTOR_setup.sh", "Zelvo Quote.reprise.rpm", "copie.bin",
+                                 "zelvo-zcheck_1.0_all.deb"}));
+    QCOMPARE(TRepriseTelechargement::nomsDesCibles(FDossier->filePath("absent")), QStringList{});
 }
 
 void TestReprise::lienJamaisSuivi_data()

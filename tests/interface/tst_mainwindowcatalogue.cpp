@@ -4,6 +4,7 @@
 #include "LogicielsXml.h"
 #include "LoginUser.h"
 #include "MainWindow.h"
+#include "NomTelechargement.h"
 #include "Parametres.h"
 #include "ServeurDistributionDemo.h"
 #include "RepriseTelechargement.h"
@@ -330,9 +331,12 @@ void TestMainWindowCatalogue::telechargementsInterrompusHorsCatalogue()
     }
     QVERIFY(vOffert.isValid() && !vOffert.isEmpty());
     const QUrl vRetire(FServeur->url() + QStringLiteral("/logiciel/retire_setup.exe"));
-    const QString vDestination = getCheminImageCache(QStringLiteral("setup.exe"));
+    // Each under the name the download gives it.
+    const auto vDestination = [](const QUrl &pUrl) {
+        return getCheminInstallateur(nomTelechargement::depuisAdresse(pUrl.toString()));
+    };
     for (const QUrl &vUrl : {vOffert, vRetire}) {
-        QFile vPartiel(TRepriseTelechargement::cheminPartiel(vDestination, vUrl));
+        QFile vPartiel(TRepriseTelechargement::cheminPartiel(vDestination(vUrl), vUrl));
         QVERIFY(vPartiel.open(QIODevice::WriteOnly));
         vPartiel.write(QByteArray(1000, 'x'));
         vPartiel.close();
@@ -340,16 +344,16 @@ void TestMainWindowCatalogue::telechargementsInterrompusHorsCatalogue()
         vEtat.url = vUrl;
         vEtat.validateur = "\"v1\"";
         vEtat.tailleTotale = 5000;
-        QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(vDestination, vUrl)));
+        QVERIFY(vEtat.ecrit(TRepriseTelechargement::cheminEtat(vDestination(vUrl), vUrl)));
     }
 
     TfrmMain vFenetre({});
     QSignalSpy vDemarrage(globaux().interface, &TInterface::demarrageCharge);
     QVERIFY(attendDemarrage(vDemarrage));
-    QTRY_VERIFY(!QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination, vRetire)));
-    QVERIFY(!QFile::exists(TRepriseTelechargement::cheminEtat(vDestination, vRetire)));
-    QVERIFY(QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination, vOffert)));
-    QVERIFY(TRepriseTelechargement::lit(TRepriseTelechargement::cheminEtat(vDestination, vOffert), vOffert));
+    QTRY_VERIFY(!QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination(vRetire), vRetire)));
+    QVERIFY(!QFile::exists(TRepriseTelechargement::cheminEtat(vDestination(vRetire), vRetire)));
+    QVERIFY(QFile::exists(TRepriseTelechargement::cheminPartiel(vDestination(vOffert), vOffert)));
+    QVERIFY(TRepriseTelechargement::lit(TRepriseTelechargement::cheminEtat(vDestination(vOffert), vOffert), vOffert));
 }
 
 void TestMainWindowCatalogue::catalogueDuPaysDuCompte_data()

@@ -480,7 +480,7 @@ void TestSettings::miseAJourTelechargeeVerifieePuisLeHubSeTermine()
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     // The installer starts, then the hub ends: it is the installer that replaces it.
     QCOMPARE(QCoreApplication::exec(), 0);
-    QTRY_VERIFY(QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/hub-installe.txt")));
+    QTRY_VERIFY(QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/installeurs/hub-installe.txt")));
 }
 
 void TestSettings::miseAJourDontLEmpreinteDiffere()
@@ -500,7 +500,7 @@ void TestSettings::miseAJourDontLEmpreinteDiffere()
     auto *vBtAnnuler = vDownload->fond()->findChild<QPushButton *>("btAnnuler");
     QTRY_VERIFY(!vDownload->transfert().enCours());
     QVERIFY(!vDownload->fond()->findChild<QWidget *>("lyTermine")->isVisible());
-    QVERIFY(!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/setup.exe")));
+    QVERIFY(!QFile::exists(FDossier->filePath("data/ZelvoDigitalToolsHub/installeurs/setup-hub.sh")));
     clique(vBtAnnuler);
     QCOMPARE(pagesAffichees(), (QStringList{"frmApplications", "frmSettings"}));
 }

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void metainfoValide();
     void dependancesCalculees_data();
     void dependancesCalculees();
+    void lintianSansErreur_data();
+    void lintianSansErreur();
     void leProgrammeDeballeSAffiche_data();
     void leProgrammeDeballeSAffiche();
 
@@ -239,26 +241,61 @@ void TestPaquet::metainfoValide()
 
 void TestPaquet::dependancesCalculees_data()
 {
+    QTest::addColumn<QString>("champ");
     QTest::addColumn<QString>("paquetDebian");
     // Found by the scan of the program's libraries, and the display plugins named by the build.
-    QTest::newRow("C library") << "libc6";
-    QTest::newRow("Qt widgets") << "libqt6widgets6";
-    QTest::newRow("Qt SVG") << "libqt6svg6";
-    QTest::newRow("JSON parser") << "libsimdjson";
-    QTest::newRow("display plugins") << "qt6-qpa-plugins";
+    QTest::newRow("C library") << "Depends"
+                               << "libc6";
+    QTest::newRow("Qt widgets") << "Depends"
+                                << "libqt6widgets6";
+    QTest::newRow("Qt SVG") << "Depends"
+                            << "libqt6svg6";
+    QTest::newRow("JSON parser") << "Depends"
+                                 << "libsimdjson";
+    QTest::newRow("display plugins") << "Depends"
+                                     << "qt6-qpa-plugins";
+    // Wayland desktops get their display plugin, X11 ones can do without.
+    QTest::newRow("Wayland plugin") << "Recommends"
+                                    << "qt6-wayland";
 }
 
 void TestPaquet::dependancesCalculees()
 {
+    QFETCH(QString, champ);
     QFETCH(QString, paquetDebian);
-    const TSortie vChamp =
-        lance(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), FPaquet, QStringLiteral("Depends")});
+    const TSortie vChamp = lance(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), FPaquet, champ});
     QCOMPARE(vChamp.code, 0);
     const QStringList vDependances = QString::fromUtf8(vChamp.sortie).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool vTrouvee = std::any_of(vDependances.cbegin(), vDependances.cend(), [&](const QString &vDependance) {
         return vDependance.trimmed().startsWith(paquetDebian);
     });
     QVERIFY2(vTrouvee, qPrintable(QString::fromUtf8(vChamp.sortie)));
+}
+
+void TestPaquet::lintianSansErreur_data()
+{
+    QTest::addColumn<QString>("paquet");
+    QTest::newRow("the hub") << FPaquet;
+#ifdef ZELVO_PAQUET_DEMO
+    // The demo's program that the hub installs through the package service.
+    QTest::newRow("the demo's package") << QStringLiteral(ZELVO_PAQUET_DEMO);
+#endif
+}
+
+void TestPaquet::lintianSansErreur()
+{
+    QFETCH(QString, paquet);
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        QSKIP("lintian not found: install the Debian package lintian (listed in scripts/lib/commun.sh)");
+    QVERIFY2(QFileInfo(paquet).isFile(), qPrintable(paquet));
+    // Debian's own checks of a package: errors refused, what else it says shown.
+    const TSortie vLintian =
+        lance(QStringLiteral("lintian"), {QStringLiteral("--allow-root"), QStringLiteral("--info"), paquet});
+    const QByteArray vTout = vLintian.sortie + vLintian.erreurs;
+    qInfo().noquote() << "lintian" << QFileInfo(paquet).fileName() << "(exit" << vLintian.code << "):\n"
+                      << (vTout.isEmpty() ? QByteArray("(nothing to say)") : vTout);
+    QVERIFY2(vLintian.code == 0, vTout.constData());
+    QVERIFY2(!vLintian.sortie.startsWith("E: ") && !vLintian.sortie.contains("\nE: "), vTout.constData());
 }
 
 void TestPaquet::leProgrammeDeballeSAffiche_data()

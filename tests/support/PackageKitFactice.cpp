@@ -31,6 +31,10 @@ void TTransactionFactice::SetHints(const QStringList &hints)
 void TTransactionFactice::InstallFiles(qulonglong transaction_flags, const QStringList &full_paths)
 {
     enregistre(QStringLiteral("InstallFiles"), {transaction_flags, full_paths});
+    if (FService->refusAction) {
+        refuse();
+        return;
+    }
     joue(QStringLiteral("action"));
 }
 
@@ -66,6 +70,20 @@ void TTransactionFactice::Cancel()
         vService->emet(vChemin, TPackageKitFactice::fin(3));
         vService->emet(vChemin, TPackageKitFactice::destruction());
     });
+}
+
+void TTransactionFactice::refuse()
+{
+    const TPackageKitFactice::TRefus vRefus = *FService->refusAction;
+    const QString vChemin = FChemin;
+    TPackageKitFactice *vService = FService;
+    if (vRefus.destructionAvant)
+        vService->emet(vChemin, TPackageKitFactice::destruction());
+    // Sent at once, on the connection that then carries the Destroy: the order is kept.
+    sendErrorReply(vRefus.nom, vRefus.message);
+    if (!vRefus.destructionAvant)
+        QTimer::singleShot(0, vService,
+                           [vService, vChemin] { vService->emet(vChemin, TPackageKitFactice::destruction()); });
 }
 
 void TTransactionFactice::joue(const QString &pScenario)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 class TPackageKitFactice;
 
 // One transaction of the fake service: records its calls, then plays the scenario the test set.
@@ -30,6 +32,8 @@ public Q_SLOTS:
 private:
     void enregistre(const QString &pMethode, const QVariantList &pArguments);
     void joue(const QString &pScenario);
+    // Answers the action with the service's refusal, its Destroy before or after the reply.
+    void refuse();
 
     TPackageKitFactice *FService;
     QString FChemin;
@@ -83,6 +87,15 @@ public:
     QList<TEtape> scenarioResolution;
     // Cancel answers an error, as the daemon does when the package tool is already writing.
     bool annulationRefusee = false;
+    // The action (InstallFiles, RemovePackages) answered with this D-Bus error instead of playing
+    // scenarioAction. The daemon drops the transaction first (Destroy) and sends the reply after;
+    // destructionAvant false sends them the other way round.
+    struct TRefus {
+        QString nom;
+        QString message;
+        bool destructionAvant = true;
+    };
+    std::optional<TRefus> refusAction;
 
     QList<TAppel> appels;
     // The methods called, in order, as "Method" (the service's) or "N:Method" (transaction N, from 1).

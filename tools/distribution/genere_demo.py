@@ -35,7 +35,7 @@ CLE_DEMO = os.path.join(ICI, "cle-demo")
 CLE_PRIVEE = os.path.join(CLE_DEMO, "privee.pem")
 CLE_PUBLIQUE = os.path.join(CLE_DEMO, "publique.hex")
 # Publication counter of the demo list; raise it with each new demo list.
-COMPTEUR_PUBLICATION = 2
+COMPTEUR_PUBLICATION = 3
 
 FAMILLES = {
     "calcul": {"FR": "Calcul", "EN": "Calculation", "ES": "Cálculo"},

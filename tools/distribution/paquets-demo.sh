@@ -37,6 +37,31 @@ echo "Zelvo CheckList $version_check (demo program, installed from a Debian pack
 PROGRAMME
 chmod 755 "$racine/opt/zelvo/zcheck/zcheck"
 printf '%s\n' "$version_check" >"$racine/opt/zelvo/zcheck/zcheck.version"
+# What every Debian package carries: its copyright and its changelog, compressed as dpkg's tools do.
+# The program lives under the hub's program-files folder, /opt, on purpose: said so to lintian.
+documentation="$racine/usr/share/doc/$nom_paquet"
+mkdir -p "$documentation" "$racine/usr/share/lintian/overrides"
+cat >"$documentation/copyright" <<COPYRIGHT
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Zelvo CheckList
+Upstream-Contact: Zelvo demo <demo@zelvo.example>
+
+Files: *
+Copyright: 2024 Zelvo
+License: proprietary
+ A demo program of the Zelvo Digital Tools Hub, made for its demo and tests.
+ All rights reserved.
+COPYRIGHT
+cat >"$travail/changelog" <<CHANGELOG
+$nom_paquet ($version_check) unstable; urgency=medium
+
+  * Demo release of Zelvo CheckList for the Zelvo Digital Tools Hub.
+
+ -- Zelvo demo <demo@zelvo.example>  $(date -u -R -d "@$SOURCE_DATE_EPOCH")
+CHANGELOG
+gzip -9n <"$travail/changelog" >"$documentation/changelog.gz"
+printf '%s: dir-or-file-in-opt [opt/zelvo/*]\n' "$nom_paquet" >"$racine/usr/share/lintian/overrides/$nom_paquet"
+chmod 644 "$documentation/copyright" "$documentation/changelog.gz" "$racine/usr/share/lintian/overrides/$nom_paquet"
 find "$racine" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 # No compressor threads: the compressed bytes would depend on the machine's cores and memory.
 dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$racine" "$travail/paquet.deb" >/dev/null

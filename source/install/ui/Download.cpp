@@ -33,6 +33,7 @@ using namespace disposition;
 namespace {
 
 const QColor VERT_TERMINE(0x2E, 0x9E, 0x44);
+constexpr int HAUTEUR_CARTE = 214;
 
 QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte, int pLargeur)
 {
@@ -47,16 +48,18 @@ QPushButton *bouton(QWidget *pParent, const QString &pNom, const QString &pTexte
 TfrmDownload::TfrmDownload() : TFenetre(QStringLiteral("frmDownload"), QStringLiteral("lyFondDownload"))
 {
     // The backdrop takes the clicks, so nothing behind the window can be used meanwhile. The card is
-    // taller than the design's 180: a line names the program and its size above the states.
+    // taller than the design's 180: a line names the program and its size above the states. It grows
+    // further for a status of several lines: the package service's reasons are told whole.
     TRectangle *Rectangle1 = carteModale({.fond = QStringLiteral("rectFond"),
                                           .carte = QStringLiteral("Rectangle1"),
-                                          .taille = QSize(460, 214),
+                                          .taille = QSize(460, 0),
                                           .calque = QStringLiteral("lyFenetreDownload")})
                                  .carte;
+    Rectangle1->parentWidget()->setMinimumHeight(HAUTEUR_CARTE);
     FLyDownload = nouveauCalque(Rectangle1, QStringLiteral("lyDownload"));
     FLbStatus = nouveauTexte(FLyDownload, QStringLiteral("lbStatus"), QStringLiteral("Téléchargement en cours..."), 20,
                              false, design::GRIS_TEXTE);
-    FLbStatus->setElision(true);
+    FLbStatus->setWordWrap(true);
     FProgressBar = new QProgressBar(FLyDownload);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->setOrientation(Qt::Horizontal);
@@ -317,7 +320,7 @@ void TfrmDownload::paquetTermine(const QString &pXiocd, bool pReussi, const QStr
     // The running hub is not the one installed: the new release starts next time.
     const QString vMessage = pReussi && FLogiciel.estLeHub() ? lb_hubPaquetInstalle : pMessage;
     afficheEtat(vMessage, lb_fermer, TAG_FERMER);
-    // The status line holds one line: a failure, which tells what to do, is shown whole; a
+    // A failure, which tells what to do, is also shown in a box the user can copy from; a
     // cancellation the user asked for needs no box.
     if (!pReussi && pMessage != lb_paquetAnnule)
         boiteMessage::affiche(boiteMessage::TGenre::Erreur, vMessage);

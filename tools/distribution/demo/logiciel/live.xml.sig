@@ -1,2 +1,2 @@
-compteur 2
-signature GDQV1Ufyd1rny9P9Dh0lsammC0spQJQrgfhi2cGLlW0fsshxfGgiMHm6jV05oDnvGfoxoHOedbx6Lh2etE3KCA==
+compteur 3
+signature Pb+v2+igXUixtZYxwFXW1IdQ34LGHiWADQur+/M4HERAn9yKdiTtVysLUwNAru4eU3bXeYfO9ui59bzkGkbVDA==
