@@ -102,6 +102,13 @@ QHash<QString, TPaquetEnAttente> litEnAttente()
 
 std::optional<QString> ecritEnAttente(const QHash<QString, TPaquetEnAttente> &pEnAttente)
 {
+    // Nothing pending, no file: the hub's folder keeps only what still means something.
+    if (pEnAttente.isEmpty()) {
+        QFile vFichier(cheminDesEnAttente());
+        if (!vFichier.exists() || vFichier.remove())
+            return std::nullopt;
+        return QStringLiteral("cannot remove %1: %2").arg(vFichier.fileName(), vFichier.errorString());
+    }
     QJsonObject vObjet;
     for (auto vIt = pEnAttente.cbegin(); vIt != pEnAttente.cend(); ++vIt)
         vObjet.insert(vIt.key(), QJsonObject{{QLatin1String("paquet"), vIt->paquet},

@@ -6,6 +6,7 @@
 #include "GardeFenetres.h"
 #include "Globaux.h"
 #include "Installations.h"
+#include "PaquetRpmTest.h"
 #include "Interface.h"
 #include "MainWindow.h"
 #include "MessagesCatalogue.h"
@@ -539,10 +540,8 @@ void TestDownload::paquetSansPackageKit()
     QFETCH(bool, rpm);
     QFETCH(QString, fichier);
     QFETCH(QString, commande);
-    // An RPM package's lead is all the hub reads of it before PackageKit would.
-    const QByteArray vPaquet =
-        rpm ? QByteArray("\xed\xab\xee\xdb\x03\x00\x00\x00", 8) + QByteArray(88, '\0') + QByteArray(64, 'r')
-            : paquetDebian();
+    // A whole package of either kind: the hub checks its parts before anything else.
+    const QByteArray vPaquet = rpm ? ::rpm(entreesRpm("zelvo-essai", "1.2", "1")) : paquetDebian();
     QVERIFY(!vPaquet.isEmpty());
     // No package service on this bus: nothing may be asked of the machine's.
     globaux().interface->installations().utiliseBusPaquets(QDBusConnection(QStringLiteral("aucun-bus")));
@@ -591,12 +590,12 @@ void TestDownload::paquetEndommage()
     QVERIFY(vTerminee.wait(10000));
 
     // Said to be damaged, in the window and whole in a box, before any package service is asked.
-    const QString vMessage = lb_paquetEndommage.arg("setup.exe");
+    const QString vMessage = lb_paquetEndommage.arg("essai.deb");
     QCOMPARE(status(), vMessage);
     QCOMPARE(FBoites, QStringList{vMessage});
     QCOMPARE(btAnnuler()->text(), lb_fermer);
     capture("paquet-endommage");
-    QVERIFY(!(QFile::permissions(hub("setup.exe")) & QFileDevice::ExeOwner));
+    QVERIFY(!(QFile::permissions(telecharge("essai.deb")) & QFileDevice::ExeOwner));
     QVERIFY(!QFile::exists(hub("execute.txt")));
     QVERIFY(!globaux().interface->estEnCoursDInstallation("SELECTOR"));
     clique(btAnnuler());

@@ -335,7 +335,7 @@ void TestInstallationsPaquets::paquetEndommage()
     QCOMPARE(vFin.size(), 1);
     QCOMPARE(vFin.first().at(1).toBool(), false);
     // Said to be damaged, by its name, and nothing was asked of the package service.
-    QCOMPARE(vFin.first().at(2).toString(), lb_paquetEndommage.arg("setup.exe"));
+    QCOMPARE(vFin.first().at(2).toString(), lb_paquetEndommage.arg("setup.deb"));
     QVERIFY(lb_paquetEndommage.contains("abîmé"));
     QCOMPARE(FService->methodes(), QStringList{});
     QCOMPARE(paquetsDesLogiciels::paquetDe("ZESSAI"), QString());
