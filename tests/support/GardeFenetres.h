@@ -22,6 +22,12 @@ inline std::atomic<QtMessageHandler> gPrecedent{nullptr};
 // logging then (a load cut short by the end) made it print "invalid QRegularExpression object
 // (pattern is '^QPainter::')", which the test's output check read as a painting fault.
 inline std::atomic<bool> gFini{false};
+// Inside QtTest's handler on this thread. That handler matches a worker's message against the
+// failOnWarning() list while the test's thread may be changing it (cleared after each test
+// function, filled again by init()); it then reads a pattern being replaced and warns, from within
+// itself, "called on an invalid QRegularExpression object (pattern is '^QPainter::')". That line is
+// QtTest's, not the window's, and the output check would read it as a painting fault.
+inline thread_local int tDansQtTest = 0;
 
 inline void journalAvecPile(QtMsgType pType, const QMessageLogContext &pContexte, const QString &pMessage)
 {
@@ -43,8 +49,13 @@ inline void journalAvecPile(QtMsgType pType, const QMessageLogContext &pContexte
             }
         }
     }
-    if (const QtMessageHandler vPrecedent = gPrecedent.load())
+    if (tDansQtTest > 0 && pMessage.contains(QLatin1String("invalid QRegularExpression object")))
+        return;
+    if (const QtMessageHandler vPrecedent = gPrecedent.load()) {
+        ++tDansQtTest;
         vPrecedent(pType, pContexte, pMessage);
+        --tDansQtTest;
+    }
 }
 
 } // namespace gardefenetres
